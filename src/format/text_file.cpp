@@ -1,0 +1,220 @@
+#include "format/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kEndOfFile = 0x1A;
+
+// Pending output is written once it reaches this size, so a long file never
+// sits in memory whole.
+constexpr std::size_t kWriteChunk = 8192;
+
+int OpenRetrying(const std::string& path, int flags, mode_t mode) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Refills the buffer from the start; false at the physical end or on an error.
+bool FillBuffer(TextReader& reader) {
+  reader.pos = 0;
+  reader.len = 0;
+  if (reader.atEnd) return false;
+  ssize_t n;
+  do {
+    n = ::read(reader.fd, reader.buffer, sizeof reader.buffer);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    if (n < 0) reader.error = errno;
+    reader.atEnd = true;
+    return false;
+  }
+  reader.len = static_cast<std::size_t>(n);
+  return true;
+}
+
+int WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    // A write that takes nothing would loop for ever; no real file does it.
+    if (n == 0) return EIO;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+void RecordError(TextWriter& writer, int err) {
+  if (writer.error == 0) writer.error = err;
+}
+
+void WritePending(TextWriter& writer) {
+  if (writer.pending.empty()) return;
+  const int err =
+      writer.fd < 0 ? EBADF : WriteAll(writer.fd, writer.pending.data(), writer.pending.size());
+  writer.pending.clear();
+  if (err != 0) RecordError(writer, err);
+}
+
+}  // namespace
+
+int OpenTextReader(TextReader& reader, const std::string& path) {
+  CloseTextReader(reader);
+  reader.pos = 0;
+  reader.len = 0;
+  reader.atEnd = false;
+  reader.afterCr = false;
+  reader.error = 0;
+  const int fd = OpenRetrying(path, O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  // A directory opens for reading here; refusing it now gives a clear error
+  // instead of a failed first read.
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return EISDIR;
+  }
+  reader.fd = fd;
+  return 0;
+}
+
+bool ReadTextLine(TextReader& reader, std::string& line) {
+  line.clear();
+  if (reader.fd < 0) {
+    if (reader.error == 0) reader.error = EBADF;
+    return false;
+  }
+  bool started = false;  // a byte of this line, its CR included, was taken
+  for (;;) {
+    if (reader.pos == reader.len && !FillBuffer(reader)) break;
+    // Checked here rather than right after the CR, so that a CR at the end of
+    // one buffer fill still takes the LF at the start of the next.
+    if (reader.afterCr) {
+      reader.afterCr = false;
+      if (reader.buffer[reader.pos] == kLf) {
+        ++reader.pos;
+        continue;
+      }
+    }
+    const char* begin = reader.buffer + reader.pos;
+    const char* end = reader.buffer + reader.len;
+    const char* stop = std::find_if(begin, end, [](char c) { return c == kCr || c == kEndOfFile; });
+    // Past the limit the bytes are only skipped, never collected.
+    const auto scanned = static_cast<std::size_t>(stop - begin);
+    line.append(begin, std::min(scanned, kMaxLineLength - line.size()));
+    started = started || scanned > 0;
+    reader.pos += scanned;
+    if (stop == end) continue;
+    if (*stop == kEndOfFile) {
+      // Nothing after 1Ah is ever read.
+      reader.atEnd = true;
+      reader.pos = reader.len;
+      break;
+    }
+    ++reader.pos;
+    reader.afterCr = true;
+    return true;
+  }
+  if (reader.error != 0) {
+    line.clear();
+    return false;
+  }
+  return started;
+}
+
+int CloseTextReader(TextReader& reader) {
+  if (reader.fd < 0) return 0;
+  // Not retried on EINTR: on Linux the descriptor is gone either way.
+  const int result = ::close(reader.fd);
+  reader.fd = -1;
+  return result < 0 && errno != EINTR ? errno : 0;
+}
+
+int CreateTextWriter(TextWriter& writer, const std::string& path, unsigned mode, bool noFollow) {
+  // A writer still open gets its lines out before it is reused.
+  if (writer.fd >= 0) CloseTextWriter(writer);
+  writer.pending.clear();
+  writer.error = 0;
+  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  if (noFollow) flags |= O_NOFOLLOW;
+  const int fd = OpenRetrying(path, flags, static_cast<mode_t>(mode));
+  if (fd < 0) {
+    writer.error = errno;
+    return writer.error;
+  }
+  writer.fd = fd;
+  return 0;
+}
+
+void WriteTextLine(TextWriter& writer, std::string_view line) {
+  // After a failure nothing more can reach the file; do not let it pile up.
+  if (writer.error != 0) return;
+  writer.pending.append(line);
+  writer.pending += kCr;
+  writer.pending += kLf;
+  if (writer.pending.size() >= kWriteChunk) WritePending(writer);
+}
+
+int FlushTextWriter(TextWriter& writer, bool sync) {
+  WritePending(writer);
+  if (sync && writer.error == 0 && writer.fd >= 0) {
+    int result;
+    do {
+      result = ::fsync(writer.fd);
+    } while (result < 0 && errno == EINTR);
+    // EINVAL: a pipe or device that has nothing to force out.
+    if (result < 0 && errno != EINVAL) RecordError(writer, errno);
+  }
+  return writer.error;
+}
+
+int CloseTextWriter(TextWriter& writer) {
+  WritePending(writer);
+  if (writer.fd >= 0) {
+    // close can be the first to report a failed write (network file systems).
+    if (::close(writer.fd) < 0 && errno != EINTR) RecordError(writer, errno);
+    writer.fd = -1;
+  }
+  return writer.error;
+}
+
+int RuntimeErrorCode(FileOp op, int err) {
+  switch (err) {
+    case 0:
+      return 0;
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EEXIST:
+      return 5;
+    case ENOMEM:
+      return 203;
+    default:
+      return op == FileOp::Open || op == FileOp::Read ? 100 : 101;
+  }
+}

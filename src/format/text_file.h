@@ -1,0 +1,64 @@
+// Reading and writing the DOS text files both programs share: lines end at
+// CR (one LF right after it belongs to the line end), a byte 1Ah ends the
+// file, at most 255 characters of a line are kept. Bytes pass through
+// unchanged. Errors are reported as errno values, never thrown.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+inline constexpr std::size_t kMaxLineLength = 255;
+
+struct TextReader {
+  int fd = -1;
+  char buffer[8192];
+  std::size_t pos = 0;
+  std::size_t len = 0;
+  bool atEnd = false;    // physical end or a 1Ah byte was met
+  bool afterCr = false;  // the last line ended at CR: an LF coming next belongs to it
+  int error = 0;         // errno of a failed read, 0 if none
+};
+
+// 0 on success, else errno (the reader stays closed). A directory is refused
+// with EISDIR. A reader still open is closed first.
+int OpenTextReader(TextReader& reader, const std::string& path);
+// Reads the next line into `line` (at most kMaxLineLength bytes kept, the
+// rest of the line skipped). False at the end of the file or on an error
+// (then reader.error is set). A file ending without a line end still gives
+// its last line; a file ending right after a line end gives no empty line.
+bool ReadTextLine(TextReader& reader, std::string& line);
+// 0 or errno.
+int CloseTextReader(TextReader& reader);
+
+struct TextWriter {
+  int fd = -1;
+  std::string pending;  // bytes not yet written
+  int error = 0;        // first errno met, 0 if none
+};
+
+// Creates or truncates the file with the given permission bits (before umask).
+// 0 or errno. O_NOFOLLOW is the caller's choice through `noFollow`.
+int CreateTextWriter(TextWriter& writer, const std::string& path, unsigned mode = 0666,
+                     bool noFollow = false);
+// Appends the line and CR LF. Errors are kept in writer.error.
+void WriteTextLine(TextWriter& writer, std::string_view line);
+// Writes out what is pending; with `sync`, also forces it to the disk. 0 or errno.
+int FlushTextWriter(TextWriter& writer, bool sync = false);
+// Flushes and closes. 0 or the first errno met.
+int CloseTextWriter(TextWriter& writer);
+
+// The classic run-time error number for an errno from an operation:
+// 2 file not found, 3 path not found, 4 too many open files, 5 access denied,
+// 100 disk read error, 101 disk write error, 203 out of memory.
+//   ENOENT                                        -> 2
+//   ENOTDIR, ENAMETOOLONG, ELOOP                  -> 3
+//   EMFILE, ENFILE                                -> 4
+//   EACCES, EPERM, EROFS, EISDIR, ETXTBSY, EEXIST -> 5
+//   ENOMEM                                        -> 203
+//   anything else (ENOSPC, EFBIG, EIO, EDQUOT...) -> 100 for Open and Read,
+//                                                   101 for the others
+// Open is opening for reading; Create is creating or truncating for writing.
+// An err of 0 gives 0.
+enum class FileOp { Open, Read, Write, Close, Rename, Erase, Create };
+int RuntimeErrorCode(FileOp op, int err);
