@@ -1,0 +1,63 @@
+// The one seam between the console and whatever shows it: a real terminal
+// or the headless stand-in used by tests.
+#pragma once
+
+#include <cstdint>
+
+#include "console/cell.h"
+
+// Local wall-clock time, as the PC's DOS clock gave it.
+struct LocalTime {
+  int year = 1988, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+enum class InputKind : std::uint8_t {
+  Key,           // code (and extended)
+  MouseMotion,   // the real pointer is now on (column, row)
+  MouseRelease,  // button released on (column, row)
+  Terminate,     // a signal or a lost terminal: the program must end now
+};
+
+struct InputEvent {
+  InputKind kind = InputKind::Key;
+  // Key: an ordinary key's character code, or an extended key's PC scan code.
+  std::uint8_t code = 0;
+  bool extended = false;
+  // Mouse: 1-based screen cell; button 0 is the left one, 1 the right one.
+  int column = 0;
+  int row = 0;
+  int button = 0;
+  // Terminate: the signal that asked for it (SIGHUP for a lost terminal).
+  int signal = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Shows the buffer. Only what differs from the last frame is sent.
+  virtual void Present(const ScreenBuffer& screen, const CursorView& cursor) = 0;
+  virtual void Bell() = 0;
+
+  // At least 8 colours and NO_COLOR unset.
+  virtual bool ColorDisplay() = 0;
+  // The terminal reports a mouse; SetMouseReporting switches the reports.
+  virtual bool MousePresent() = 0;
+  virtual void SetMouseReporting(bool on) = 0;
+
+  // Waits at most timeoutMs (negative: no limit) for one input event.
+  // False when the time ran out first. Never spins.
+  virtual bool WaitEvent(int timeoutMs, InputEvent& event) = 0;
+
+  virtual LocalTime Now() = 0;
+  // A clock that only goes forward, for pauses and timeouts.
+  virtual std::int64_t MonotonicMs() = 0;
+
+  // Hands the terminal to a child program and takes it back afterwards.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+
+  // Puts the terminal back as it was found. Safe to call more than once.
+  virtual void Shutdown() = 0;
+};

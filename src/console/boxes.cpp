@@ -1,0 +1,111 @@
+#include "console/boxes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void WriteCentered(Console& con, std::string_view text, int width) {
+  // Truncating division, as the PC did it: a negative difference rounds up.
+  const int column = (width - static_cast<int>(text.size())) / 2;
+  GotoXY(con, column, WhereY(con));
+  Write(con, text);
+}
+
+void WriteLnCentered(Console& con, std::string_view text, int width) {
+  WriteCentered(con, text, width);
+  WriteLn(con);
+}
+
+void DrawBox(Console& con, int left, int top, int right, int bottom) {
+  const std::string edge(right > left ? right - left : 0, kBoxHorizontal);
+  GotoXY(con, left, top);
+  WriteChar(con, kBoxTopLeft);
+  Write(con, edge);
+  WriteChar(con, kBoxTopRight);
+  for (int row = top + 1; row <= bottom; ++row) {
+    GotoXY(con, left, row);
+    WriteChar(con, kBoxVertical);
+  }
+  GotoXY(con, left, bottom);
+  WriteChar(con, kBoxBottomLeft);
+  Write(con, edge);
+  WriteChar(con, kBoxBottomRight);
+  for (int row = bottom - 1; row >= top + 1; --row) {
+    GotoXY(con, right + 1, row);
+    WriteChar(con, kBoxVertical);
+  }
+}
+
+void DrawFramedWindow(Console& con, int left, int top, int right, int bottom,
+                      std::string_view title, int frameForeground, int frameBackground,
+                      int textForeground, int textBackground) {
+  Window(con, 1, 1, kScreenColumns, kScreenRows);
+  TextColor(con, frameForeground);
+  TextBackground(con, frameBackground);
+  const std::string edge(right > left ? right - left : 0, kBoxHorizontal);
+
+  GotoXY(con, left, top);
+  WriteChar(con, kBoxTopLeft);
+  Write(con, edge);
+  GotoXY(con, right, top);
+  WriteChar(con, kBoxTopRight);
+  for (int row = top + 1; row <= bottom - 1; ++row) {
+    GotoXY(con, right, row);
+    WriteChar(con, kBoxVertical);
+  }
+  GotoXY(con, left, bottom);
+  WriteChar(con, kBoxBottomLeft);
+  Write(con, edge);
+  GotoXY(con, right, bottom);
+  WriteChar(con, kBoxBottomRight);
+  for (int row = top + 1; row <= bottom - 1; ++row) {
+    GotoXY(con, left, row);
+    WriteChar(con, kBoxVertical);
+  }
+
+  const int length = static_cast<int>(title.size());
+  if (!title.empty() && length + 2 < right - left) {
+    GotoXY(con, left + ((right - left) - (length + 2)) / 2, bottom);
+    WriteChar(con, ' ');
+    Write(con, title);
+    WriteChar(con, ' ');
+  }
+
+  Window(con, left + 1, top + 1, right - 1, bottom - 1);
+  TextBackground(con, 0);
+  ClrScr(con);
+  TextColor(con, textForeground);
+  TextBackground(con, textBackground);
+}
+
+bool AskYesNo(Console& con) {
+  bool scanCodeNext = false;
+  for (;;) {
+    std::uint8_t code = ReadKey(con);
+    const bool isScanCode = scanCodeNext;
+    scanCodeNext = code == 0;
+    if (code >= 'a' && code <= 'z') code = static_cast<std::uint8_t>(code - 32);
+    if (!isScanCode && (code == 'Y' || code == 'N')) {
+      const bool yes = code == 'Y';
+      Write(con, yes ? "Yes" : "No");
+      Delay(con, 300);
+      return yes;
+    }
+    // Both codes of an extended key beep: the 0 and the scan code.
+    WriteChar(con, 7);
+  }
+}
+
+bool FileExists(const std::string& name) {
+  // O_NONBLOCK so that a FIFO or a device never stalls the question.
+  const int fd = open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  // A file without write permission is read-only for everyone, the superuser
+  // included, as a read-only file was on the PC.
+  struct stat st {};
+  const bool writable = fstat(fd, &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  close(fd);
+  return writable;
+}
+
+int DigitValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }

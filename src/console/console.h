@@ -1,0 +1,105 @@
+// The text console both programs draw on: an 80x25 cell buffer with a
+// current window, a window-relative cursor and a current attribute, plus the
+// keyboard and pauses. Every operation works on the buffer; the backend only
+// shows it, at the moments the program waits.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/backend.h"
+#include "console/cell.h"
+
+// The one copy of the screen kept for pop-ups (SaveScreen/RestoreScreen).
+struct ScreenSaveSlot {
+  ScreenBuffer cells{};
+  int column = 1;  // window-relative, as WhereX/WhereY gave them
+  int row = 1;
+};
+
+// What the terminal's pointer did, as reported; the virtual mouse of the
+// runner is built on it.
+struct PointerReports {
+  int column = 40;  // real pointer cell, 1-based
+  int row = 12;
+  int releases[2] = {0, 0};  // per button, since last read
+  // Where the virtual pointer was parked, and the real cell at that moment.
+  int parkColumn = 40, parkRow = 12;
+  int parkRealColumn = 40, parkRealRow = 12;
+};
+
+struct Console {
+  ScreenBuffer screen = BlankScreenBuffer();
+  Backend* backend = nullptr;
+
+  // Current window, screen coordinates, inclusive.
+  int left = 1, top = 1, right = kScreenColumns, bottom = kScreenRows;
+  // Cursor, screen coordinates (kept inside the window).
+  int x = 1, y = 1;
+  std::uint8_t attr = 0x07;
+  bool cursorHidden = false;
+
+  ScreenSaveSlot saveSlot;
+  PointerReports pointer;
+
+  // Key codes ready to be read: an extended key waits here as 0, scan code.
+  std::deque<std::uint8_t> pendingKeys;
+
+  // Called (once) before the program ends on a signal or a lost terminal,
+  // so that it can remove what it was writing.
+  std::function<void()> onTerminate;
+  // Ends the process with the code; never returns. Tests replace it.
+  std::function<void(int)> exitProcess;
+
+  bool dirty = true;
+  CursorView shown{};
+};
+
+// Window and cursor. Positions are 1-based; cursor positions window-relative.
+void Window(Console& con, int left, int top, int right, int bottom);
+void GotoXY(Console& con, int column, int row);
+int WhereX(const Console& con);
+int WhereY(const Console& con);
+int WindowWidth(const Console& con);
+int WindowHeight(const Console& con);
+
+void ClrScr(Console& con);
+void ClrEol(Console& con);
+void InsLine(Console& con);
+void DelLine(Console& con);
+
+// 0-15; colour + 128 blinks.
+void TextColor(Console& con, int color);
+// Only the low three bits count.
+void TextBackground(Console& con, int color);
+
+// Output at the cursor in the current attribute, with the control codes
+// 7 (bell), 8 (back, not past the window's edge), 10 (down), 13 (column 1),
+// wrap at the right edge and scroll below the last row.
+void WriteChar(Console& con, std::uint8_t ch);
+void Write(Console& con, std::string_view text);
+void WriteLn(Console& con, std::string_view text = {});
+
+// Keyboard. An extended key reads as 0, then its PC scan code.
+bool KeyPressed(Console& con);
+std::uint8_t ReadKey(Console& con);
+// Echoed line input of at most 126 characters; Enter ends it and moves to
+// the next row.
+std::string ReadLine(Console& con);
+// Waits the milliseconds; input that arrives meanwhile stays waiting.
+void Delay(Console& con, int milliseconds);
+
+// Blocks until input is waiting or a mouse report came in, or until
+// timeoutMs ran out (false). Negative: no limit. The screen is shown first.
+bool WaitForInput(Console& con, int timeoutMs);
+// Takes every report the backend already holds, without waiting.
+void DrainInput(Console& con);
+
+// Sends what changed to the backend.
+void Flush(Console& con);
+
+// Ends the program: the terminal restored first, then exit with the code.
+[[noreturn]] void EndProgram(Console& con, int code);

@@ -1,0 +1,120 @@
+#include "console/headless/headless_backend.h"
+
+#include <algorithm>
+#include <csignal>
+#include <ctime>
+
+HeadlessBackend::HeadlessBackend(bool color, bool mouse) : color_(color), mouse_(mouse) {
+  SetClock(LocalTime{});
+}
+
+void HeadlessBackend::Push(const InputEvent& event, std::int64_t gapMs) {
+  std::int64_t base = script_.empty() ? std::max(lastDueMs_, nowMs_) : lastDueMs_;
+  lastDueMs_ = base + gapMs;
+  script_.push_back(Scripted{event, lastDueMs_});
+}
+
+void HeadlessBackend::PushKey(std::uint8_t code, std::int64_t gapMs) {
+  InputEvent e;
+  e.kind = InputKind::Key;
+  e.code = code;
+  Push(e, gapMs);
+}
+
+void HeadlessBackend::PushExtended(std::uint8_t scan, std::int64_t gapMs) {
+  InputEvent e;
+  e.kind = InputKind::Key;
+  e.code = scan;
+  e.extended = true;
+  Push(e, gapMs);
+}
+
+void HeadlessBackend::PushText(std::string_view text, std::int64_t gapMs) {
+  for (char c : text) PushKey(static_cast<std::uint8_t>(c), gapMs);
+}
+
+void HeadlessBackend::PushMouseMove(int column, int row, std::int64_t gapMs) {
+  InputEvent e;
+  e.kind = InputKind::MouseMotion;
+  e.column = column;
+  e.row = row;
+  Push(e, gapMs);
+}
+
+void HeadlessBackend::PushMouseRelease(int button, int column, int row, std::int64_t gapMs) {
+  InputEvent e;
+  e.kind = InputKind::MouseRelease;
+  e.button = button;
+  e.column = column;
+  e.row = row;
+  Push(e, gapMs);
+}
+
+void HeadlessBackend::PushTerminate(int signal, std::int64_t gapMs) {
+  InputEvent e;
+  e.kind = InputKind::Terminate;
+  e.signal = signal;
+  Push(e, gapMs);
+}
+
+void HeadlessBackend::PushIdle(std::int64_t ms) {
+  lastDueMs_ = std::max(lastDueMs_, nowMs_) + ms;
+}
+
+void HeadlessBackend::Present(const ScreenBuffer& screen, const CursorView& cursor) {
+  screen_ = screen;
+  cursor_ = cursor;
+  ++presents_;
+}
+
+bool HeadlessBackend::WaitEvent(int timeoutMs, InputEvent& event) {
+  if (script_.empty()) {
+    if (timeoutMs < 0) {
+      // Nothing more will ever come: behave like a terminal that went away.
+      event = InputEvent{};
+      event.kind = InputKind::Terminate;
+      event.signal = SIGHUP;
+      return true;
+    }
+    nowMs_ += timeoutMs;
+    return false;
+  }
+  const Scripted& next = script_.front();
+  if (timeoutMs >= 0 && next.dueMs > nowMs_ + timeoutMs) {
+    nowMs_ += timeoutMs;
+    return false;
+  }
+  if (next.dueMs > nowMs_) nowMs_ = next.dueMs;
+  event = next.event;
+  script_.pop_front();
+  return true;
+}
+
+void HeadlessBackend::SetClock(const LocalTime& time) {
+  std::tm tm{};
+  tm.tm_year = time.year - 1900;
+  tm.tm_mon = time.month - 1;
+  tm.tm_mday = time.day;
+  tm.tm_hour = time.hour;
+  tm.tm_min = time.minute;
+  tm.tm_sec = time.second;
+  const long long seconds = static_cast<long long>(timegm(&tm));
+  // Virtual instant nowMs_ (plus the hundredths) is that wall time.
+  clockBase_ = seconds * 1000 + time.hundredths * 10 - nowMs_;
+}
+
+LocalTime HeadlessBackend::Now() {
+  const long long ms = clockBase_ + nowMs_;
+  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+  std::tm tm{};
+  gmtime_r(&seconds, &tm);
+  LocalTime t;
+  t.year = tm.tm_year + 1900;
+  t.month = tm.tm_mon + 1;
+  t.day = tm.tm_mday;
+  t.hour = tm.tm_hour;
+  t.minute = tm.tm_min;
+  t.second = tm.tm_sec;
+  t.hundredths = static_cast<int>((ms % 1000) / 10);
+  return t;
+}

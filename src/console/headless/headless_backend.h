@@ -1,0 +1,79 @@
+// A backend with no terminal: input and clock come from a script, the screen
+// is kept as cells to read back. Time is virtual: a wait that nothing in the
+// script ends moves the clock on instead of sleeping.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+
+#include "console/backend.h"
+
+class HeadlessBackend : public Backend {
+ public:
+  explicit HeadlessBackend(bool color = true, bool mouse = false);
+
+  // --- the script ---------------------------------------------------------
+  // Every scripted event is due gapMs after the one before it (or after now,
+  // whichever is later). A gap of 0 makes it arrive together with the last.
+  void Push(const InputEvent& event, std::int64_t gapMs = kDefaultGapMs);
+  void PushKey(std::uint8_t code, std::int64_t gapMs = kDefaultGapMs);
+  void PushExtended(std::uint8_t scan, std::int64_t gapMs = kDefaultGapMs);
+  void PushText(std::string_view text, std::int64_t gapMs = kDefaultGapMs);
+  void PushMouseMove(int column, int row, std::int64_t gapMs = kDefaultGapMs);
+  void PushMouseRelease(int button, int column, int row, std::int64_t gapMs = kDefaultGapMs);
+  void PushTerminate(int signal, std::int64_t gapMs = kDefaultGapMs);
+  // Leaves a quiet stretch before the next scripted event.
+  void PushIdle(std::int64_t ms);
+  bool ScriptDone() const { return script_.empty(); }
+
+  // The wall-clock time at the current virtual instant.
+  void SetClock(const LocalTime& time);
+  void Advance(std::int64_t ms) { nowMs_ += ms; }
+
+  // --- what the program did -----------------------------------------------
+  const ScreenBuffer& screen() const { return screen_; }
+  const CursorView& cursor() const { return cursor_; }
+  int bells() const { return bells_; }
+  int presents() const { return presents_; }
+  int suspends() const { return suspends_; }
+  bool shutDown() const { return shutDown_; }
+  bool mouseReporting() const { return mouseReporting_; }
+
+  void SetColor(bool color) { color_ = color; }
+  void SetMouse(bool mouse) { mouse_ = mouse; }
+
+  // --- Backend --------------------------------------------------------------
+  void Present(const ScreenBuffer& screen, const CursorView& cursor) override;
+  void Bell() override { ++bells_; }
+  bool ColorDisplay() override { return color_; }
+  bool MousePresent() override { return mouse_; }
+  void SetMouseReporting(bool on) override { mouseReporting_ = on; }
+  bool WaitEvent(int timeoutMs, InputEvent& event) override;
+  LocalTime Now() override;
+  std::int64_t MonotonicMs() override { return nowMs_; }
+  void Suspend() override { ++suspends_; }
+  void Resume() override {}
+  void Shutdown() override { shutDown_ = true; }
+
+  static constexpr std::int64_t kDefaultGapMs = 10;
+
+ private:
+  struct Scripted {
+    InputEvent event;
+    std::int64_t dueMs;
+  };
+  std::deque<Scripted> script_;
+  std::int64_t lastDueMs_ = 0;
+  std::int64_t nowMs_ = 0;
+  long long clockBase_ = 0;  // ms since the epoch (as UTC) at virtual instant 0
+  ScreenBuffer screen_{};
+  CursorView cursor_{};
+  bool color_;
+  bool mouse_;
+  bool mouseReporting_ = false;
+  bool shutDown_ = false;
+  int bells_ = 0;
+  int presents_ = 0;
+  int suspends_ = 0;
+};

@@ -1,0 +1,12 @@
+// The run-time error stop: the terminal is put back, then
+// "Runtime error N at PLACE." goes to standard error and the program exits with N.
+#pragma once
+
+#include <string_view>
+
+#include "console/console.h"
+
+[[noreturn]] void RuntimeError(Console& con, int code, std::string_view place);
+
+// Where the message goes; tests point it elsewhere. Null means standard error.
+void SetRuntimeErrorSink(void (*sink)(std::string_view message));

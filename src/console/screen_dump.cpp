@@ -1,0 +1,42 @@
+#include "console/screen_dump.h"
+
+#include <cstdio>
+
+#include "console/cp437.h"
+
+std::string ScreenText(const ScreenBuffer& screen, int column, int row, int length) {
+  std::string text;
+  for (int c = column; c < column + length && c <= kScreenColumns; ++c) {
+    text.push_back(static_cast<char>(screen.at(c, row).ch));
+  }
+  return text;
+}
+
+std::string RowText(const ScreenBuffer& screen, int row) {
+  return ScreenText(screen, 1, row, kScreenColumns);
+}
+
+std::string DumpScreen(const ScreenBuffer& screen, int firstRow, int lastRow,
+                       const CursorView* cursor) {
+  std::string out;
+  char label[32];
+  for (int row = firstRow; row <= lastRow; ++row) {
+    std::snprintf(label, sizeof label, "%02d|", row);
+    out += label;
+    for (int c = 1; c <= kScreenColumns; ++c) out += Cp437Utf8(screen.at(c, row).ch);
+    out += "|";
+    // Attribute runs as column-range:hex.
+    int start = 1;
+    for (int c = 2; c <= kScreenColumns + 1; ++c) {
+      if (c <= kScreenColumns && screen.at(c, row).attr == screen.at(start, row).attr) continue;
+      std::snprintf(label, sizeof label, " %d-%d:%02X", start, c - 1, screen.at(start, row).attr);
+      out += label;
+      start = c;
+    }
+    out += "\n";
+    if (cursor && cursor->row == row) {
+      out += "" + std::string(cursor->column + 2, ' ') + "^" + (cursor->visible ? "" : " (hidden)") + "\n";
+    }
+  }
+  return out;
+}

@@ -1,0 +1,15 @@
+// A picture of the screen that a person can read when a test fails: each row
+// as text (code page 437 shown as Unicode), then its attribute runs.
+#pragma once
+
+#include <string>
+
+#include "console/cell.h"
+
+// Bytes of row `row` from `column`, `length` cells long (1-based).
+std::string ScreenText(const ScreenBuffer& screen, int column, int row, int length);
+// The whole row's characters, trailing blanks kept.
+std::string RowText(const ScreenBuffer& screen, int row);
+// Rows first..last as lines "rr|text|  attr runs", the cursor marked with ^.
+std::string DumpScreen(const ScreenBuffer& screen, int firstRow = 1, int lastRow = kScreenRows,
+                       const CursorView* cursor = nullptr);

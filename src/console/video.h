@@ -1,0 +1,18 @@
+// Video state shared by both programs: colour or monochrome, the two
+// standard colour settings, the one saved screen for pop-ups, the cursor.
+#pragma once
+
+#include "console/console.h"
+
+bool IsColorDisplay(Console& con);
+// Cyan on black (light grey on black in monochrome); blink off.
+void NormalVideo(Console& con);
+// Blue on light grey (black on light grey in monochrome); blink off.
+void ReverseVideo(Console& con);
+// Takes the cursor (window-relative) and the whole cell buffer into the slot.
+void SaveScreen(Console& con);
+// Puts the slot back, makes (left, top, right, bottom) the window and moves
+// the cursor to the saved position when that lies inside it.
+void RestoreScreen(Console& con, int left, int top, int right, int bottom);
+// true: invisible; false: a block cursor.
+void HideCursor(Console& con, bool hide);

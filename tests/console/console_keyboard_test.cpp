@@ -1,0 +1,118 @@
+// Keys, line input, pauses and the end of input.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "support/console_fixture.h"
+
+namespace {
+
+TEST(ConsoleKeyboard, ExtendedKeysReadAsZeroThenScanCode) {
+  HeadlessConsole h;
+  h.backend.PushExtended(72);
+  h.backend.PushKey('a');
+  EXPECT_EQ(ReadKey(h.con), 0);
+  EXPECT_TRUE(KeyPressed(h.con));  // the scan code waits
+  EXPECT_EQ(ReadKey(h.con), 72);
+  EXPECT_EQ(ReadKey(h.con), 'a');
+}
+
+TEST(ConsoleKeyboard, KeyPressedDoesNotWaitForAKeyStillToCome) {
+  HeadlessConsole h;
+  h.backend.PushIdle(5000);
+  h.backend.PushKey('a');
+  EXPECT_FALSE(KeyPressed(h.con));
+  EXPECT_EQ(h.backend.MonotonicMs(), 0);
+  EXPECT_EQ(ReadKey(h.con), 'a');
+  EXPECT_EQ(h.backend.MonotonicMs(), 5010);
+}
+
+struct LineCase {
+  const char* name;
+  std::vector<std::pair<std::uint8_t, bool>> keys;  // code, extended
+  std::string line;
+};
+
+TEST(ConsoleKeyboard, ReadLine) {
+  const LineCase cases[] = {
+      {"plain", {{'a', false}, {'b', false}}, "ab"},
+      {"backspace removes the last", {{'a', false}, {'b', false}, {8, false}, {'c', false}}, "ac"},
+      {"backspace on nothing", {{8, false}, {'x', false}}, "x"},
+      {"esc removes all", {{'a', false}, {'b', false}, {27, false}, {'c', false}}, "c"},
+      {"scan code of an extended key counts", {{'a', false}, {72, true}}, "aH"},
+      {"control codes are not taken", {{1, false}, {9, false}, {'z', false}}, "z"},
+      {"high bytes are taken", {{0x82, false}}, "\x82"},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessConsole h;
+    for (auto [code, ext] : c.keys) ext ? h.backend.PushExtended(code) : h.backend.PushKey(code);
+    h.backend.PushKey(13);
+    GotoXY(h.con, 5, 3);
+    EXPECT_EQ(ReadLine(h.con), c.line);
+    EXPECT_EQ(WhereX(h.con), 1);
+    EXPECT_EQ(WhereY(h.con), 4);
+    // The echo shows exactly the line, the erased characters blanked.
+    std::string shown = h.Text(5, 3, 10);
+    EXPECT_EQ(shown.substr(0, c.line.size()), c.line);
+    EXPECT_EQ(shown.substr(c.line.size()), std::string(10 - c.line.size(), ' '));
+  }
+}
+
+TEST(ConsoleKeyboard, ReadLineTakesAtMost126Characters) {
+  HeadlessConsole h;
+  h.backend.PushText(std::string(130, 'k'));
+  h.backend.PushKey(8);
+  h.backend.PushKey('e');
+  h.backend.PushKey(13);
+  std::string line = ReadLine(h.con);
+  EXPECT_EQ(line, std::string(125, 'k') + "e");
+}
+
+TEST(ConsoleKeyboard, DelayWaitsOnTheClockAndKeepsKeysWaiting) {
+  HeadlessConsole h;
+  h.backend.PushKey('a', 100);
+  Delay(h.con, 300);
+  EXPECT_EQ(h.backend.MonotonicMs(), 300);
+  EXPECT_TRUE(KeyPressed(h.con));
+  EXPECT_EQ(ReadKey(h.con), 'a');
+}
+
+TEST(ConsoleKeyboard, TheScreenIsShownBeforeTheProgramWaits) {
+  HeadlessConsole h;
+  Write(h.con, "hello");
+  h.backend.PushKey('a');
+  ReadKey(h.con);
+  EXPECT_EQ(ScreenText(h.backend.screen(), 1, 1, 5), "hello");
+  const int presents = h.backend.presents();
+  KeyPressed(h.con);
+  EXPECT_EQ(h.backend.presents(), presents);  // nothing changed, nothing sent
+}
+
+TEST(ConsoleKeyboard, ASignalRunsTheCleanupRestoresTheTerminalAndEnds) {
+  HeadlessConsole h;
+  bool cleaned = false;
+  h.con.onTerminate = [&] { cleaned = true; };
+  h.backend.PushTerminate(SIGTERM);
+  int code = ExpectProgramExit([&] { ReadKey(h.con); });
+  EXPECT_EQ(code, 128 + SIGTERM);
+  EXPECT_TRUE(cleaned);
+  EXPECT_TRUE(h.backend.shutDown());
+}
+
+TEST(ConsoleKeyboard, PointerReportsAreCountedPerButton) {
+  HeadlessConsole h(true, true);
+  h.backend.PushMouseMove(30, 7);
+  h.backend.PushMouseRelease(0, 31, 7);
+  h.backend.PushMouseRelease(0, 31, 7, 0);
+  h.backend.PushMouseRelease(1, 32, 8, 0);
+  EXPECT_TRUE(WaitForInput(h.con, -1));
+  EXPECT_TRUE(WaitForInput(h.con, -1));
+  EXPECT_EQ(h.con.pointer.releases[0], 2);
+  EXPECT_EQ(h.con.pointer.releases[1], 1);
+  EXPECT_EQ(h.con.pointer.column, 32);
+  EXPECT_EQ(h.con.pointer.row, 8);
+  EXPECT_FALSE(KeyPressed(h.con));
+}
+
+}  // namespace

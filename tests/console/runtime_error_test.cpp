@@ -1,0 +1,32 @@
+// The run-time error stop: terminal restored first, then the message, then the code.
+#include <gtest/gtest.h>
+
+#include "console/runtime_error.h"
+#include "support/console_fixture.h"
+
+namespace {
+
+std::string g_message;
+bool g_shutDownFirst = false;
+HeadlessBackend* g_backend = nullptr;
+
+void Capture(std::string_view message) {
+  g_message = std::string(message);
+  g_shutDownFirst = g_backend && g_backend->shutDown();
+}
+
+TEST(RuntimeError, RestoresTheTerminalThenReportsAndExitsWithTheNumber) {
+  HeadlessConsole h;
+  g_backend = &h.backend;
+  SetRuntimeErrorSink(&Capture);
+  Write(h.con, "screen stays");
+  const int code = ExpectProgramExit([&] { RuntimeError(h.con, 101, "writing {TEMP}.BAT"); });
+  SetRuntimeErrorSink(nullptr);
+  EXPECT_EQ(code, 101);
+  EXPECT_EQ(g_message, "Runtime error 101 at writing {TEMP}.BAT.\n");
+  EXPECT_TRUE(g_shutDownFirst);
+  // What was drawn reached the terminal before it was handed back.
+  EXPECT_EQ(ScreenText(h.backend.screen(), 1, 1, 12), "screen stays");
+}
+
+}  // namespace
