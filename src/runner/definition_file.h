@@ -1,0 +1,17 @@
+// Opening and loading the definition file into the menu model.
+#pragma once
+
+#include <string>
+
+#include "format/text_file.h"
+
+struct Runner;
+
+// Applies the name rule to `name` and opens it. A missing file ends the
+// runner with the not-found message (exit code 0); `emptyBatch` also leaves
+// "{TEMP}.BAT" empty on that way out.
+void OpenDefinitionFile(Runner& runner, std::string& name, TextReader& reader,
+                        bool emptyBatch = false);
+// Reads the open file to its end into the model and closes it; a read error
+// is the run-time error stop.
+void LoadMenuModel(Runner& runner, TextReader& reader);

@@ -1,0 +1,162 @@
+#include "runner/execute.h"
+
+#include "console/runtime_error.h"
+#include "console/video.h"
+#include "format/line_kind.h"
+#include "format/text_file.h"
+#include "runner/command_batch.h"
+#include "runner/definition_file.h"
+#include "runner/dialogs.h"
+#include "runner/menu_draw.h"
+#include "runner/runner.h"
+#include "runner/shell_word.h"
+
+namespace {
+
+// Where Output Msg and Get Input lines write.
+constexpr int kMessageLeft = 4, kMessageTop = 5, kMessageRight = 76, kMessageBottom = 20;
+
+struct ExecutionState {
+  bool aborted = false;
+  bool messageWindowOpen = false;
+  InputVariables vars;
+  std::string line;
+};
+
+void OpenMessageWindow(Console& con, ExecutionState& state) {
+  if (state.messageWindowOpen) return;
+  state.messageWindowOpen = true;
+  Window(con, kMessageLeft, kMessageTop, kMessageRight, kMessageBottom);
+  NormalVideo(con);
+  ClrScr(con);
+}
+
+// A file error while the batch is being written: our unfinished file goes
+// first, then the run-time error stop.
+[[noreturn]] void FileFailed(Runner& runner, CommandBatch* batch, FileOp op, int err,
+                             const char* what) {
+  if (batch) DiscardCommandBatch(runner.con, *batch);
+  RuntimeError(runner.con, RuntimeErrorCode(op, err), std::string(what) + runner.model.fileName);
+}
+
+// The next line of the definition file; false at its end.
+bool NextLine(Runner& runner, TextReader& reader, CommandBatch& batch, std::string& line) {
+  if (ReadTextLine(reader, line)) return true;
+  if (reader.error != 0) FileFailed(runner, &batch, FileOp::Read, reader.error, "reading ");
+  return false;
+}
+
+void CloseDefinitionFile(Runner& runner, TextReader& reader, CommandBatch* batch) {
+  if (const int err = CloseTextReader(reader)) {
+    FileFailed(runner, batch, FileOp::Close, err, "closing ");
+  }
+}
+
+void BackToMenu(Runner& runner) {
+  RestoreScreen(runner.con, kAreaLeft, kAreaTop, kAreaRight, kAreaBottom);
+  NormalVideo(runner.con);
+}
+
+[[noreturn]] void FinishCommandBatch(Runner& runner, CommandBatch& batch) {
+  Console& con = runner.con;
+  WriteCommandLine(batch, "MENU " + ShellWord(runner.model.fileName));
+  CommitCommandBatch(con, batch);
+  Window(con, 1, 1, kScreenColumns, kScreenRows);
+  NormalVideo(con);
+  ClrScr(con);
+  HideCursor(con, false);
+  EndProgram(con, 0);
+}
+
+// Switches the runner to the file the line names and shows its first screen.
+void LoadOtherFile(Runner& runner, TextReader& reader, CommandBatch& batch,
+                   const std::string& line) {
+  Console& con = runner.con;
+  // Nothing of this block is run: the runner goes on with the other file.
+  DiscardCommandBatch(con, batch);
+  CloseDefinitionFile(runner, reader, nullptr);
+  ClrScr(con);
+  std::string name = line;
+  OpenDefinitionFile(runner, name, reader, /*emptyBatch=*/true);
+  runner.model.fileName = name;
+  LoadMenuModel(runner, reader);
+  if (runner.model.screenCount < 1) EndWithoutScreens(runner);
+  DrawMenuScreen(runner, 1);
+}
+
+}  // namespace
+
+void ExecuteSelection(Runner& runner) {
+  Console& con = runner.con;
+  MenuModel& model = runner.model;
+  const MenuSelection& selection = model.Current();
+  SaveScreen(con);
+  if (!selection.password.empty() && !AskSelectionPassword(runner)) {
+    BackToMenu(runner);
+    return;
+  }
+
+  ExecutionState state;
+  for (int slot = 1; slot <= 9; ++slot) state.vars.slots[slot] = " ";
+  state.vars.nextSlot = 1;
+
+  TextReader reader;
+  if (const int err = OpenTextReader(reader, model.fileName)) {
+    FileFailed(runner, nullptr, FileOp::Open, err, "opening ");
+  }
+  CommandBatch batch;
+  BeginCommandBatch(con, batch);
+
+  bool more = true;
+  for (int n = 0; more && n < selection.lineNumber; ++n)
+    more = NextLine(runner, reader, batch, state.line);
+
+  // The end of the file ends the block as an End of MDF line would.
+  while (more && NextLine(runner, reader, batch, state.line)) {
+    const LineKind kind = ClassifyLine(state.line);
+    if (!state.line.empty()) state.line.erase(0, 1);
+    SubstituteParameters(state.line, state.vars,
+                         kind == LineKind::Execute || kind == LineKind::ExecPause);
+    switch (kind) {
+      case LineKind::Execute:
+        WriteCommandLine(batch, state.line);
+        break;
+      case LineKind::ExecPause:
+        WriteCommandLine(batch, state.line);
+        WriteCommandLine(batch, "pause");
+        break;
+      case LineKind::OutputMsg:
+        OpenMessageWindow(con, state);
+        WriteLn(con, state.line);
+        break;
+      case LineKind::GetInput:
+        OpenMessageWindow(con, state);
+        if (!AskForInput(runner, state.line, state.vars)) state.aborted = true;
+        break;
+      case LineKind::LoadMdf:
+        LoadOtherFile(runner, reader, batch, state.line);
+        return;
+      default:
+        break;
+    }
+    if (IsEndingKind(kind) || state.aborted) break;
+  }
+
+  CloseDefinitionFile(runner, reader, &batch);
+  if (state.aborted) {
+    // An abandoned block leaves the batch file as it was.
+    DiscardCommandBatch(con, batch);
+    BackToMenu(runner);
+    return;
+  }
+  FinishCommandBatch(runner, batch);
+}
+
+void EmptyCommandBatch(Runner& runner) {
+  Console& con = runner.con;
+  WriteEmptyCommandBatch(con);
+  Window(con, 1, 1, kScreenColumns, kScreenRows);
+  NormalVideo(con);
+  ClrScr(con);
+  HideCursor(con, false);
+}

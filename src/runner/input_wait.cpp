@@ -1,0 +1,155 @@
+// The runner's one wait. It blocks on input with a timeout that ends at the
+// next thing it must do itself (the minute for the clock and the blanker, the
+// next step of the blank message), so an idle menu costs no CPU.
+#include "runner/input_wait.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+
+#include "console/boxes.h"
+#include "console/mouse.h"
+#include "console/video.h"
+#include "runner/menu_draw.h"
+#include "runner/runner.h"
+
+namespace {
+
+constexpr int kParkColumn = 40, kParkRow = 12;
+constexpr std::string_view kBlankLine1 = "Menu has been erased to save screen";
+constexpr std::string_view kBlankLine2 = "Hit any key to return to menu";
+
+LocalTime Now(Runner& runner) {
+  return runner.con.backend ? runner.con.backend->Now() : LocalTime{};
+}
+
+std::int64_t MonotonicMs(Runner& runner) {
+  return runner.con.backend ? runner.con.backend->MonotonicMs() : 0;
+}
+
+// Milliseconds from `time` to the start of the next minute.
+int MsToNextMinute(const LocalTime& time) {
+  return 60000 - (time.second * 1000 + time.hundredths * 10);
+}
+
+// One number per minute of the calendar, so that a clock drawn an hour ago at
+// the same minute of the hour still counts as stale.
+long long MinuteStamp(const LocalTime& t) {
+  return ((((static_cast<long long>(t.year) * 13 + t.month) * 32 + t.day) * 24 + t.hour) * 60) +
+         t.minute;
+}
+
+void ReadMouse(Runner& runner) {
+  Console& con = runner.con;
+  MouseStatus(con, runner.mouse);
+  MouseReleases(con, 0, runner.releaseInfo);
+  if (runner.releaseInfo.count == 0) MouseReleases(con, 1, runner.releaseInfo);
+}
+
+MenuKey KeyFromMouse(Runner& runner) {
+  MenuKey key;
+  key.extended = true;
+  if (runner.releaseInfo.count == 0) {
+    if (runner.mouse.column < kParkColumn) key.code = scan::kLeft;
+    if (runner.mouse.column > kParkColumn) key.code = scan::kRight;
+    if (runner.mouse.row < kParkRow) key.code = scan::kUp;
+    if (runner.mouse.row > kParkRow) key.code = scan::kDown;
+  } else if (runner.releaseInfo.button == 0) {
+    key.code = runner.model.Current().boldLetter;
+    key.extended = false;
+  } else {
+    key.code = 27;
+  }
+  return key;
+}
+
+}  // namespace
+
+void SetBlankMinute(Runner& runner) {
+  runner.blankMinute = (Now(runner).minute + 4) % 60;
+}
+
+bool InputAvailable(Runner& runner) {
+  if (!runner.mouse.present) return KeyPressed(runner.con);
+  return runner.releaseInfo.count > 0 || std::abs(runner.mouse.column - kParkColumn) > 10 ||
+         std::abs(runner.mouse.row - kParkRow) > 2 || KeyPressed(runner.con);
+}
+
+MenuKey WaitForMenuKey(Runner& runner) {
+  Console& con = runner.con;
+  SetBlankMinute(runner);
+  if (runner.mouse.present) MouseSetPosition(con, kParkColumn, kParkRow);
+  runner.releaseInfo = MouseReleaseInfo{};
+  bool clockShown = false;
+  long long clockMinute = 0;
+
+  for (;;) {
+    LocalTime now = Now(runner);
+    if (!clockShown || MinuteStamp(now) != clockMinute) {
+      DrawClock(runner);
+      clockShown = true;
+      clockMinute = MinuteStamp(now);
+    }
+    if (now.minute == runner.blankMinute) {
+      BlankScreen(runner);
+      SetBlankMinute(runner);
+    }
+    if (runner.mouse.present) ReadMouse(runner);
+    if (InputAvailable(runner)) break;
+    // Nothing to do before the next minute unless input comes first; a mouse
+    // report that stays within the thresholds just brings us round again.
+    WaitForInput(con, MsToNextMinute(Now(runner)));
+  }
+
+  SetBlankMinute(runner);
+  if (KeyPressed(con)) {
+    MenuKey key;
+    key.code = ReadKey(con);
+    if (KeyPressed(con)) {
+      key.code = ReadKey(con);
+      key.extended = true;
+    }
+    return key;
+  }
+  return KeyFromMouse(runner);
+}
+
+void BlankScreen(Runner& runner) {
+  Console& con = runner.con;
+  SaveScreen(con);
+  Window(con, 1, 1, kScreenColumns, kScreenRows);
+
+  // The message moves on whole seconds, every 30 of them from now.
+  const LocalTime start = Now(runner);
+  std::int64_t nextMoveMs = MonotonicMs(runner) - start.hundredths * 10;
+  for (;;) {
+    const std::int64_t now = MonotonicMs(runner);
+    if (now >= nextMoveMs) {
+      DrawBlankMessage(runner);
+      while (nextMoveMs <= now) nextMoveMs += 30000;
+    }
+    if (KeyPressed(con)) break;
+    const std::int64_t left = nextMoveMs - MonotonicMs(runner);
+    WaitForInput(con, static_cast<int>(std::max<std::int64_t>(left, 0)));
+  }
+
+  // The key that wakes the screen does nothing else.
+  while (KeyPressed(con)) ReadKey(con);
+  RestoreScreen(con, kAreaLeft, kAreaTop, kAreaRight, kAreaBottom);
+}
+
+void DrawBlankMessage(Runner& runner) {
+  Console& con = runner.con;
+  NormalVideo(con);
+  ClrScr(con);
+  const int row = std::uniform_int_distribution<int>(1, 17)(runner.random);
+
+  TextColor(con, runner.colors.blankBoxColor);
+  DrawBox(con, 15, row, 65, row + 4);
+  TextColor(con, runner.colors.blankMessageColor);
+  GotoXY(con, 1, row + 1);
+  WriteCentered(con, kBlankLine1, 80);
+  GotoXY(con, 1, row + 3);
+  WriteCentered(con, kBlankLine2, 80);
+  NormalVideo(con);
+}

@@ -1,0 +1,23 @@
+// Drawing the menu: the frame, a screen, the highlight move, the clock.
+#pragma once
+
+#include <string>
+
+#include "console/backend.h"
+
+struct Runner;
+
+// The text window in which the selections are listed.
+inline constexpr int kAreaLeft = 25, kAreaTop = 5, kAreaRight = 75, kAreaBottom = 20;
+
+void DrawMenuFrame(Runner& runner);
+void DrawMenuScreen(Runner& runner, int screen);
+void HighlightSelection(Runner& runner, int selection);
+void DrawBoldLetter(Runner& runner, int selection);
+void DrawClock(Runner& runner);
+// Makes SelectionArea the window (the cursor goes to its top-left).
+void SelectSelectionArea(Runner& runner);
+
+std::string HorizontalRule(int count);
+std::string FormatDate(const LocalTime& time);
+std::string FormatTime(const LocalTime& time);

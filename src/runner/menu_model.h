@@ -1,0 +1,45 @@
+// What the runner knows of the definition file it shows: screens, their
+// titles and selections, and where each selection's lines start.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "format/text_file.h"
+
+constexpr int kMaxScreens = 8;
+constexpr int kMaxSelections = 8;
+constexpr std::size_t kMaxMenuText = 70;
+
+struct MenuScreen {
+  std::string title;
+  int selectionCount = 0;
+};
+
+struct MenuSelection {
+  std::uint8_t boldLetter = 0;  // first capital A-Z of the name, 0 when none
+  int boldPosition = 0;         // 1-based, meaningful when boldLetter != 0
+  std::string name;
+  std::string description;  // " text " or empty
+  std::string password;
+  int lineNumber = 0;  // 1-based line of the selection's own line
+};
+
+struct MenuModel {
+  std::string fileName;
+  int screenCount = 0;
+  int currentSelection = 1;
+  int currentScreen = 1;
+  MenuScreen screens[kMaxScreens + 1];  // 1-based
+  // selections[selection][screen], both 1-based.
+  MenuSelection selections[kMaxSelections + 1][kMaxScreens + 1];
+
+  MenuScreen& Screen(int n) { return screens[n]; }
+  MenuSelection& Selection(int screen, int selection) { return selections[selection][screen]; }
+  MenuSelection& Current() { return selections[currentSelection][currentScreen]; }
+};
+
+// Fills the model from an open reader positioned at the file's first line,
+// reading to the end; the reader is closed afterwards. 0, or the errno of a
+// failed read.
+int LoadMenuModelFrom(MenuModel& model, TextReader& reader);

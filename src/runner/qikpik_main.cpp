@@ -1,0 +1,94 @@
+// qikpik: shows a menu definition file and writes the chosen commands into
+// "{TEMP}.BAT" for the menu script to run.
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/terminal/terminal_backend.h"
+#include "runner/runner.h"
+
+#ifndef QIKPIK_VERSION
+#define QIKPIK_VERSION "unknown"
+#endif
+
+namespace {
+
+void PrintHelp() {
+  std::printf(
+      "Usage: qikpik [FILE]\n"
+      "Show the menu definition file FILE (default QikPik.MDF; \".MDF\" is added\n"
+      "when the name does not end in .MDF or .mdf) and write the commands of the\n"
+      "chosen selection into {TEMP}.BAT in the current directory.\n"
+      "Run it through the menu script, which runs those commands and starts the\n"
+      "menu again.\n"
+      "\n"
+      "Keys: arrows, PgUp, PgDn, Home, End move; Enter or a selection's bold letter\n"
+      "chooses; F1 help, F2 edit the file, F3 information, F4 blank the screen;\n"
+      "Esc or F10 quits.\n"
+      "\n"
+      "      --help     display this help and exit\n"
+      "      --version  output version information and exit\n");
+}
+
+void PrintVersion() {
+  std::printf("qikpik %s\n", QIKPIK_VERSION);
+}
+
+// The directory of the running executable, where the editor is looked for.
+std::string ProgramDirectory(const char* argv0) {
+  std::string path;
+  char buffer[4096];
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length > 0) {
+    path.assign(buffer, static_cast<std::size_t>(length));
+  } else if (argv0) {
+    path = argv0;
+  }
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+
+  int first = 1;
+  if (argc > 1) {
+    const std::string_view option = argv[1];
+    if (option == "--help") {
+      PrintHelp();
+      return 0;
+    }
+    if (option == "--version") {
+      PrintVersion();
+      return 0;
+    }
+    if (option == "--") first = 2;  // what follows is a file name, even "--help"
+  }
+  std::string file;
+  const bool haveFile = argc > first;
+  if (haveFile) file = argv[first];
+
+  std::string error;
+  TerminalOptions options;
+  options.mouse = true;
+  std::unique_ptr<Backend> backend = OpenTerminalBackend(options, &error);
+  if (!backend) {
+    std::fprintf(stderr, "qikpik: %s\n", error.c_str());
+    return 1;
+  }
+
+  Console con;
+  con.backend = backend.get();
+  Runner runner{con};
+  runner.programDirectory = ProgramDirectory(argc > 0 ? argv[0] : nullptr);
+  const int code = RunRunner(runner, haveFile ? &file : nullptr);
+  EndProgram(con, code);
+}

@@ -1,0 +1,396 @@
+// Executing a selection into "{TEMP}.BAT", quitting, and the ways the batch
+// file is put in place.
+#include "runner/execute.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/runtime_error.h"
+#include "console/video.h"
+#include "runner/command_batch.h"
+#include "runner/menu_draw.h"
+#include "runner/run_fixture.h"
+
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// Executes selection `selection` of screen `screen` of a started runner; the
+// exit code, or -1 when ExecuteSelection returned.
+int Execute(MenuRun& r, int screen, int selection) {
+  r.runner.model.currentScreen = screen;
+  r.runner.model.currentSelection = selection;
+  try {
+    ExecuteSelection(r.runner);
+  } catch (const ProgramExit& e) {
+    return e.code;
+  }
+  return -1;
+}
+
+// Names left in the directory besides the definition files: no stray
+// temporary file may stay behind.
+std::vector<std::string> StrayFiles() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("{TEMP}.BAT.", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+std::string g_runtimeMessage;
+void CaptureRuntimeError(std::string_view message) {
+  g_runtimeMessage = message;
+}
+
+struct BatchCase {
+  const char* what;
+  std::vector<std::string> mdf;
+  int screen, selection;
+  std::string batch;
+};
+
+TEST(ExecuteSelection, BatchFileBytes) {
+  const std::string longCommand(299, 'c');
+  const std::vector<BatchCase> cases = {
+      {"a plain block, all three Execute characters",
+       {"%T", "*A", "+ls -l", "!echo two", "-date", "*B", "+not this"},
+       1,
+       1,
+       "ls -l\r\necho two\r\ndate\r\nMENU T.MDF\r\n"},
+      {"Exec/Pause lines",
+       {"%T", "*A", "=A", "=B", "#END"},
+       1,
+       1,
+       "A\r\npause\r\nB\r\npause\r\nMENU T.MDF\r\n"},
+      {"the last selection ends at End of MDF",
+       {"%T", "*A", "+a", "*B", "+b1", "+b2", "#END OF T.MDF", "+after"},
+       1,
+       2,
+       "b1\r\nb2\r\nMENU T.MDF\r\n"},
+      {"a block ended by a title",
+       {"%T", "*A", "+a", "%U", "*B", "+b"},
+       1,
+       1,
+       "a\r\nMENU T.MDF\r\n"},
+      {"a selection on the second screen",
+       {"%T", "*A", "+a", "%U", "*B", "+b", "#"},
+       2,
+       1,
+       "b\r\nMENU T.MDF\r\n"},
+      {"the end of the file ends the block",
+       {"%T", "*A", "+a", "+last"},
+       1,
+       1,
+       "a\r\nlast\r\nMENU T.MDF\r\n"},
+      {"an empty block", {"%T", "*A", "*B", "+b"}, 1, 1, "MENU T.MDF\r\n"},
+      {"an empty block at the end of the file", {"%T", "*A"}, 1, 1, "MENU T.MDF\r\n"},
+      {"descriptions, comments, unknown and empty lines pass over",
+       {"%T", "*A", "+a", "?late description", ".comment", "", "xyz", "+b", "#"},
+       1,
+       1,
+       "a\r\nb\r\nMENU T.MDF\r\n"},
+      {"a line of 300 characters gives 254 after its kind character",
+       {"%T", "*A", "+" + longCommand, "#"},
+       1,
+       1,
+       std::string(254, 'c') + "\r\nMENU T.MDF\r\n"},
+      {"references in commands: an unfilled slot is one blank, as one word; %% is %",
+       {"%T", "*A", "+echo [%3] 100%% %x.", "#"},
+       1,
+       1,
+       "echo [' '] 100% .\r\nMENU T.MDF\r\n"},
+      {"messages write nothing into the batch",
+       {"%T", "*A", ">hello", "+a", ">bye", "#"},
+       1,
+       1,
+       "a\r\nMENU T.MDF\r\n"},
+  };
+  for (const BatchCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuRun r(Lines(c.mdf));
+    r.Start();
+    EXPECT_EQ(Execute(r, c.screen, c.selection), 0);
+    EXPECT_EQ(MenuRun::Batch(), c.batch);
+    EXPECT_TRUE(StrayFiles().empty());
+  }
+}
+
+TEST(ExecuteSelection, FinishingClearsTheScreenAndShowsTheCursor) {
+  MenuRun r(Lines({"%Title", "*A", ">a message", "+a", "#"}));
+  r.Start();
+  ASSERT_EQ(Execute(r, 1, 1), 0);
+  const ScreenBuffer& screen = r.h.Screen();
+  for (int row = 1; row <= kScreenRows; ++row) {
+    EXPECT_EQ(RowText(screen, row), std::string(80, ' ')) << r.h.Dump();
+  }
+  EXPECT_TRUE(r.h.backend.cursor().visible);
+  EXPECT_EQ(r.h.con.left, 1);
+  EXPECT_EQ(r.h.con.bottom, kScreenRows);
+}
+
+TEST(ExecuteSelection, TheMenuLineCarriesTheNameAsOneShellWord) {
+  struct Case {
+    const char* given;
+    const char* onDisk;
+    const char* menuLine;
+  };
+  const std::vector<Case> cases = {
+      {"WORK", "WORK.MDF", "MENU WORK.MDF"},
+      {"sub/dir.mdf", "sub/dir.mdf", "MENU sub/dir.mdf"},
+      {"my menu", "my menu.MDF", "MENU 'my menu.MDF'"},
+      {"it's", "it's.MDF", "MENU 'it'\\''s.MDF'"},
+      {"a;rm -rf x", "a;rm -rf x.MDF", "MENU 'a;rm -rf x.MDF'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    MenuRun r("");
+    std::filesystem::create_directory("sub");
+    MenuRun::WriteFile(c.onDisk, Lines({"%T", "*A", "+a", "#"}));
+    r.name = c.given;
+    r.Start();
+    ASSERT_EQ(Execute(r, 1, 1), 0);
+    EXPECT_EQ(MenuRun::Batch(), std::string("a\r\n") + c.menuLine + "\r\n");
+  }
+}
+
+TEST(ExecuteSelection, LoadMdfSwitchesTheFileAndTheNextMenuLineNamesIt) {
+  MenuRun r(Lines({"%T", "*Go", "+never written", "@OTHER", "+not read", "#"}));
+  MenuRun::WriteFile("OTHER.MDF", Lines({"%Other Screen", "*First", "*Second", "+two", "#"}));
+  MenuRun::WriteFile("{TEMP}.BAT", "old\r\n");
+  r.Start();
+  ASSERT_EQ(Execute(r, 1, 1), -1) << "a switch returns to the main loop";
+  EXPECT_EQ(r.runner.model.fileName, "OTHER.MDF");
+  EXPECT_EQ(r.runner.model.screenCount, 1);
+  EXPECT_EQ(r.runner.model.Selection(1, 2).name, "Second");
+  EXPECT_EQ(r.runner.model.currentScreen, 1);
+  EXPECT_EQ(r.runner.model.currentSelection, 1);
+  EXPECT_NE(r.h.Dump().find("Other Screen"), std::string::npos) << r.h.Dump();
+  EXPECT_EQ(r.h.con.left, kAreaLeft);
+  EXPECT_EQ(r.h.con.top, kAreaTop);
+  EXPECT_EQ(MenuRun::Batch(), "old\r\n") << "the switch runs nothing of its block";
+  EXPECT_TRUE(StrayFiles().empty());
+
+  ASSERT_EQ(Execute(r, 1, 2), 0);
+  EXPECT_EQ(MenuRun::Batch(), "two\r\nMENU OTHER.MDF\r\n");
+}
+
+TEST(ExecuteSelection, LoadMdfOfAMissingFileLeavesTheBatchEmpty) {
+  MenuRun r(Lines({"%T", "*Go", "+echo half", "@MISSING", "#"}));
+  MenuRun::WriteFile("{TEMP}.BAT", "old\r\n");
+  r.Start();
+  EXPECT_EQ(Execute(r, 1, 1), 0);
+  EXPECT_EQ(MenuRun::Batch(), "");
+  const std::string message = "   DEFINITION FILE: MISSING.MDF    NOT FOUND!";
+  EXPECT_EQ(r.Text(1, 1, static_cast<int>(message.size())), message) << r.h.Dump();
+  EXPECT_EQ(r.h.backend.bells(), 1);
+  EXPECT_TRUE(StrayFiles().empty());
+}
+
+TEST(ExecuteSelection, LoadMdfOfAFileWithoutScreensEndsTheRunner) {
+  MenuRun r(Lines({"%T", "*Go", "@EMPTY", "#"}));
+  MenuRun::WriteFile("EMPTY.MDF", Lines({".nothing here"}));
+  MenuRun::WriteFile("{TEMP}.BAT", "old\r\n");
+  r.Start();
+  EXPECT_EQ(Execute(r, 1, 1), 0);
+  EXPECT_EQ(MenuRun::Batch(), "");
+}
+
+TEST(ExecuteSelection, ARefusedPasswordRestoresTheScreenAndWritesNothing) {
+  MenuRun r(Lines({"%T", "*Plain", "*Guarded", "^secret", "+rm everything", "#"}));
+  MenuRun::WriteFile("{TEMP}.BAT", "old\r\n");
+  r.Start();
+  HighlightSelection(r.runner, 2);
+  const ScreenBuffer before = r.h.Screen();
+  const int x = WhereX(r.h.con), y = WhereY(r.h.con);
+  // The placeholder dialogue refuses every password.
+  ASSERT_EQ(Execute(r, 1, 2), -1);
+  EXPECT_EQ(r.h.Screen(), before);
+  EXPECT_EQ(r.h.con.left, kAreaLeft);
+  EXPECT_EQ(r.h.con.top, kAreaTop);
+  EXPECT_EQ(r.h.con.right, kAreaRight);
+  EXPECT_EQ(r.h.con.bottom, kAreaBottom);
+  EXPECT_EQ(WhereX(r.h.con), x);
+  EXPECT_EQ(WhereY(r.h.con), y);
+  NormalVideo(r.h.con);
+  const std::uint8_t normal = r.h.con.attr;
+  ASSERT_EQ(Execute(r, 1, 2), -1);
+  EXPECT_EQ(r.h.con.attr, normal);
+  EXPECT_EQ(MenuRun::Batch(), "old\r\n");
+  EXPECT_TRUE(StrayFiles().empty());
+}
+
+TEST(ExecuteSelection, ASymbolicLinkNamedTheBatchIsReplacedNotFollowed) {
+  MenuRun r(Lines({"%T", "*A", "+a", "#"}));
+  MenuRun::WriteFile("target.txt", "precious\n");
+  std::filesystem::create_symlink("target.txt", "{TEMP}.BAT");
+  r.Start();
+  ASSERT_EQ(Execute(r, 1, 1), 0);
+  EXPECT_FALSE(std::filesystem::is_symlink("{TEMP}.BAT"));
+  EXPECT_EQ(MenuRun::Batch(), "a\r\nMENU T.MDF\r\n");
+  std::ifstream in("target.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious\n");
+}
+
+TEST(ExecuteSelection, AReadErrorStopsTheRunnerAndLeavesTheBatchAsItWas) {
+  MenuRun r(Lines({"%T", "*A", "+a", "#"}));
+  MenuRun::WriteFile("{TEMP}.BAT", "old\r\n");
+  r.Start();
+  // The file changes under the runner into one that cannot be read.
+  std::filesystem::remove("T.MDF");
+  std::filesystem::create_symlink("/proc/self/mem", "T.MDF");
+  SetRuntimeErrorSink(CaptureRuntimeError);
+  EXPECT_EQ(Execute(r, 1, 1), 100);
+  SetRuntimeErrorSink(nullptr);
+  EXPECT_EQ(g_runtimeMessage, "Runtime error 100 at reading T.MDF.\n");
+  EXPECT_EQ(MenuRun::Batch(), "old\r\n");
+  EXPECT_TRUE(StrayFiles().empty());
+  EXPECT_FALSE(r.h.con.onTerminate) << "nothing is left to remove on a signal";
+}
+
+TEST(ExecuteSelection, AMissingDefinitionFileAtExecutionIsARunTimeError) {
+  MenuRun r(Lines({"%T", "*A", "+a", "#"}));
+  r.Start();
+  std::filesystem::remove("T.MDF");
+  SetRuntimeErrorSink(CaptureRuntimeError);
+  EXPECT_EQ(Execute(r, 1, 1), 2);
+  SetRuntimeErrorSink(nullptr);
+  EXPECT_EQ(g_runtimeMessage, "Runtime error 2 at opening T.MDF.\n");
+  EXPECT_TRUE(StrayFiles().empty());
+}
+
+// A directory in which nothing can be created, or an empty path when this
+// process may write everywhere.
+std::string UnwritableDirectory(const std::filesystem::path& mine) {
+  ::chmod(mine.c_str(), 0555);
+  if (::access(mine.c_str(), W_OK) != 0) return mine.string();
+  ::chmod(mine.c_str(), 0755);
+  // Even root cannot create files here.
+  if (::access("/sys", F_OK) == 0) {
+    const std::string probe = "/sys/qikpik-probe";
+    const int fd = ::open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) return "/sys";
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(probe.c_str());
+    }
+  }
+  return {};
+}
+
+TEST(ExecuteSelection, AnUnwritableDirectoryIsRunTimeErrorFive) {
+  MenuRun r(Lines({"%T", "*A", "+a", "#"}));
+  r.Start();
+  // The definition file by its full name, so that it still opens from there.
+  r.runner.model.fileName = (r.dir / "T.MDF").string();
+  const std::string dir = UnwritableDirectory(r.dir);
+  if (dir.empty()) GTEST_SKIP() << "no directory here refuses this process";
+  std::filesystem::current_path(dir);
+  SetRuntimeErrorSink(CaptureRuntimeError);
+  const int code = Execute(r, 1, 1);
+  const int quitCode = ExpectProgramExit([&] { EmptyCommandBatch(r.runner); });
+  SetRuntimeErrorSink(nullptr);
+  std::filesystem::current_path(r.dir);
+  ::chmod(r.dir.c_str(), 0755);
+  EXPECT_EQ(code, 5);
+  EXPECT_EQ(quitCode, 5);
+  EXPECT_EQ(g_runtimeMessage, "Runtime error 5 at creating {TEMP}.BAT.\n");
+}
+
+TEST(EmptyCommandBatch, LeavesAnEmptyFileAClearScreenAndTheCursorShown) {
+  struct Case {
+    const char* what;
+    bool before;
+    bool symlink;
+  };
+  for (const Case& c :
+       {Case{"no file before", false, false}, Case{"a full file before", true, false},
+        Case{"a symbolic link before", false, true}}) {
+    SCOPED_TRACE(c.what);
+    MenuRun r(Lines({"%T", "*A", "+a", "#"}));
+    if (c.before) MenuRun::WriteFile("{TEMP}.BAT", "ls\r\nMENU T.MDF\r\n");
+    if (c.symlink) {
+      MenuRun::WriteFile("target.txt", "precious\n");
+      std::filesystem::create_symlink("target.txt", "{TEMP}.BAT");
+    }
+    r.Start();
+    EmptyCommandBatch(r.runner);
+    EXPECT_FALSE(std::filesystem::is_symlink("{TEMP}.BAT"));
+    EXPECT_EQ(MenuRun::Batch(), "");
+    if (c.symlink) {
+      std::ifstream in("target.txt", std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious\n");
+    }
+    const ScreenBuffer& screen = r.h.Screen();
+    for (int row = 1; row <= kScreenRows; ++row)
+      EXPECT_EQ(RowText(screen, row), std::string(80, ' '));
+    EXPECT_TRUE(r.h.backend.cursor().visible);
+    EXPECT_EQ(r.h.con.left, 1);
+    EXPECT_EQ(r.h.con.top, 1);
+    EXPECT_EQ(r.h.con.right, kScreenColumns);
+    EXPECT_EQ(r.h.con.bottom, kScreenRows);
+    EXPECT_TRUE(StrayFiles().empty());
+  }
+}
+
+TEST(CommandBatch, ASignalRemovesTheUnfinishedFile) {
+  MenuRun r("");
+  bool earlierCleanupRan = false;
+  r.h.con.onTerminate = [&] { earlierCleanupRan = true; };
+  CommandBatch batch;
+  BeginCommandBatch(r.h.con, batch);
+  WriteCommandLine(batch, "half");
+  ASSERT_EQ(StrayFiles().size(), 1u);
+  ASSERT_TRUE(r.h.con.onTerminate);
+  r.h.con.onTerminate();
+  EXPECT_TRUE(StrayFiles().empty());
+  EXPECT_TRUE(earlierCleanupRan) << "a cleanup set before is kept";
+  EXPECT_EQ(MenuRun::Batch(), "<none>");
+}
+
+TEST(CommandBatch, CommitAndDiscardHandBackTheEarlierCleanup) {
+  MenuRun r("");
+  int earlier = 0;
+  r.h.con.onTerminate = [&] { ++earlier; };
+  CommandBatch batch;
+  BeginCommandBatch(r.h.con, batch);
+  DiscardCommandBatch(r.h.con, batch);
+  EXPECT_EQ(MenuRun::Batch(), "<none>");
+  BeginCommandBatch(r.h.con, batch);
+  WriteCommandLine(batch, "x");
+  CommitCommandBatch(r.h.con, batch);
+  EXPECT_EQ(MenuRun::Batch(), "x\r\n");
+  EXPECT_TRUE(StrayFiles().empty());
+  ASSERT_TRUE(r.h.con.onTerminate);
+  r.h.con.onTerminate();
+  EXPECT_EQ(earlier, 1);
+}
+
+TEST(CommandBatch, ADirectoryNamedTheBatchIsARunTimeError) {
+  MenuRun r("");
+  std::filesystem::create_directory("{TEMP}.BAT");
+  MenuRun::WriteFile("{TEMP}.BAT/inside", "x");
+  SetRuntimeErrorSink(CaptureRuntimeError);
+  const int code = ExpectProgramExit([&] { WriteEmptyCommandBatch(r.h.con); });
+  SetRuntimeErrorSink(nullptr);
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(g_runtimeMessage.rfind("Runtime error ", 0), 0u);
+  EXPECT_NE(g_runtimeMessage.find("renaming {TEMP}.BAT"), std::string::npos);
+  EXPECT_TRUE(StrayFiles().empty());
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+// Loading a definition file into the menu model, and opening it by name.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/runtime_error.h"
+#include "console/video.h"
+#include "runner/definition_file.h"
+#include "runner/menu_model.h"
+#include "runner/run_fixture.h"
+
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// Loads the bytes as a file into `model`; the load's result.
+int LoadBytes(MenuModel& model, const std::string& bytes) {
+  std::string path = (std::filesystem::temp_directory_path() / "model-XXXXXX").string();
+  const int fd = ::mkstemp(path.data());
+  EXPECT_GE(fd, 0);
+  ::close(fd);
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  TextReader reader;
+  EXPECT_EQ(OpenTextReader(reader, path), 0);
+  const int result = LoadMenuModelFrom(model, reader);
+  EXPECT_LT(reader.fd, 0) << "the reader is left open";
+  std::filesystem::remove(path);
+  return result;
+}
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+// The meaningful part of the model as text, so that a failing case shows
+// the whole picture.
+std::string Describe(MenuModel& model) {
+  std::string out = std::to_string(model.screenCount) + " screens\n";
+  for (int s = 1; s <= model.screenCount; ++s) {
+    const MenuScreen& screen = model.Screen(s);
+    out += "screen " + std::to_string(s) + " " + Quoted(screen.title) + "\n";
+    for (int k = 1; k <= screen.selectionCount; ++k) {
+      const MenuSelection& sel = model.Selection(s, k);
+      out += "  " + std::to_string(k) + " " + Quoted(sel.name) + " line " +
+             std::to_string(sel.lineNumber);
+      if (sel.boldLetter != 0) {
+        out += " bold " + std::string(1, static_cast<char>(sel.boldLetter)) + "@" +
+               std::to_string(sel.boldPosition);
+      }
+      if (!sel.description.empty()) out += " desc " + Quoted(sel.description);
+      if (!sel.password.empty()) out += " pw " + Quoted(sel.password);
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+struct LoadCase {
+  const char* what;
+  std::string bytes;
+  std::string expected;
+};
+
+TEST(LoadMenuModel, Rules) {
+  const std::string rule(61, '.');
+  const std::string d68(68, 'd'), d69(69, 'e'), t80(80, 't');
+  const std::vector<LoadCase> cases = {
+      {"the editor's template",
+       Lines({rule,
+              ".QikPik MENU DEFINITION FILE",
+              ".WRITTEN BY:",
+              ".DATE WRITTEN:",
+              ".NOTES:         CUSTOMIZE THIS FILE TO YOUR NEEDS",
+              rule,
+              "%Title of the First Menu Screen",
+              rule,
+              "*One Option",
+              "?Description of One Option",
+              "+ECHO COMMANDS EXECUTED FOR THE FIRST",
+              "+ECHO MENU OPTION.",
+              rule,
+              "%Title of the Second Menu Screen",
+              rule,
+              "*Another Option",
+              "?Description of Another Option",
+              "+ECHO COMMANDS EXECUTED FOR",
+              "+ECHO ANOTHER OPTION.",
+              "#END OF QikPik.MDF"}),
+       "2 screens\n"
+       "screen 1 \"Title of the First Menu Screen\"\n"
+       "  1 \"One Option\" line 9 bold O@1 desc \" Description of One Option \"\n"
+       "screen 2 \"Title of the Second Menu Screen\"\n"
+       "  1 \"Another Option\" line 16 bold A@1 desc \" Description of Another Option \"\n"},
+      {"bold letters: first capital A-Z only",
+       Lines({"%T", "*1-2-3 Spreadsheet", "*dBASE III", "*exit to dos", "*setup Disk",
+              "*\x8E\x80z9Q", "*50% Off"}),
+       "1 screens\nscreen 1 \"T\"\n"
+       "  1 \"1-2-3 Spreadsheet\" line 2 bold S@7\n"
+       "  2 \"dBASE III\" line 3 bold B@2\n"
+       "  3 \"exit to dos\" line 4\n"
+       "  4 \"setup Disk\" line 5 bold D@7\n"
+       "  5 \"\x8E\x80z9Q\" line 6 bold Q@5\n"
+       "  6 \"50% Off\" line 7 bold O@5\n"},
+      {"descriptions: blanks around, cut to 70, the last one counts, wherever it stands",
+       Lines({"%T", "*A", "?" + d68, "*B", "?" + d69, "*C", "?first", "+cmd", "?second"}),
+       "1 screens\nscreen 1 \"T\"\n"
+       "  1 \"A\" line 2 bold A@1 desc \" " +
+           d68 +
+           " \"\n"
+           "  2 \"B\" line 4 bold B@1 desc \" " +
+           d69 +
+           "\"\n"
+           "  3 \"C\" line 6 bold C@1 desc \" second \"\n"},
+      {"passwords are joined, and cut to 70",
+       Lines({"%T", "*A", "^ab", "+x", "^cd", "*B", "^" + std::string(50, 'p'),
+              "^" + std::string(50, 'q')}),
+       "1 screens\nscreen 1 \"T\"\n"
+       "  1 \"A\" line 2 bold A@1 pw \"abcd\"\n"
+       "  2 \"B\" line 6 bold B@1 pw \"" +
+           std::string(50, 'p') + std::string(20, 'q') + "\"\n"},
+      {"two titles, then one selection: one screen with the second title",
+       Lines({"%A", "%B", "*x"}), "1 screens\nscreen 1 \"B\"\n  1 \"x\" line 3\n"},
+      {"a last title without selections is dropped", Lines({"%A", "*x", "%B"}),
+       "1 screens\nscreen 1 \"A\"\n  1 \"x\" line 2\n"},
+      {"a title without selections in the middle leaves nothing",
+       Lines({"%A", "*x", "%B", "%C", "*y"}),
+       "2 screens\nscreen 1 \"A\"\n  1 \"x\" line 2\nscreen 2 \"C\"\n  1 \"y\" line 5\n"},
+      {"comments only", Lines({".one", ".two"}), "0 screens\n"},
+      {"selections before the first title", Lines({"*x", "?d", "^p", "*y"}), "0 screens\n"},
+      {"a title with no selection at all", Lines({"%only"}), "0 screens\n"},
+      {"empty file", "", "0 screens\n"},
+      {"line numbers count every line, empty and unknown ones too",
+       "%T\r\n\r\nxyz\r\n.c\r\n*A\r\n\r\n*B\r\n",
+       "1 screens\nscreen 1 \"T\"\n  1 \"A\" line 5 bold A@1\n  2 \"B\" line 7 bold B@1\n"},
+      {"Ctrl-Z ends the load", "%T\r\n*A\r\n\x1A*B\r\n%U\r\n*C\r\n",
+       "1 screens\nscreen 1 \"T\"\n  1 \"A\" line 2 bold A@1\n"},
+      {"a title of 80 characters keeps 70", Lines({"%" + t80, "*x"}),
+       "1 screens\nscreen 1 \"" + std::string(70, 't') + "\"\n  1 \"x\" line 2\n"},
+      {"a name of 80 characters keeps 70; its bold letter lies within them",
+       Lines({"%T", "*" + std::string(70, 'n') + "Zzzzzzzzzz"}),
+       "1 screens\nscreen 1 \"T\"\n  1 \"" + std::string(70, 'n') + "\" line 2\n"},
+      {"an empty title, and one starting with a blank", Lines({"%", "*x", "% sp", "*y"}),
+       "2 screens\nscreen 1 \"\"\n  1 \"x\" line 2\nscreen 2 \" sp\"\n  1 \"y\" line 4\n"},
+      {"lines after End of MDF are loaded", Lines({"%A", "*x", "#END", "%B", "*y"}),
+       "2 screens\nscreen 1 \"A\"\n  1 \"x\" line 2\nscreen 2 \"B\"\n  1 \"y\" line 5\n"},
+      {"Description and Password before a screen's first selection are ignored",
+       Lines({"%A", "?lost", "^lost", "*x", "%B", "?lost too", "^lost too", "*y"}),
+       "2 screens\nscreen 1 \"A\"\n  1 \"x\" line 4\nscreen 2 \"B\"\n  1 \"y\" line 8\n"},
+      {"no line end after the last line", "%T\r\n*A",
+       "1 screens\nscreen 1 \"T\"\n  1 \"A\" line 2 bold A@1\n"},
+      {"CR-only line ends", "%T\r*A\r*B",
+       "1 screens\nscreen 1 \"T\"\n  1 \"A\" line 2 bold A@1\n  2 \"B\" line 3 bold B@1\n"},
+      {"LF alone is a character of the line", "%T\n*A\n", "0 screens\n"},
+      {"NUL and binary bytes are kept as they are", std::string("%T\0x\r\n*\x01\xFF\0B\r\n", 14),
+       "1 screens\nscreen 1 \"" + std::string("T\0x", 3) + "\"\n  1 \"" +
+           std::string("\x01\xFF\0B", 4) + "\" line 2 bold B@4\n"},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuModel model;
+    EXPECT_EQ(LoadBytes(model, c.bytes), 0);
+    EXPECT_EQ(Describe(model), c.expected);
+  }
+}
+
+TEST(LoadMenuModel, NinthScreenAndNinthSelectionAreIgnored) {
+  std::vector<std::string> lines;
+  for (int s = 1; s <= 9; ++s) {
+    lines.push_back("%Screen " + std::to_string(s));
+    for (int k = 1; k <= 9; ++k) {
+      lines.push_back("*S" + std::to_string(s) + "K" + std::to_string(k));
+      lines.push_back("?d" + std::to_string(k));
+      lines.push_back("^p" + std::to_string(k));
+    }
+  }
+  MenuModel model;
+  ASSERT_EQ(LoadBytes(model, Lines(lines)), 0);
+  ASSERT_EQ(model.screenCount, 8);
+  for (int s = 1; s <= 8; ++s) {
+    EXPECT_EQ(model.Screen(s).title, "Screen " + std::to_string(s));
+    ASSERT_EQ(model.Screen(s).selectionCount, 8);
+    // The ninth selection's lines must not land on the eighth.
+    const MenuSelection& eighth = model.Selection(s, 8);
+    EXPECT_EQ(eighth.name, "S" + std::to_string(s) + "K8");
+    EXPECT_EQ(eighth.description, " d8 ");
+    EXPECT_EQ(eighth.password, "p8");
+    EXPECT_EQ(eighth.lineNumber, 1 + (s - 1) * 28 + 1 + 7 * 3);
+  }
+}
+
+TEST(LoadMenuModel, HostileFilesStayWithinTheLimits) {
+  // A line of megabytes, then thousands of screens of full length.
+  std::string bytes = "%" + std::string(3 << 20, 'x') + "\r\n*A\r\n";
+  for (int s = 0; s < 5000; ++s)
+    bytes += "%" + std::string(300, 's') + "\r\n*" + std::string(300, 'n') + "\r\n";
+  MenuModel model;
+  ASSERT_EQ(LoadBytes(model, bytes), 0);
+  EXPECT_EQ(model.screenCount, 8);
+  EXPECT_EQ(model.Screen(1).title, std::string(70, 'x'));
+  EXPECT_EQ(model.Selection(1, 1).lineNumber, 2);
+  EXPECT_EQ(model.Screen(8).title, std::string(70, 's'));
+  EXPECT_EQ(model.Selection(8, 1).name, std::string(70, 'n'));
+  EXPECT_EQ(model.Selection(8, 1).lineNumber, 16);
+}
+
+TEST(LoadMenuModel, ALoadRefillsTheModel) {
+  MenuModel model;
+  ASSERT_EQ(LoadBytes(model, Lines({"%A", "*x", "*y", "%B", "*z"})), 0);
+  ASSERT_EQ(LoadBytes(model, Lines({"%C", "*w"})), 0);
+  EXPECT_EQ(Describe(model), "1 screens\nscreen 1 \"C\"\n  1 \"w\" line 2\n");
+}
+
+TEST(LoadMenuModel, AReadErrorIsReported) {
+  TextReader reader;
+  // Reading this file at its start fails with EIO.
+  ASSERT_EQ(OpenTextReader(reader, "/proc/self/mem"), 0);
+  MenuModel model;
+  EXPECT_EQ(LoadMenuModelFrom(model, reader), EIO);
+  EXPECT_LT(reader.fd, 0);
+}
+
+// ---- OpenDefinitionFile and LoadMenuModel on the runner -------------------
+
+std::string g_runtimeMessage;
+void CaptureRuntimeError(std::string_view message) {
+  g_runtimeMessage = message;
+}
+
+struct OpenCase {
+  const char* given;
+  const char* onDisk;
+  const char* resolved;
+  bool found;
+};
+
+TEST(OpenDefinitionFile, AppliesTheNameRuleAndReportsAMissingFile) {
+  const std::vector<OpenCase> cases = {
+      {"SALES", "SALES.MDF", "SALES.MDF", true},
+      {"sales.mdf", "sales.mdf", "sales.mdf", true},
+      {"SALES.MDF", "SALES.MDF", "SALES.MDF", true},
+      {"AB", "AB.MDF", "AB.MDF", true},
+      {"Sales.Mdf", "Sales.Mdf", "Sales.Mdf.MDF", false},
+      {"NOPE", "OTHER.MDF", "NOPE.MDF", false},
+  };
+  for (const OpenCase& c : cases) {
+    SCOPED_TRACE(c.given);
+    MenuRun r("");
+    MenuRun::WriteFile(c.onDisk, "%T\r\n*A\r\n");
+    MenuRun::WriteFile("{TEMP}.BAT", "old\r\n");
+    std::string name = c.given;
+    TextReader reader;
+    if (c.found) {
+      OpenDefinitionFile(r.runner, name, reader);
+      EXPECT_EQ(name, c.resolved);
+      EXPECT_GE(reader.fd, 0);
+      CloseTextReader(reader);
+      continue;
+    }
+    GotoXY(r.h.con, 30, 10);
+    Write(r.h.con, "menu");
+    HideCursor(r.h.con, true);
+    EXPECT_EQ(ExpectProgramExit([&] { OpenDefinitionFile(r.runner, name, reader); }), 0);
+    EXPECT_EQ(name, c.resolved);
+    EXPECT_EQ(r.h.backend.bells(), 1);
+    const std::string message = std::string("   DEFINITION FILE: ") + c.resolved + "    NOT FOUND!";
+    EXPECT_EQ(r.Text(1, 1, 80), message + std::string(80 - message.size(), ' ')) << r.h.Dump();
+    EXPECT_EQ(r.Text(30, 10, 4), "    ") << "the screen is cleared first";
+    EXPECT_TRUE(r.h.backend.cursor().visible);
+    EXPECT_EQ(r.h.backend.cursor().row, 2);
+    EXPECT_EQ(MenuRun::Batch(), "old\r\n") << "{TEMP}.BAT is not touched";
+  }
+}
+
+TEST(OpenDefinitionFile, NotFoundCanLeaveTheBatchEmpty) {
+  MenuRun r("");
+  MenuRun::WriteFile("{TEMP}.BAT", "old\r\n");
+  std::string name = "GONE";
+  TextReader reader;
+  EXPECT_EQ(ExpectProgramExit([&] { OpenDefinitionFile(r.runner, name, reader, true); }), 0);
+  EXPECT_EQ(MenuRun::Batch(), "");
+}
+
+TEST(OpenDefinitionFile, ADirectoryOfThatNameIsNotFound) {
+  MenuRun r("");
+  std::filesystem::create_directory("DIR.MDF");
+  std::string name = "DIR";
+  TextReader reader;
+  EXPECT_EQ(ExpectProgramExit([&] { OpenDefinitionFile(r.runner, name, reader); }), 0);
+  EXPECT_NE(r.Text(1, 1, 80).find("DIR.MDF    NOT FOUND!"), std::string::npos);
+}
+
+TEST(LoadMenuModel, AReadErrorIsTheRunTimeErrorStop) {
+  MenuRun r("");
+  std::filesystem::create_symlink("/proc/self/mem", "BAD.MDF");
+  r.runner.model.fileName = "BAD";
+  TextReader reader;
+  OpenDefinitionFile(r.runner, r.runner.model.fileName, reader);
+  SetRuntimeErrorSink(CaptureRuntimeError);
+  EXPECT_EQ(ExpectProgramExit([&] { LoadMenuModel(r.runner, reader); }), 100);
+  SetRuntimeErrorSink(nullptr);
+  EXPECT_EQ(g_runtimeMessage, "Runtime error 100 at reading BAD.MDF.\n");
+}
+
+}  // namespace
