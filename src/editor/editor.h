@@ -1,0 +1,68 @@
+// The editor's state for one run: the line list with its node pool, the file
+// being edited and the colours, owned here and handed to every operation.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "format/text_file.h"
+
+// One line of the definition file.
+struct LineNode {
+  std::string text;       // the line without its first character
+  std::uint8_t prefix = '.';  // the first character; 0 for an empty line of the file
+  std::string_view label;     // always 10 characters
+  LineNode* prev = nullptr;
+  LineNode* next = nullptr;
+};
+
+struct LineList {
+  LineNode* first = nullptr;
+  LineNode* last = nullptr;
+  LineNode* current = nullptr;
+};
+
+// Nodes are taken one at a time and given back all at once, down to the
+// mark taken when a file was loaded. Pointers stay valid until then.
+struct NodePool {
+  std::deque<LineNode> nodes;
+  std::size_t mark = 0;
+};
+
+struct EditorColors {
+  int FrameColor;
+  int HeaderColor;
+  int LabelColor;
+  int PrefixColor;
+  int LineTextColor;
+  int StatusColor;
+  int ExitFrameFg;
+  int ExitFrameBg;
+  int ExitTextFg;
+  int ExitTextBg;
+  int PromptFrameFg;
+  int PromptFrameBg;
+  int PromptTextFg;
+  int PromptTextBg;
+};
+
+inline constexpr EditorColors kEditorColorSet{9, 15, 4, 12, 11, 15, 11, 6, 7, 0, 14, 1, 3, 0};
+inline constexpr EditorColors kEditorMonochromeSet{7, 15, 7, 7, 7, 15, 0, 7, 15, 0, 15, 0, 7, 0};
+
+struct Editor {
+  Console& con;
+  LineList list{};
+  NodePool pool{};
+  std::string CurrentFileName{};
+  EditorColors colors = kEditorColorSet;
+  TextReader reader{};  // the definition file while it is open for loading
+  // The save's temporary file while it is being written; removed if the
+  // program is told to end meanwhile.
+  std::string savingTemp{};
+};
+
+// The whole program after its options. Ends through EndProgram.
+[[noreturn]] void RunEditor(Editor& editor, const std::string* fileArgument);

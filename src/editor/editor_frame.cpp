@@ -1,0 +1,97 @@
+// The editor's frame: a box round the whole screen with a heading strip, the
+// rules that frame the prefix column, and the status line below it.
+#include "editor/editor_frame.h"
+
+#include <algorithm>
+
+#include "console/boxes.h"
+#include "console/video.h"
+#include "editor/line_list.h"
+
+namespace {
+
+constexpr char kTeeDown = '\xD1';   // ╤
+constexpr char kTeeUp = '\xCF';     // ╧
+constexpr char kCross = '\xD8';     // ╪
+constexpr char kTeeRight = '\xC6';  // ╞
+constexpr char kTeeLeft = '\xB5';   // ╡
+
+constexpr int kStatusRow = 25;
+constexpr int kNameColumn = 4;
+// The name's reverse field ("  " name "  ") may reach column 79 at most:
+// a character in the last cell of the last row would scroll the screen.
+constexpr int kLastStatusColumn = kScreenColumns - 1;
+constexpr std::size_t kMaxShownName = kLastStatusColumn - kNameColumn + 1 - 4;
+
+void PutChar(Console& con, int column, int row, char c) {
+  GotoXY(con, column, row);
+  WriteChar(con, static_cast<std::uint8_t>(c));
+}
+
+// A vertical rule from `top` to `bottom` with its own end pieces.
+void DrawRule(Console& con, int column, int top, int bottom) {
+  for (int row = top; row <= bottom; ++row) {
+    char c = kBoxVertical;
+    if (row == 1) c = kTeeDown;
+    if (row == 4) c = top == 4 ? kTeeDown : kCross;
+    if (row == bottom) c = kTeeUp;
+    PutChar(con, column, row, c);
+  }
+}
+
+}  // namespace
+
+std::string RepeatChar(char c, int count) {
+  return std::string(static_cast<std::size_t>(std::clamp(count, 0, 255)), c);
+}
+
+void DrawEditorFrame(Editor& editor) {
+  Console& con = editor.con;
+  Window(con, 1, 1, kScreenColumns, kScreenRows);
+  TextColor(con, editor.colors.FrameColor);
+  TextBackground(con, 0);
+  ClrScr(con);
+  DrawBox(con, 1, 1, kScreenColumns - 1, 24);
+
+  PutChar(con, 1, 4, kTeeRight);
+  Write(con, RepeatChar(kBoxHorizontal, kScreenColumns - 2));
+  WriteChar(con, static_cast<std::uint8_t>(kTeeLeft));
+
+  DrawRule(con, 17, 1, 24);
+  DrawRule(con, 15, 4, 24);
+
+  TextColor(con, editor.colors.HeaderColor);
+  GotoXY(con, 1, 2);
+  WriteCentered(con, "MDF", 17);
+  GotoXY(con, 1, 3);
+  WriteCentered(con, "FUNCTIONS", 17);
+
+  Window(con, 18, 2, 76, 4);
+  WriteLnCentered(con, "Menu Definition File", 58);
+  WriteCentered(con, "INFORMATION", 58);
+
+  NormalVideo(con);
+  Window(con, kListLeft, kListTop, kListRight, kListBottom);
+}
+
+void DrawStatusLine(Editor& editor) {
+  Console& con = editor.con;
+  Window(con, 1, 1, kScreenColumns, kScreenRows);
+  GotoXY(con, kNameColumn, kStatusRow);
+  ReverseVideo(con);
+  // A longer name is cut at its end; the full name is still the one saved to.
+  const std::string_view name = std::string_view(editor.CurrentFileName).substr(0, kMaxShownName);
+  Write(con, "  ");
+  Write(con, name);
+  Write(con, "  ");
+
+  TextBackground(con, 0);
+  TextColor(con, editor.colors.StatusColor);
+  GotoXY(con, 35, kStatusRow);
+  Write(con, "ESC = Quit");
+  GotoXY(con, 68, kStatusRow);
+  Write(con, "F1 = HELP!");
+
+  NormalVideo(con);
+  Window(con, kListLeft, kListTop, kListRight, kListBottom);
+}

@@ -1,0 +1,13 @@
+// Start-up: colours, choosing the file (or creating it from the template).
+#pragma once
+
+#include <string>
+
+#include "editor/editor.h"
+
+void SetEditorColors(Editor& editor);
+// Resolves the name, asks when needed, and leaves the file open in editor.reader.
+void SelectDefinitionFile(Editor& editor, std::string& name);
+void AskFileName(Editor& editor, std::string& name);
+void WriteTemplate(Editor& editor, const std::string& name);
+void EditorStartup(Editor& editor, const std::string* fileArgument);

@@ -1,0 +1,293 @@
+// The editor's two states: moving through the list, and editing the current
+// line's text in place in a reverse-video field over its text columns.
+#include "editor/key_loop.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "console/boxes.h"
+#include "console/video.h"
+#include "editor/exit_dialog.h"
+#include "editor/line_list.h"
+#include "format/line_kind.h"
+
+namespace {
+
+// PC scan codes of the extended keys the editor knows.
+constexpr std::uint8_t kF1 = 59, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
+                       kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEsc = 27;
+
+// The field: columns 18-79 of the current line's screen row; typing is taken
+// up to its column 61, so a text can hold one character more than the list shows.
+constexpr int kFieldLeft = 18, kFieldRight = 79;
+constexpr int kLastTypingColumn = 61;
+constexpr std::size_t kLongestTextForIns = 60;
+
+struct Key {
+  std::uint8_t code;
+  bool extended;
+};
+
+Key ReadEditorKey(Console& con) {
+  const std::uint8_t code = ReadKey(con);
+  if (code != 0) return {code, false};
+  return {ReadKey(con), true};
+}
+
+void Beep(Console& con) { WriteChar(con, 7); }
+
+void RedrawField(Console& con, const std::string& text) {
+  const int x = WhereX(con);
+  GotoXY(con, 1, 1);
+  PutCells(con, text);
+  ClrEol(con);
+  GotoXY(con, x, 1);
+}
+
+// Reads field keys until one ends editing; gives that key.
+Key EditField(Editor& editor, std::string& text) {
+  Console& con = editor.con;
+  for (;;) {
+    const Key key = ReadEditorKey(con);
+    const int x = WhereX(con);
+    const std::size_t n = text.size();
+    const std::size_t at = static_cast<std::size_t>(x - 1);
+    if (key.extended) {
+      switch (key.code) {
+        case kDel:
+          if (at < n) {
+            text.erase(at, 1);
+            RedrawField(con, text);
+          }
+          break;
+        case kIns:
+          if (n > kLongestTextForIns) {
+            Beep(con);
+          } else {
+            text.insert(at, 1, ' ');
+            GotoXY(con, x + 1, 1);
+            RedrawField(con, text);
+          }
+          break;
+        case kLeft:
+          if (x == 1) return key;
+          GotoXY(con, x - 1, 1);
+          break;
+        case kRight:
+          if (at >= n) {
+            Beep(con);
+          } else {
+            GotoXY(con, x + 1, 1);
+          }
+          break;
+        case kUp:
+        case kDown:
+        case kHome:
+        case kEnd:
+        case kPgUp:
+        case kPgDn:
+          return key;
+        case kF1:
+          ShowEditorHelp(editor);
+          break;
+        default:
+          break;
+      }
+      continue;
+    }
+    switch (key.code) {
+      case kBackspace:
+        if (x > 1) {
+          text.erase(at - 1, 1);
+          GotoXY(con, x - 1, 1);
+          RedrawField(con, text);
+        }
+        break;
+      case kEnter:
+      case kEsc:
+        return key;
+      default:
+        if (x > kLastTypingColumn) {
+          Beep(con);
+          break;
+        }
+        if (at >= n) {
+          text.push_back(static_cast<char>(key.code));
+        } else {
+          text[at] = static_cast<char>(key.code);
+        }
+        // Straight into the cell, so that a control code shows as its glyph.
+        PutCells(con, std::string_view(&text[at], 1));
+        break;
+    }
+  }
+}
+
+void ChangeKind(Editor& editor, std::uint8_t prefix) {
+  LineNode& line = *editor.list.current;
+  line.label = LabelForPrefix(prefix);
+  line.prefix = prefix;
+  DrawLine(editor, line);
+  EditLine(editor);
+  DrawLine(editor, *editor.list.current);
+  MarkCurrent(editor);
+}
+
+void ListExtendedKey(Editor& editor, std::uint8_t scan) {
+  const LineNode& current = *editor.list.current;
+  switch (scan) {
+    case kUp:
+      if (current.prev) LineUp(editor);
+      break;
+    case kDown:
+      if (current.next) LineDown(editor);
+      break;
+    case kHome:
+      GoFirst(editor);
+      break;
+    case kEnd:
+      GoLast(editor);
+      break;
+    case kPgUp:
+      PageUp(editor);
+      break;
+    case kPgDn:
+      PageDown(editor);
+      break;
+    case kRight:
+      EditLine(editor);
+      break;
+    case kIns:
+      InsertLine(editor);
+      break;
+    case kDel:
+      if (current.prev || current.next) DeleteLine(editor);
+      break;
+    case kF1:
+      ShowEditorHelp(editor);
+      break;
+    default:
+      break;  // Left, F2 and the rest: nothing, not even a beep
+  }
+}
+
+void ListKey(Editor& editor, std::uint8_t code) {
+  if (code == kEnter) {
+    EditLine(editor);
+  } else if (code == kEsc) {
+    ExitDialog(editor);
+  } else if (kKindCharacters.find(static_cast<char>(code)) != std::string_view::npos) {
+    ChangeKind(editor, code);
+  } else {
+    Beep(editor.con);
+  }
+}
+
+constexpr std::array<std::string_view, 17> kHelpLines = {
+    "",
+    "  In the list",
+    "    Up, Down            one line up or down",
+    "    PgUp, PgDn          one page up or down",
+    "    Home, End           the first or the last line",
+    "    Ins                 insert a comment line here",
+    "    Del                 delete the line",
+    "    . % * ? ^ @ + ! - = > < #   give the line that kind",
+    "    Enter, Right        edit the line's text",
+    "  In the text of a line",
+    "    Left, Right         move; Left at the start ends editing",
+    "    Backspace, Del      delete a character",
+    "    Ins                 insert a space",
+    "    Enter, Up, Down, Home, End, PgUp, PgDn   end editing",
+    "  Esc                   save or not; quit or edit another file",
+    "",
+    "                  Press any key to go back",
+};
+
+}  // namespace
+
+void EditorKeyLoop(Editor& editor) {
+  for (;;) {
+    const Key key = ReadEditorKey(editor.con);
+    if (key.extended) {
+      ListExtendedKey(editor, key.code);
+    } else {
+      ListKey(editor, key.code);
+    }
+  }
+}
+
+void EditLine(Editor& editor) {
+  Console& con = editor.con;
+  UnmarkCurrent(editor);
+  const int row = WhereY(con);
+  const int screenRow = kListTop + row - 1;
+  // Two rows tall, as the field always was; only the first is used.
+  Window(con, kFieldLeft, screenRow, kFieldRight, screenRow + 1);
+  HideCursor(con, false);
+  ReverseVideo(con);
+  ClrEol(con);
+  LineNode& line = *editor.list.current;
+  PutCells(con, line.text);
+  GotoXY(con, 1, 1);
+
+  const Key ending = EditField(editor, line.text);
+  EndLineEdit(editor, row);
+
+  if (ending.extended) {
+    switch (ending.code) {
+      case kUp:
+        if (editor.list.current->prev) LineUp(editor);
+        break;
+      case kHome:
+        GoFirst(editor);
+        break;
+      case kEnd:
+        GoLast(editor);
+        break;
+      case kPgUp:
+        PageUp(editor);
+        break;
+      case kPgDn:
+        PageDown(editor);
+        break;
+      default:
+        break;  // Down and Left: the line stays current
+    }
+  } else if (ending.code == kEsc) {
+    ExitDialog(editor);
+  }
+}
+
+void EndLineEdit(Editor& editor, int row) {
+  HideCursor(editor.con, true);
+  NormalVideo(editor.con);
+  SelectListWindow(editor);
+  GotoXY(editor.con, 1, row);
+  DrawLine(editor, *editor.list.current);
+  MarkCurrent(editor);
+}
+
+void ShowEditorHelp(Editor& editor) {
+  Console& con = editor.con;
+  const int left = con.left, top = con.top, right = con.right, bottom = con.bottom;
+  const std::uint8_t attr = con.attr;
+  const bool hidden = con.cursorHidden;
+  SaveScreen(con);
+
+  const EditorColors& colors = editor.colors;
+  DrawFramedWindow(con, 8, 3, 72, 22, "Keys", colors.PromptFrameFg, colors.PromptFrameBg,
+                   colors.PromptTextFg, colors.PromptTextBg);
+  HideCursor(con, true);
+  // Row by row, never by line ends, so the window does not scroll.
+  for (std::size_t i = 0; i < kHelpLines.size(); ++i) {
+    GotoXY(con, 1, static_cast<int>(i) + 1);
+    Write(con, kHelpLines[i]);
+  }
+  ReadEditorKey(con);
+
+  RestoreScreen(con, left, top, right, bottom);
+  con.attr = attr;
+  HideCursor(con, hidden);
+}

@@ -1,0 +1,350 @@
+// The line list: its node pool, loading the open file, and the 19-row window
+// onto it. The cursor row in the list window is the only record of where the
+// page begins, so every operation here keeps it on the current line's row.
+#include "editor/line_list.h"
+
+#include <new>
+
+#include "console/runtime_error.h"
+#include "console/video.h"
+#include "format/line_kind.h"
+
+namespace {
+
+constexpr std::uint8_t kBar = 179;  // │, in the frame's rule columns
+constexpr int kPrefixColumn = 14;
+constexpr int kOutOfMemory = 203;
+
+// Colour on black, as every list cell is drawn.
+void SetColor(Console& con, int color) {
+  TextColor(con, color);
+  TextBackground(con, 0);
+}
+
+int CursorRow(const Editor& editor) { return WhereY(editor.con); }
+
+void GoRow(Editor& editor, int row) { GotoXY(editor.con, 1, row); }
+
+// The cell shown for a prefix; an empty line of the file has none.
+std::uint8_t PrefixCell(std::uint8_t prefix) { return prefix == 0 ? ' ' : prefix; }
+
+void PutPrefix(Editor& editor, std::uint8_t prefix) {
+  GotoXY(editor.con, kPrefixColumn, CursorRow(editor));
+  const char cell = static_cast<char>(PrefixCell(prefix));
+  PutCells(editor.con, std::string_view(&cell, 1));
+}
+
+void Append(LineList& list, LineNode* node) {
+  node->prev = list.last;
+  node->next = nullptr;
+  if (list.last) {
+    list.last->next = node;
+  } else {
+    list.first = node;
+  }
+  list.last = node;
+}
+
+// Follows next at most `count` times, stopping at the last line; gives the
+// number of steps made.
+int StepForward(LineNode*& line, int count) {
+  int steps = 0;
+  while (steps < count && line->next) {
+    line = line->next;
+    ++steps;
+  }
+  return steps;
+}
+
+int StepBack(LineNode*& line, int count) {
+  int steps = 0;
+  while (steps < count && line->prev) {
+    line = line->prev;
+    ++steps;
+  }
+  return steps;
+}
+
+}  // namespace
+
+LineNode* NewLineNode(Editor& editor) {
+  try {
+    LineNode& node = editor.pool.nodes.emplace_back();
+    node.label = LabelForPrefix(node.prefix);
+    return &node;
+  } catch (const std::bad_alloc&) {
+    RuntimeError(editor.con, kOutOfMemory, "allocating a line");
+  }
+}
+
+void MarkNodePool(Editor& editor) { editor.pool.mark = editor.pool.nodes.size(); }
+
+void ReleaseNodePool(Editor& editor) {
+  auto& nodes = editor.pool.nodes;
+  if (editor.pool.mark < nodes.size()) {
+    nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(editor.pool.mark), nodes.end());
+  }
+  nodes.shrink_to_fit();
+  // The links would point into released nodes.
+  editor.list = LineList{};
+}
+
+std::string_view LabelForPrefix(std::uint8_t prefix) {
+  return KindLabel(ClassifyLine(prefix));
+}
+
+void PutCells(Console& con, std::string_view bytes) {
+  for (char c : bytes) {
+    con.screen.at(con.x, con.y) = Cell{static_cast<std::uint8_t>(c), con.attr};
+    if (con.x < con.right) ++con.x;
+  }
+  if (!bytes.empty()) con.dirty = true;
+}
+
+void LoadLines(Editor& editor) {
+  MarkNodePool(editor);
+  editor.list = LineList{};
+  std::string line;
+  while (ReadTextLine(editor.reader, line)) {
+    LineNode* node = NewLineNode(editor);
+    if (line.empty()) {
+      // No first character: the line stays empty rather than borrow a kind.
+      node->prefix = 0;
+      node->text.clear();
+    } else {
+      node->prefix = static_cast<std::uint8_t>(line.front());
+      node->text = line.substr(1, kLoadedTextLength);
+    }
+    node->label = LabelForPrefix(node->prefix);
+    Append(editor.list, node);
+  }
+  const int readError = editor.reader.error;
+  const int closeError = CloseTextReader(editor.reader);
+  if (readError != 0) {
+    RuntimeError(editor.con, RuntimeErrorCode(FileOp::Read, readError),
+                 "reading " + editor.CurrentFileName);
+  }
+  if (closeError != 0) {
+    RuntimeError(editor.con, RuntimeErrorCode(FileOp::Close, closeError),
+                 "closing " + editor.CurrentFileName);
+  }
+  if (!editor.list.first) {
+    // Every screen and key operation needs a current line; the file itself
+    // only changes if the user saves.
+    LineNode* node = NewLineNode(editor);
+    node->prefix = '.';
+    node->label = LabelForPrefix('.');
+    Append(editor.list, node);
+  }
+}
+
+void DrawLine(Editor& editor, const LineNode& line) {
+  Console& con = editor.con;
+  const EditorColors& colors = editor.colors;
+  GotoXY(con, 1, CursorRow(editor));
+  SetColor(con, colors.LabelColor);
+  Write(con, line.label);
+  Write(con, "  ");
+  SetColor(con, colors.FrameColor);
+  WriteChar(con, kBar);
+  SetColor(con, colors.PrefixColor);
+  const char prefix = static_cast<char>(PrefixCell(line.prefix));
+  PutCells(con, std::string_view(&prefix, 1));
+  SetColor(con, colors.FrameColor);
+  WriteChar(con, kBar);
+  SetColor(con, colors.LineTextColor);
+  PutCells(con, std::string_view(line.text).substr(0, kLoadedTextLength));
+  ClrEol(con);
+}
+
+void DrawEmptyRow(Editor& editor, int row) {
+  Console& con = editor.con;
+  GoRow(editor, row);
+  SetColor(con, editor.colors.FrameColor);
+  Write(con, "            ");
+  WriteChar(con, kBar);
+  WriteChar(con, ' ');
+  WriteChar(con, kBar);
+  ClrEol(con);
+}
+
+void DrawPage(Editor& editor, const LineNode* from) {
+  const LineNode* line = from;
+  for (int row = 1; row <= kListRows; ++row) {
+    // Rows are addressed, never reached by a line end, so nothing scrolls.
+    GoRow(editor, row);
+    if (line) {
+      DrawLine(editor, *line);
+      line = line->next;
+    } else {
+      DrawEmptyRow(editor, row);
+    }
+  }
+}
+
+void MarkCurrent(Editor& editor) {
+  if (!editor.list.current) return;
+  ReverseVideo(editor.con);
+  PutPrefix(editor, editor.list.current->prefix);
+  NormalVideo(editor.con);
+}
+
+void UnmarkCurrent(Editor& editor) {
+  if (!editor.list.current) return;
+  SetColor(editor.con, editor.colors.PrefixColor);
+  PutPrefix(editor, editor.list.current->prefix);
+}
+
+void LineUp(Editor& editor) {
+  LineList& list = editor.list;
+  if (!list.current || !list.current->prev) return;
+  UnmarkCurrent(editor);
+  list.current = list.current->prev;
+  const int row = CursorRow(editor);
+  if (row == 1) {
+    GoRow(editor, 1);
+    InsLine(editor.con);
+    DrawLine(editor, *list.current);
+  } else {
+    GoRow(editor, row - 1);
+  }
+  MarkCurrent(editor);
+}
+
+void LineDown(Editor& editor) {
+  LineList& list = editor.list;
+  if (!list.current || !list.current->next) return;
+  UnmarkCurrent(editor);
+  list.current = list.current->next;
+  const int row = CursorRow(editor);
+  if (row == kListRows) {
+    GoRow(editor, 1);
+    DelLine(editor.con);
+    GoRow(editor, kListRows);
+    DrawLine(editor, *list.current);
+  } else {
+    GoRow(editor, row + 1);
+  }
+  MarkCurrent(editor);
+}
+
+void GoFirst(Editor& editor) {
+  LineList& list = editor.list;
+  list.current = list.first;
+  DrawPage(editor, list.first);
+  GoRow(editor, 1);
+  MarkCurrent(editor);
+}
+
+void GoLast(Editor& editor) {
+  LineList& list = editor.list;
+  if (!list.last) return;
+  LineNode* top = list.last;
+  const int steps = StepBack(top, kListRows - 1);
+  DrawPage(editor, top);
+  list.current = list.last;
+  GoRow(editor, steps + 1);
+  MarkCurrent(editor);
+}
+
+void PageUp(Editor& editor) {
+  LineList& list = editor.list;
+  if (!list.current) return;
+  const int row = CursorRow(editor);
+  LineNode* line = list.current;
+  const int wanted = row + kListRows - 1;
+  const bool fullPage = StepBack(line, wanted) == wanted;
+  DrawPage(editor, line);
+  if (fullPage) {
+    StepForward(line, row - 1);
+    list.current = line;
+    GoRow(editor, row);
+  } else {
+    list.current = list.first;
+    GoRow(editor, 1);
+  }
+  MarkCurrent(editor);
+}
+
+void PageDown(Editor& editor) {
+  LineList& list = editor.list;
+  if (!list.current) return;
+  const int row = CursorRow(editor);
+  LineNode* line = list.current;
+  StepForward(line, kListRows + 1 - row);
+  DrawPage(editor, line);
+  const int steps = StepForward(line, row - 1);
+  list.current = line;
+  GoRow(editor, 1 + steps);
+  MarkCurrent(editor);
+}
+
+void InsertLine(Editor& editor) {
+  LineList& list = editor.list;
+  if (!list.current) return;
+  UnmarkCurrent(editor);
+  LineNode* node = NewLineNode(editor);
+  node->prefix = '.';
+  node->text.clear();
+  node->label = LabelForPrefix('.');
+  LineNode* before = list.current;
+  node->next = before;
+  node->prev = before->prev;
+  if (before->prev) {
+    before->prev->next = node;
+  } else {
+    list.first = node;
+  }
+  before->prev = node;
+  list.current = node;
+  const int row = CursorRow(editor);
+  GoRow(editor, row);
+  InsLine(editor.con);
+  DrawLine(editor, *node);
+  MarkCurrent(editor);
+}
+
+void DeleteLine(Editor& editor) {
+  LineList& list = editor.list;
+  LineNode* gone = list.current;
+  if (!gone || (!gone->prev && !gone->next)) return;
+  const int row = CursorRow(editor);
+  GoRow(editor, row);
+  DelLine(editor.con);
+
+  if (!gone->next) {
+    list.last = gone->prev;
+    list.last->next = nullptr;
+    list.current = list.last;
+    DrawEmptyRow(editor, kListRows);
+    if (row == 1) {
+      GoRow(editor, 1);
+      DrawLine(editor, *list.current);
+    } else {
+      GoRow(editor, row - 1);
+    }
+  } else {
+    if (gone->prev) {
+      gone->prev->next = gone->next;
+    } else {
+      list.first = gone->next;
+    }
+    gone->next->prev = gone->prev;
+    list.current = gone->next;
+    // The rows below moved up with the lines; only row 19 is new.
+    LineNode* bottom = list.current;
+    const bool filled = StepForward(bottom, kListRows - row) == kListRows - row;
+    GoRow(editor, kListRows);
+    if (filled) {
+      DrawLine(editor, *bottom);
+    } else {
+      DrawEmptyRow(editor, kListRows);
+    }
+    GoRow(editor, row);
+  }
+  MarkCurrent(editor);
+}
+
+void SelectListWindow(Editor& editor) {
+  Window(editor.con, kListLeft, kListTop, kListRight, kListBottom);
+}

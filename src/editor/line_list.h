@@ -1,0 +1,38 @@
+// The line list on the screen: loading, drawing lines and pages, the mark on
+// the current line, moving, inserting and deleting.
+#pragma once
+
+#include "editor/editor.h"
+
+// The list window: columns 3-79, rows 5-23; 19 rows.
+inline constexpr int kListLeft = 3, kListTop = 5, kListRight = 79, kListBottom = 23;
+inline constexpr int kListRows = 19;
+inline constexpr std::size_t kLoadedTextLength = 60;
+
+// A fresh node from the pool (out of memory is the run-time error 203).
+LineNode* NewLineNode(Editor& editor);
+void MarkNodePool(Editor& editor);
+void ReleaseNodePool(Editor& editor);
+std::string_view LabelForPrefix(std::uint8_t prefix);
+
+// Puts the bytes into the cells from the cursor on, in the current colours,
+// as they are: a control code shows as its glyph instead of acting. The
+// cursor moves along but never past the window's right edge.
+void PutCells(Console& con, std::string_view bytes);
+
+void LoadLines(Editor& editor);
+void DrawLine(Editor& editor, const LineNode& line);
+void DrawEmptyRow(Editor& editor, int row);
+void DrawPage(Editor& editor, const LineNode* from);
+void MarkCurrent(Editor& editor);
+void UnmarkCurrent(Editor& editor);
+void LineUp(Editor& editor);
+void LineDown(Editor& editor);
+void GoFirst(Editor& editor);
+void GoLast(Editor& editor);
+void PageUp(Editor& editor);
+void PageDown(Editor& editor);
+void InsertLine(Editor& editor);
+void DeleteLine(Editor& editor);
+// Makes the list window the text window (the cursor goes to its row 1).
+void SelectListWindow(Editor& editor);

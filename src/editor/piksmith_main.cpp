@@ -1,0 +1,61 @@
+// piksmith: the editor for menu definition files, on the terminal.
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "console/terminal/terminal_backend.h"
+#include "editor/editor.h"
+
+namespace {
+
+void PrintHelp() {
+  std::fputs(
+      "Usage: piksmith [FILE]\n"
+      "Edit the menu definition file FILE (\".MDF\" is added when the name does not\n"
+      "end in it). Without FILE, or when FILE does not exist, the editor asks for a\n"
+      "name and offers to create a new file from a template.\n"
+      "\n"
+      "      --help     display this help and exit\n"
+      "      --version  output version information and exit\n",
+      stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+    PrintHelp();
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs("piksmith " PIKSMITH_VERSION "\n", stdout);
+    return 0;
+  }
+  // The first argument is the file; any further ones are ignored.
+  const std::string fileArgument = argc > 1 ? argv[1] : "";
+
+  std::string error;
+  TerminalOptions options;
+  options.inputFd = STDIN_FILENO;
+  options.outputFd = STDOUT_FILENO;
+  options.mouse = false;
+  std::unique_ptr<Backend> backend = OpenTerminalBackend(options, &error);
+  if (!backend) {
+    std::fprintf(stderr, "piksmith: %s\n", error.c_str());
+    return 1;
+  }
+
+  Console con;
+  con.backend = backend.get();
+  Editor editor{.con = con};
+  // A save cut short by a signal leaves no half-written temporary file.
+  con.onTerminate = [&editor] {
+    if (!editor.savingTemp.empty()) ::unlink(editor.savingTemp.c_str());
+  };
+  RunEditor(editor, argc > 1 ? &fileArgument : nullptr);
+}

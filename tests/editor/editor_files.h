@@ -1,0 +1,87 @@
+// For editor tests that touch files: a fresh current directory for the test,
+// byte-exact file reading and writing, and an editor on a headless console.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "console/runtime_error.h"
+#include "editor/editor.h"
+#include "support/console_fixture.h"
+
+// A scratch directory that is the current directory while it lives.
+struct ScratchDir {
+  std::filesystem::path path;
+  std::filesystem::path previous;
+
+  ScratchDir() {
+    previous = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "editor-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path = pattern;
+    std::filesystem::current_path(path);
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous, ignored);
+    // A test may have left a directory read-only.
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+};
+
+inline void WriteFile(const std::string& name, std::string_view bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline bool PathExists(const std::string& name) {
+  struct stat st {};
+  return ::lstat(name.c_str(), &st) == 0;
+}
+
+// Lines joined with CR LF after each, as the editor writes them.
+inline std::string DosLines(std::initializer_list<std::string_view> lines) {
+  std::string bytes;
+  for (std::string_view line : lines) {
+    bytes.append(line);
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+// The last run-time error message, caught instead of going to stderr.
+inline std::string& CaughtRuntimeError() {
+  static std::string message;
+  return message;
+}
+
+struct CatchRuntimeErrors {
+  CatchRuntimeErrors() {
+    CaughtRuntimeError().clear();
+    SetRuntimeErrorSink([](std::string_view m) { CaughtRuntimeError() = std::string(m); });
+  }
+  ~CatchRuntimeErrors() { SetRuntimeErrorSink(nullptr); }
+};
+
+struct HeadlessEditor {
+  explicit HeadlessEditor(bool color = true) : h(color), editor{h.con} {}
+  HeadlessConsole h;
+  Editor editor;
+};

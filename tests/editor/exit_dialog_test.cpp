@@ -1,0 +1,374 @@
+// The exit dialog and the save: its questions and rows, the bytes saved, and
+// that a failed or interrupted save never harms the definition file.
+#include "editor/exit_dialog.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/editor_startup.h"
+#include "editor/line_list.h"
+#include "editor_files.h"
+
+namespace {
+
+constexpr int kWaiting = 129;  // the script ran dry while the editor waited
+const std::string kTemp = "{TEMP}.$$$";
+
+const std::string kMenu = DosLines({".comment", "%Main menu", "*Editor", "?Change the menu",
+                                    "+piksmith MENU.MDF", "#END OF MENU.MDF"});
+
+int Run(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ProgramExit& end) {
+    return end.code;
+  }
+  return -1;
+}
+
+// The whole program on the scripted keys.
+int RunProgram(HeadlessEditor& e, const std::string& file) {
+  return Run([&] { RunEditor(e.editor, &file); });
+}
+
+// Start-up on `file`, then the dialog on the scripted keys.
+int StartThenExitDialog(HeadlessEditor& e, const std::string& file) {
+  return Run([&] {
+    EditorStartup(e.editor, &file);
+    ExitDialog(e.editor);
+  });
+}
+
+mode_t ModeOf(const std::string& name) {
+  struct stat st {};
+  ::stat(name.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+TEST(ExitDialog, EscNoNoLeavesTheFileAndClearsTheScreen) {
+  ScratchDir dir;
+  WriteFile("MENU.MDF", "*no line end at the end");
+  HeadlessEditor e;
+  e.h.backend.PushText("\x1bNN");
+  EXPECT_EQ(RunProgram(e, "MENU"), 0) << e.h.Dump();
+  EXPECT_EQ(ReadFile("MENU.MDF"), "*no line end at the end");
+  for (const Cell& c : e.h.Screen().cells) {
+    ASSERT_EQ(c.ch, ' ') << e.h.Dump();
+    ASSERT_EQ(AttrBackground(c.attr), 0);
+  }
+  EXPECT_TRUE(e.h.backend.cursor().visible);
+  EXPECT_FALSE(PathExists(kTemp));
+}
+
+TEST(ExitDialog, EscYesNoSavesExactlyTheLines) {
+  ScratchDir dir;
+  // The last line has no line end: the save gives it one.
+  WriteFile("MENU.MDF", kMenu + "*last");
+  ::chmod("MENU.MDF", 0640);
+  HeadlessEditor e;
+  e.h.backend.PushText("\x1bYN");
+  EXPECT_EQ(RunProgram(e, "MENU"), 0) << e.h.Dump();
+  EXPECT_EQ(ReadFile("MENU.MDF"), kMenu + "*last\r\n");
+  EXPECT_EQ(ModeOf("MENU.MDF"), 0640u);
+  EXPECT_FALSE(PathExists(kTemp));
+}
+
+TEST(ExitDialog, TheRowsOfTheDialogWithAndWithoutSaving) {
+  for (bool color : {true, false}) {
+    for (bool save : {true, false}) {
+      ScratchDir dir;
+      WriteFile("MENU.MDF", kMenu);
+      HeadlessEditor e(color);
+      e.h.backend.PushKey(save ? 'y' : 'n');
+      EXPECT_EQ(StartThenExitDialog(e, "MENU"), kWaiting);
+      SCOPED_TRACE(std::to_string(color) + " " + std::to_string(save));
+      const EditorColors& c = e.editor.colors;
+      const ScreenBuffer& s = e.h.Screen();
+      const std::uint8_t frame = MakeAttr(c.ExitFrameFg, c.ExitFrameBg);
+      EXPECT_EQ(s.at(10, 5), (Cell{213, frame}));
+      EXPECT_EQ(s.at(70, 13), (Cell{190, frame}));
+      EXPECT_EQ(e.h.Text(10, 13, 61), "\xD4" + std::string(20, '\xCD') + " Exiting PikSmith " +
+                                          std::string(21, '\xCD') + "\xBE");
+      EXPECT_EQ(s.at(31, 13).attr, frame);
+      const std::string blank(59, ' ');
+      EXPECT_EQ(e.h.Text(11, 6, 59), blank);
+      EXPECT_EQ(e.h.Text(11, 7, 59),
+                ("   SAVE your changes? [Y/N] " + std::string(save ? "Yes" : "No"))
+                    .append(save ? 28 : 29, ' '));
+      EXPECT_EQ(s.at(14, 7).attr, MakeAttr(c.ExitTextFg, c.ExitTextBg));
+      EXPECT_EQ(e.h.Text(11, 8, 59), blank);
+      const std::string second = "   EDIT ANOTHER file? [Y/N] ";
+      const int secondRow = save ? 11 : 9;
+      if (save) {
+        EXPECT_EQ(e.h.Text(11, 9, 23), "     Saving . . . DONE.");
+        EXPECT_EQ(e.h.Text(11, 10, 59), blank);
+      }
+      EXPECT_EQ(e.h.Text(11, secondRow, 28), second);
+      EXPECT_EQ(e.h.backend.cursor().row, secondRow);
+      EXPECT_EQ(e.h.backend.cursor().column, 11 + static_cast<int>(second.size()));
+      EXPECT_TRUE(e.h.backend.cursor().visible);
+      EXPECT_EQ(e.h.backend.bells(), 0);
+      // The lines were given back at once.
+      EXPECT_EQ(e.editor.pool.nodes.size(), 0u);
+      EXPECT_EQ(e.editor.list.first, nullptr);
+    }
+  }
+}
+
+TEST(ExitDialog, TheLastOfTheKeysTypedAheadAnswersTheSaveQuestion) {
+  struct Key {
+    std::uint8_t code;
+    bool extended;
+    std::int64_t gap;  // 0: arrives together with the key before
+  };
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"y", {{'y', false, 10}}, true},
+      {"N", {{'N', false, 10}}, false},
+      {"others then Y",
+       {{'x', false, 10}, {' ', false, 10}, {13, false, 10}, {'Y', false, 10}},
+       true},
+      {"Y N together", {{'Y', false, 10}, {'N', false, 0}}, false},
+      {"n y together", {{'n', false, 10}, {'y', false, 0}}, true},
+      {"Y then q together, then N", {{'Y', false, 10}, {'q', false, 0}, {'N', false, 10}}, false},
+      {"extended 'N' then y", {{'N', true, 10}, {'y', false, 10}}, true},
+      {"extended 'Y' then n", {{'Y', true, 10}, {'n', false, 10}}, false},
+      {"y then an extended key together, then n",
+       {{'y', false, 10}, {'H', true, 0}, {'n', false, 10}},
+       false},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    WriteFile("MENU.MDF", kMenu);
+    HeadlessEditor e;
+    for (const Key& k : c.keys) {
+      if (k.extended) {
+        e.h.backend.PushExtended(k.code, k.gap);
+      } else {
+        e.h.backend.PushKey(k.code, k.gap);
+      }
+    }
+    EXPECT_EQ(StartThenExitDialog(e, "MENU"), kWaiting) << c.what;
+    EXPECT_EQ(e.h.Text(11, 9, 17) == "     Saving . . .", c.saved) << c.what << "\n" << e.h.Dump();
+    EXPECT_EQ(e.h.backend.bells(), 0) << c.what;
+  }
+}
+
+TEST(ExitDialog, EscNoYesAsksForAnotherFileAndShowsIt) {
+  ScratchDir dir;
+  WriteFile("MENU.MDF", kMenu);
+  WriteFile("OTHER.MDF", DosLines({"%Other", "*First", "*Second"}));
+  {
+    HeadlessEditor e;
+    e.h.backend.PushText("\x1bNY");
+    EXPECT_EQ(RunProgram(e, "MENU"), kWaiting);
+    // The name prompt, drawn where the dialog was.
+    EXPECT_EQ(e.h.Text(11, 7, 30), " Enter the name of a definitio");
+    EXPECT_EQ(e.h.Text(10, 13, 61), "\xD4" + std::string(59, '\xCD') + "\xBE");
+    EXPECT_EQ(e.h.Screen().at(10, 5).attr,
+              MakeAttr(e.editor.colors.PromptFrameFg, e.editor.colors.PromptFrameBg));
+    EXPECT_EQ(e.h.Text(12, 9, 57), std::string(57, ' '));
+    EXPECT_EQ(e.h.Screen().at(12, 9).attr, MakeAttr(1, 7));
+  }
+  HeadlessEditor e;
+  e.h.backend.PushText("\x1bNYother\r");  // other.MDF is not there: asked
+  e.h.backend.PushText("nOTHER\r");
+  EXPECT_EQ(RunProgram(e, "MENU"), kWaiting);
+  EXPECT_EQ(e.editor.CurrentFileName, "OTHER.MDF");
+  EXPECT_EQ(e.h.Text(4, 25, 13), "  OTHER.MDF  ");
+  EXPECT_EQ(e.h.Text(1, 1, 1), "\xD5");
+  EXPECT_EQ(e.h.Text(36, 2, 20), "Menu Definition File");
+  EXPECT_EQ(e.h.Text(3, 5, 16), "Title       \xB3%\xB3O");
+  EXPECT_EQ(e.h.Text(18, 7, 6), "Second");
+  EXPECT_EQ(e.h.Text(3, 8, 77), std::string(12, ' ') + "\xB3 \xB3" + std::string(62, ' '));
+  EXPECT_EQ(e.h.Screen().at(16, 5).attr, MakeAttr(1, 7));  // the first line is current
+  EXPECT_EQ(e.editor.list.current, e.editor.list.first);
+  EXPECT_EQ(e.editor.pool.nodes.size(), 3u);  // the old file's lines were given back
+  EXPECT_EQ(ReadFile("MENU.MDF"), kMenu);
+  EXPECT_FALSE(PathExists("other.MDF"));
+}
+
+TEST(SaveDefinitionFile, ALoadedFileComesBackByteForByte) {
+  ScratchDir dir;
+  const std::string longest = "*" + std::string(60, 'L');
+  const std::string original = DosLines({
+      ".comment",
+      "",
+      "xUnrecognized first character",
+      "\xB0\xB1\xB2 box characters",
+      " a space first",
+      "\x01control",
+      "",
+      longest,
+      longest + "cut off here",
+      "@OTHER.MDF",
+      "#END",
+      "",
+  });
+  const std::string expected = DosLines({
+      ".comment",
+      "",
+      "xUnrecognized first character",
+      "\xB0\xB1\xB2 box characters",
+      " a space first",
+      "\x01control",
+      "",
+      longest,
+      longest,
+      "@OTHER.MDF",
+      "#END",
+      "",
+  });
+  WriteFile("ROUND.MDF", original);
+  HeadlessEditor e;
+  e.h.backend.PushText("YN");
+  EXPECT_EQ(StartThenExitDialog(e, "ROUND.MDF"), 0);
+  EXPECT_EQ(ReadFile("ROUND.MDF"), expected);
+  EXPECT_FALSE(PathExists(kTemp));
+}
+
+TEST(SaveDefinitionFile, ThroughASymbolicLinkTheTargetIsReplacedAndTheLinkKept) {
+  ScratchDir dir;
+  std::filesystem::create_directory("real");
+  WriteFile("real/T.MDF", "*old\r\n*line");
+  ::chmod("real/T.MDF", 0604);
+  ASSERT_EQ(::symlink("real/T.MDF", "LINK.MDF"), 0);
+  HeadlessEditor e;
+  e.h.backend.PushText("YN");
+  EXPECT_EQ(StartThenExitDialog(e, "LINK"), 0) << e.h.Dump();
+  EXPECT_TRUE(std::filesystem::is_symlink("LINK.MDF"));
+  EXPECT_EQ(ReadFile("real/T.MDF"), "*old\r\n*line\r\n");
+  EXPECT_EQ(ModeOf("real/T.MDF"), 0604u);
+  EXPECT_FALSE(PathExists(kTemp));
+  EXPECT_FALSE(PathExists("real/" + kTemp));
+}
+
+TEST(SaveDefinitionFile, TheTempIsWrittenBesideAFileInAnotherDirectory) {
+  ScratchDir dir;
+  std::filesystem::create_directory("menus");
+  WriteFile("menus/M.MDF", kMenu);
+  WriteFile(kTemp, "somebody else's");  // in the current directory: left alone
+  HeadlessEditor e;
+  e.h.backend.PushText("Y");
+  EXPECT_EQ(StartThenExitDialog(e, "menus/M"), kWaiting);
+  EXPECT_EQ(e.h.Text(11, 9, 23), "     Saving . . . DONE.");
+  EXPECT_EQ(ReadFile("menus/M.MDF"), kMenu);
+  EXPECT_EQ(ReadFile(kTemp), "somebody else's");
+  EXPECT_FALSE(PathExists("menus/" + kTemp));
+}
+
+TEST(SaveDefinitionFile, AStaleTempOrALinkOfThatNameIsReplacedNotFollowed) {
+  ScratchDir dir;
+  WriteFile("MENU.MDF", kMenu);
+  WriteFile("victim", "untouched");
+  ASSERT_EQ(::symlink("victim", kTemp.c_str()), 0);
+  HeadlessEditor e;
+  e.h.backend.PushText("YN");
+  EXPECT_EQ(StartThenExitDialog(e, "MENU"), 0);
+  EXPECT_EQ(ReadFile("MENU.MDF"), kMenu);
+  EXPECT_EQ(ReadFile("victim"), "untouched");
+  EXPECT_FALSE(PathExists(kTemp));
+}
+
+TEST(SaveDefinitionFile, ASignalAtTheSaveQuestionLeavesEverythingAsItWas) {
+  ScratchDir dir;
+  WriteFile("MENU.MDF", "*x");
+  HeadlessEditor e;
+  e.h.backend.PushTerminate(SIGTERM);
+  EXPECT_EQ(StartThenExitDialog(e, "MENU"), 128 + SIGTERM);
+  EXPECT_EQ(ReadFile("MENU.MDF"), "*x");
+  EXPECT_FALSE(PathExists(kTemp));
+}
+
+// Runs `body` in a child process (so that limits and user changes stay
+// there); gives its exit code and the run-time error message it reported.
+struct ChildEnd {
+  int code = -1;
+  std::string message;
+};
+
+int g_messageFd = -1;
+
+template <typename F>
+ChildEnd InChild(F&& body) {
+  int pipeFds[2];
+  EXPECT_EQ(::pipe(pipeFds), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    g_messageFd = pipeFds[1];
+    SetRuntimeErrorSink([](std::string_view m) {
+      if (::write(g_messageFd, m.data(), m.size()) < 0) _exit(250);
+    });
+    try {
+      body();
+    } catch (const ProgramExit& end) {
+      _exit(end.code);
+    }
+    _exit(251);
+  }
+  ::close(pipeFds[1]);
+  ChildEnd end;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    end.message.append(buffer, n);
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  end.code = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  return end;
+}
+
+TEST(SaveDefinitionFile, AWriteFailureLeavesTheFileAsItWas) {
+  ScratchDir dir;
+  // Larger than the limit below, and than one chunk of buffered output.
+  std::string original;
+  for (int i = 0; i < 400; ++i) original += "+" + std::string(59, 'a' + i % 26) + "\r\n";
+  WriteFile("BIG.MDF", original);
+  const ChildEnd end = InChild([] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    HeadlessEditor e;
+    e.h.backend.PushText("Y");
+    _exit(StartThenExitDialog(e, "BIG"));
+  });
+  EXPECT_EQ(end.code, 101);
+  EXPECT_EQ(end.message, "Runtime error 101 at writing {TEMP}.$$$.\n");
+  EXPECT_EQ(ReadFile("BIG.MDF"), original);
+  // The incomplete copy is not left behind.
+  EXPECT_FALSE(PathExists(kTemp));
+}
+
+TEST(SaveDefinitionFile, AReadOnlyDirectoryIsAccessDenied) {
+  ScratchDir dir;
+  WriteFile("MENU.MDF", kMenu);
+  ::chmod("MENU.MDF", 0666);
+  ::chmod(".", 0555);
+  const ChildEnd end = InChild([] {
+    // The superuser would write anyway; the directory must refuse someone.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(252);
+    HeadlessEditor e;
+    e.h.backend.PushText("Y");
+    _exit(StartThenExitDialog(e, "MENU"));
+  });
+  ::chmod(".", 0700);
+  EXPECT_EQ(end.code, 5);
+  EXPECT_EQ(end.message, "Runtime error 5 at creating {TEMP}.$$$.\n");
+  EXPECT_EQ(ReadFile("MENU.MDF"), kMenu);
+  EXPECT_FALSE(PathExists(kTemp));
+}
+
+}  // namespace

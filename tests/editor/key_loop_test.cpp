@@ -1,0 +1,368 @@
+// The key loop and the in-place line editor, driven by scripted keys. A run
+// ends when the script does (the headless console then ends the program), so
+// the screen shows the state the last key left.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/video.h"
+#include "editor/key_loop.h"
+#include "editor/line_list.h"
+#include "line_list_fixture.h"
+
+namespace {
+
+constexpr std::uint8_t kF1 = 59, kF2 = 60, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73,
+                       kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82,
+                       kDel = 83, kAltD = 32;
+constexpr int kScriptEnded = 128 + 1;  // the headless console's SIGHUP
+
+struct Key {
+  std::uint8_t code;
+  bool extended;
+};
+Key K(char c) { return {static_cast<std::uint8_t>(c), false}; }
+Key X(std::uint8_t scan) { return {scan, true}; }
+
+void Push(ListScreen& s, const std::vector<Key>& keys) {
+  for (const Key& k : keys) {
+    if (k.extended) {
+      s.h.backend.PushExtended(k.code);
+    } else {
+      s.h.backend.PushKey(k.code);
+    }
+  }
+}
+
+void RunLoop(ListScreen& s) {
+  EXPECT_EQ(ExpectProgramExit([&] { EditorKeyLoop(s.editor); }), kScriptEnded);
+}
+
+int ScreenRow(int r) { return 4 + r; }
+std::uint8_t Reverse(ListScreen& s) { return IsColorDisplay(s.h.con) ? 0x71 : 0x70; }
+
+// The field on list row r: the text then blanks to column 79, reverse video,
+// the block cursor on field column `column`.
+void ExpectField(ListScreen& s, int r, const std::string& text, int column) {
+  const ScreenBuffer& screen = s.h.Screen();
+  const int row = ScreenRow(r);
+  for (int c = 18; c <= 79; ++c) {
+    const std::size_t i = static_cast<std::size_t>(c - 18);
+    const std::uint8_t ch = i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ';
+    ASSERT_EQ(screen.at(c, row), (Cell{ch, Reverse(s)})) << "column " << c << "\n" << s.h.Dump();
+  }
+  EXPECT_EQ(s.h.backend.cursor(), (CursorView{17 + column, row, true})) << s.h.Dump();
+}
+
+// Back in the list: cursor hidden, the current line drawn plainly and marked.
+void ExpectListState(ListScreen& s, const char* current, int row) {
+  ASSERT_NE(s.editor.list.current, nullptr);
+  EXPECT_EQ(s.editor.list.current->text, current);
+  EXPECT_EQ(s.h.con.left, kListLeft);
+  EXPECT_EQ(s.h.con.top, kListTop);
+  EXPECT_EQ(s.Row(), row);
+  EXPECT_FALSE(s.h.backend.cursor().visible);
+  ExpectWindowAsRedrawn(s, s.PageTop(), row);
+}
+
+// --- the list state -----------------------------------------------------------
+
+TEST(EditorKeyLoop, ListKeysCallTheirOperations) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    const char* current;
+    int row;
+    int count;
+  };
+  const Case cases[] = {
+      {"Down", {X(kDown)}, "line 2", 2, 30},
+      {"Down, Up", {X(kDown), X(kUp)}, "line 1", 1, 30},
+      {"End", {X(kEnd)}, "line 30", 19, 30},
+      {"End, Home", {X(kEnd), X(kHome)}, "line 1", 1, 30},
+      {"PgDn", {X(kPgDn)}, "line 20", 1, 30},
+      {"PgDn, PgUp", {X(kPgDn), X(kPgUp)}, "line 1", 1, 30},
+      {"Ins", {X(kIns)}, "", 1, 31},
+      {"Del", {X(kDel)}, "line 2", 1, 29},
+      {"Up on the first line", {X(kUp)}, "line 1", 1, 30},
+      {"Down on the last line", {X(kEnd), X(kDown)}, "line 30", 19, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListScreen s;
+    s.BuildNumbered(30);
+    s.Show();
+    Push(s, c.keys);
+    RunLoop(s);
+    ExpectListState(s, c.current, c.row);
+    int count = 0;
+    for (const LineNode* l = s.editor.list.first; l; l = l->next) ++count;
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(s.h.backend.bells(), 0);
+  }
+}
+
+TEST(EditorKeyLoop, KeysThatOnlyBeepOrDoNothing) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    int bells;
+  };
+  const Case cases[] = {
+      {"a small letter beeps", {K('a')}, 1},
+      {"a digit beeps", {K('5')}, 1},
+      {"a space beeps", {K(' ')}, 1},
+      {"Left, F2, F10 and Alt+D do nothing", {X(kLeft), X(kF2), X(kF10), X(kAltD)}, 0},
+      {"an extended key with a prefix character's code changes nothing", {X('.'), X('%')}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListScreen s;
+    s.Build({".only line"});
+    s.Show();
+    const ScreenBuffer before = s.h.Screen();
+    Push(s, c.keys);
+    RunLoop(s);
+    EXPECT_EQ(s.h.backend.bells(), c.bells);
+    EXPECT_TRUE(s.h.Screen() == before) << s.h.Dump();
+    EXPECT_EQ(s.editor.list.first->prefix, '.');
+    EXPECT_EQ(s.editor.list.first->label, "Comment   ");
+  }
+}
+
+TEST(EditorKeyLoop, DelOnTheOnlyLineDoesNothing) {
+  ListScreen s;
+  s.Build({"*only"});
+  s.Show();
+  const ScreenBuffer before = s.h.Screen();
+  Push(s, {X(kDel), X(kDel)});
+  RunLoop(s);
+  EXPECT_TRUE(s.h.Screen() == before) << s.h.Dump();
+  ASSERT_NE(s.editor.list.first, nullptr);
+  EXPECT_EQ(s.editor.list.first, s.editor.list.last);
+  EXPECT_EQ(s.editor.list.current, s.editor.list.first);
+}
+
+TEST(EditorKeyLoop, APrefixCharacterChangesTheKindAndOpensTheField) {
+  ListScreen s;
+  const EditorColors& k = s.editor.colors;
+  s.Build({".first", ".some text"});
+  s.ShowAt(1, 2);
+  Push(s, {K('%')});
+  RunLoop(s);  // ends with the field open
+  const int row = ScreenRow(2);
+  EXPECT_EQ(s.h.Text(3, row, 10), "Title     ");
+  EXPECT_EQ(s.h.Screen().at(3, row).attr, MakeAttr(k.LabelColor, 0));
+  EXPECT_EQ(s.h.Screen().at(16, row), (Cell{'%', MakeAttr(k.PrefixColor, 0)}));
+  ExpectField(s, 2, "some text", 1);
+  EXPECT_EQ(s.editor.list.current->prefix, '%');
+
+  ListScreen done;
+  done.Build({".first", ".some text"});
+  done.ShowAt(1, 2);
+  Push(done, {K('%'), K('\r')});
+  RunLoop(done);
+  ExpectListState(done, "some text", 2);
+  EXPECT_EQ(done.editor.list.current->label, "Title     ");
+  EXPECT_EQ(done.h.Screen().at(16, row), (Cell{'%', Reverse(done)}));
+}
+
+TEST(EditorKeyLoop, EveryPrefixCharacterGivesItsLabelAndKeepsTheCharacterTyped) {
+  struct Case {
+    char typed;
+    const char* label;
+  };
+  const Case cases[] = {
+      {'.', "Comment   "}, {'%', "Title     "}, {'*', "Selection "}, {'?', "Descriptn "},
+      {'^', "Password  "}, {'@', "Load a MDF"}, {'+', "Execute   "}, {'!', "Execute   "},
+      {'-', "Execute   "}, {'=', "Exec/Pause"}, {'>', "Output Msg"}, {'<', "Get Input "},
+      {'#', "End of MDF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.typed));
+    ListScreen s;
+    s.Build({"", ".after"});  // an empty line takes the kind typed on it
+    s.Show();
+    Push(s, {K(c.typed), K('\r')});
+    RunLoop(s);
+    const LineNode& line = *s.editor.list.first;
+    EXPECT_EQ(line.prefix, static_cast<std::uint8_t>(c.typed));
+    EXPECT_EQ(line.label, c.label);
+    EXPECT_EQ(s.h.Text(3, 5, 10), c.label);
+    EXPECT_EQ(s.h.Screen().at(16, 5), (Cell{static_cast<std::uint8_t>(c.typed), Reverse(s)}));
+    EXPECT_EQ(s.h.backend.bells(), 0);
+  }
+}
+
+// --- the edit field -----------------------------------------------------------
+
+TEST(EditLine, FieldKeys) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<Key> keys;  // after the Enter that opens the field
+    std::string wantText;
+    int wantColumn;
+    int wantBells;
+  };
+  const std::string x60(60, 'x'), x61(61, 'x');
+  std::vector<Key> type62(61, K('x'));
+  type62.push_back(K('y'));
+  const Case cases[] = {
+      {"the field opens on column 1", "abc", {}, "abc", 1, 0},
+      {"Backspace at column 1 does nothing", "abc", {K('\b')}, "abc", 1, 0},
+      {"Backspace deletes before the cursor", "abc", {X(kRight), X(kRight), K('\b')}, "ac", 2, 0},
+      {"Right stops one column behind the text", "ab", {X(kRight), X(kRight), X(kRight)}, "ab",
+       3, 1},
+      {"Right on an empty text beeps", "", {X(kRight)}, "", 1, 1},
+      {"Left moves back", "abc", {X(kRight), X(kRight), X(kLeft)}, "abc", 2, 0},
+      {"typing replaces, then appends", "ab", {K('X'), K('Y'), K('Z')}, "XYZ", 4, 0},
+      {"Del takes the character at the cursor", "abc", {X(kDel)}, "bc", 1, 0},
+      {"Del behind the text does nothing", "ab", {X(kRight), X(kRight), X(kDel)}, "ab", 3, 0},
+      {"Ins opens a space and stays on the character", "abc", {X(kRight), X(kIns)}, "a bc", 3,
+       0},
+      {"Ins on 60 characters makes 61", x60, {X(kIns)}, " " + x60, 2, 0},
+      {"Ins on 61 characters beeps", x61, {X(kIns)}, x61, 1, 1},
+      {"typing reaches column 61; column 62 beeps", "", type62, x61, 62, 1},
+      {"control characters are taken and shown as glyphs", "",
+       {K('\x01'), K('\x07'), K('\x0A'), K('\x09'), K('\x7F')}, "\x01\x07\x0A\x09\x7F", 6, 0},
+      {"other extended keys do nothing", "ab", {X(kF2), X('.'), X(kAltD)}, "ab", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListScreen s;
+    s.Build({".above", "+" + c.text, ".below"});
+    s.ShowAt(1, 2);
+    Push(s, {K('\r')});
+    Push(s, c.keys);
+    RunLoop(s);
+    EXPECT_EQ(s.editor.list.current->text, c.wantText);
+    EXPECT_EQ(s.h.backend.bells(), c.wantBells);
+    ExpectField(s, 2, c.wantText, c.wantColumn);
+    // The prefix cell is shown plainly while the field is open.
+    EXPECT_EQ(s.h.Screen().at(16, ScreenRow(2)).attr, MakeAttr(s.editor.colors.PrefixColor, 0));
+  }
+}
+
+TEST(EditLine, EndingKeys) {
+  struct Case {
+    const char* name;
+    Key key;
+    const char* current;
+    int row;
+  };
+  const Case cases[] = {
+      {"Enter", K('\r'), "line 2", 2},
+      {"Left at column 1", X(kLeft), "line 2", 2},
+      {"Down ends and stays on the line", X(kDown), "line 2", 2},
+      {"Up ends and moves up", X(kUp), "line 1", 1},
+      {"Home", X(kHome), "line 1", 1},
+      {"End", X(kEnd), "line 30", 19},
+      {"PgUp", X(kPgUp), "line 1", 1},
+      {"PgDn", X(kPgDn), "line 21", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListScreen s;
+    s.BuildNumbered(30);
+    s.ShowAt(1, 2);
+    Push(s, {K('\r'), c.key});
+    RunLoop(s);
+    ExpectListState(s, c.current, c.row);
+  }
+}
+
+TEST(EditLine, RightInTheListOpensTheFieldAndUpOnTheFirstLineStays) {
+  ListScreen s;
+  s.Build({".one", ".two"});
+  s.Show();
+  Push(s, {X(kRight), K('O'), X(kUp)});
+  RunLoop(s);
+  ExpectListState(s, "One", 1);
+}
+
+TEST(EditLine, A61CharacterTextShows61InTheFieldAnd60InTheList) {
+  const std::string typed = std::string(60, 'a') + "Z";
+  std::vector<Key> keys;
+  for (char c : typed) keys.push_back(K(c));
+
+  ListScreen editing;
+  editing.Build({"."});
+  editing.Show();
+  Push(editing, {K('\r')});
+  Push(editing, keys);
+  RunLoop(editing);
+  ExpectField(editing, 1, typed, 62);
+  EXPECT_EQ(editing.h.Screen().at(78, 5).ch, 'Z');
+
+  ListScreen listed;
+  listed.Build({"."});
+  listed.Show();
+  Push(listed, {K('\r')});
+  Push(listed, keys);
+  Push(listed, {K('\r')});
+  RunLoop(listed);
+  EXPECT_EQ(listed.editor.list.first->text, typed);
+  ExpectListState(listed, typed.c_str(), 1);
+  EXPECT_EQ(listed.h.Text(18, 5, 62), std::string(60, 'a') + "  ");
+}
+
+// --- help ---------------------------------------------------------------------
+
+bool ScreenShows(ListScreen& s, const std::string& text) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (RowText(s.h.Screen(), row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(ShowEditorHelp, F1InTheListShowsTheKeysAndAnyKeyRestoresTheScreen) {
+  ListScreen shown;
+  shown.BuildNumbered(5);
+  shown.Show();
+  Push(shown, {X(kF1)});
+  RunLoop(shown);  // ends while the help waits for its key
+  EXPECT_TRUE(ScreenShows(shown, "Press any key")) << shown.h.Dump();
+  EXPECT_TRUE(ScreenShows(shown, "insert a comment line")) << shown.h.Dump();
+
+  for (Key any : {K('q'), X(kF10)}) {
+    ListScreen s;
+    s.BuildNumbered(5);
+    s.Show();
+    const ScreenBuffer before = s.h.Screen();
+    const CursorView cursorBefore = s.h.backend.cursor();
+    Push(s, {X(kF1), any});
+    RunLoop(s);
+    EXPECT_TRUE(s.h.Screen() == before) << s.h.Dump();
+    EXPECT_EQ(s.h.backend.cursor(), cursorBefore);
+    EXPECT_EQ(s.h.backend.bells(), 0);
+  }
+
+  // Moving on afterwards works from the restored row.
+  ListScreen s;
+  s.BuildNumbered(5);
+  s.ShowAt(1, 3);
+  Push(s, {X(kF1), K('q'), X(kDown)});
+  RunLoop(s);
+  ExpectListState(s, "line 4", 4);
+}
+
+TEST(ShowEditorHelp, F1InTheFieldComesBackToTheSameFieldAndCursor) {
+  ListScreen plain;
+  plain.Build({".one", ".two"});
+  plain.ShowAt(1, 2);
+  Push(plain, {K('\r'), X(kRight), K('a')});
+  RunLoop(plain);
+
+  ListScreen helped;
+  helped.Build({".one", ".two"});
+  helped.ShowAt(1, 2);
+  Push(helped, {K('\r'), X(kRight), X(kF1), K('z'), K('a')});
+  RunLoop(helped);
+  EXPECT_EQ(helped.editor.list.current->text, "tao");
+  EXPECT_TRUE(helped.h.Screen() == plain.h.Screen()) << helped.h.Dump();
+  EXPECT_EQ(helped.h.backend.cursor(), plain.h.backend.cursor());
+}
+
+}  // namespace

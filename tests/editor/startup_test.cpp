@@ -1,0 +1,247 @@
+// Start-up: which file is opened, the name prompt and its create question,
+// and the template a new file receives.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "editor/editor_startup.h"
+#include "editor/line_list.h"
+#include "editor_files.h"
+
+namespace {
+
+const std::string kDots(61, '.');
+
+std::string TemplateFor(const std::string& name) {
+  return DosLines({kDots,
+                   ".QikPik MENU DEFINITION FILE",
+                   ".WRITTEN BY:",
+                   ".DATE WRITTEN:",
+                   ".NOTES:         CUSTOMIZE THIS FILE TO YOUR NEEDS",
+                   kDots,
+                   "%Title of the First Menu Screen",
+                   kDots,
+                   "*One Option",
+                   "?Description of One Option",
+                   "+ECHO COMMANDS EXECUTED FOR THE FIRST",
+                   "+ECHO MENU OPTION.",
+                   kDots,
+                   "%Title of the Second Menu Screen",
+                   kDots,
+                   "*Another Option",
+                   "?Description of Another Option",
+                   "+ECHO COMMANDS EXECUTED FOR",
+                   "+ECHO ANOTHER OPTION.",
+                   "#END OF " + name});
+}
+
+// Runs the start-up on the scripted keys. When the script runs dry while the
+// editor still waits, the program ends (code 129) and the screen shows the wait.
+int StartUp(HeadlessEditor& e, const std::string* argument) {
+  try {
+    EditorStartup(e.editor, argument);
+  } catch (const ProgramExit& end) {
+    return end.code;
+  }
+  return -1;
+}
+
+constexpr int kWaiting = 129;
+
+const std::string kPromptLine = " Enter the name of a definition file to create or edit:";
+const std::string kQuestion = "File does not exist--create it? [Y/N] ";
+
+void ExpectEmptyBar(HeadlessEditor& e, bool color) {
+  const std::uint8_t reverse = MakeAttr(color ? 1 : 0, 7);
+  for (int col = 12; col <= 68; ++col) {
+    ASSERT_EQ(e.h.Screen().at(col, 9), (Cell{' ', reverse})) << "column " << col << "\n"
+                                                             << e.h.Dump();
+  }
+  EXPECT_NE(e.h.Screen().at(11, 9).attr, reverse);
+  EXPECT_NE(e.h.Screen().at(69, 9).attr, reverse);
+  EXPECT_EQ(e.h.backend.cursor().column, 12);
+  EXPECT_EQ(e.h.backend.cursor().row, 9);
+  EXPECT_TRUE(e.h.backend.cursor().visible);
+}
+
+TEST(WriteTemplate, TheTwentyLinesEndingInTheResolvedName) {
+  ScratchDir dir;
+  HeadlessEditor e;
+  for (std::string name : {"MENU.MDF", "QikPik.MDF", "sub dir.mdf"}) {
+    WriteTemplate(e.editor, name);
+    EXPECT_EQ(ReadFile(name), TemplateFor(name)) << name;
+  }
+}
+
+TEST(WriteTemplate, NeverOverwritesAFileThatIsThere) {
+  // FileExists turns down a read-only file; the create question must not
+  // then destroy it (root could otherwise truncate it).
+  ScratchDir dir;
+  CatchRuntimeErrors errors;
+  WriteFile("MENU.MDF", "*keep me\r\n");
+  ::chmod("MENU.MDF", 0444);
+  HeadlessEditor e;
+  EXPECT_EQ(ExpectProgramExit([&] { WriteTemplate(e.editor, "MENU.MDF"); }), 5);
+  EXPECT_EQ(CaughtRuntimeError(), "Runtime error 5 at creating MENU.MDF.\n");
+  EXPECT_EQ(ReadFile("MENU.MDF"), "*keep me\r\n");
+}
+
+TEST(WriteTemplate, ACreateFailureIsTheRunTimeError) {
+  ScratchDir dir;
+  CatchRuntimeErrors errors;
+  HeadlessEditor e;
+  EXPECT_EQ(ExpectProgramExit([&] { WriteTemplate(e.editor, "no/such/dir/X.MDF"); }), 2);
+  EXPECT_EQ(CaughtRuntimeError(), "Runtime error 2 at creating no/such/dir/X.MDF.\n");
+}
+
+TEST(EditorStartup, AnExistingFileOpensWithoutAPrompt) {
+  ScratchDir dir;
+  WriteFile("MENU.MDF", DosLines({"%Main", "*Editor"}));
+  for (std::string argument : {"MENU", "MENU.MDF"}) {
+    HeadlessEditor e;
+    EXPECT_EQ(StartUp(e, &argument), -1) << e.h.Dump();
+    EXPECT_EQ(e.editor.CurrentFileName, "MENU.MDF");
+    EXPECT_EQ(e.h.Text(4, 25, 12), "  MENU.MDF  ");
+    EXPECT_EQ(e.h.Text(16, 5, 1), "%");
+    EXPECT_EQ(e.h.Text(18, 5, 4), "Main");
+    EXPECT_EQ(e.editor.list.current, e.editor.list.first);
+    EXPECT_EQ(e.h.backend.bells(), 0);
+    EXPECT_FALSE(e.h.backend.cursor().visible);
+    EXPECT_FALSE(e.h.backend.mouseReporting());
+    // The list window with the cursor on its first row, as the key loop expects.
+    EXPECT_EQ(e.h.con.left, kListLeft);
+    EXPECT_EQ(WhereY(e.h.con), 1);
+  }
+}
+
+TEST(EditorStartup, WithoutAParameterThePromptIsShownOverTheFrame) {
+  for (bool color : {true, false}) {
+    ScratchDir dir;
+    HeadlessEditor e(color);
+    EXPECT_EQ(StartUp(e, nullptr), kWaiting);
+    const ScreenBuffer& s = e.h.Screen();
+    const EditorColors& c = e.editor.colors;
+    const std::uint8_t frame = MakeAttr(c.PromptFrameFg, c.PromptFrameBg);
+    EXPECT_EQ(s.at(10, 5), (Cell{213, frame}));
+    EXPECT_EQ(s.at(70, 13), (Cell{190, frame}));
+    EXPECT_EQ(s.at(40, 13), (Cell{205, frame}));  // no title
+    EXPECT_EQ(e.h.Text(11, 7, static_cast<int>(kPromptLine.size())), kPromptLine);
+    EXPECT_EQ(s.at(12, 7).attr, MakeAttr(c.PromptTextFg, c.PromptTextBg));
+    ExpectEmptyBar(e, color);
+    // The frame is still there around the prompt.
+    EXPECT_EQ(s.at(1, 1).ch, 213);
+    EXPECT_EQ(s.at(17, 14).ch, 179);
+  }
+}
+
+TEST(EditorStartup, EnterOnAnEmptyBarCreatesQikPikOnYes) {
+  ScratchDir dir;
+  HeadlessEditor e;
+  e.h.backend.PushKey(13);
+  e.h.backend.PushKey('y');
+  EXPECT_EQ(StartUp(e, nullptr), -1) << e.h.Dump();
+  EXPECT_EQ(e.editor.CurrentFileName, "QikPik.MDF");
+  EXPECT_EQ(ReadFile("QikPik.MDF"), TemplateFor("QikPik.MDF"));
+  EXPECT_EQ(e.h.backend.bells(), 1);  // the one of the question
+  // The prompt is gone and the new file's first page is shown.
+  EXPECT_EQ(e.h.Text(4, 25, 14), "  QikPik.MDF  ");
+  EXPECT_EQ(e.h.Text(16, 5, 1), ".");
+  EXPECT_EQ(e.h.Text(18, 5, 60), std::string(60, '.'));
+  EXPECT_EQ(e.h.Text(16, 11, 1), "%");
+  EXPECT_EQ(e.h.Text(18, 11, 7), "Title o");
+  EXPECT_EQ(e.h.Text(18, 23, 20), "ECHO ANOTHER OPTION.");  // line 19 of 20 on the last row
+  EXPECT_EQ(e.h.Text(18, 7, 11), "WRITTEN BY:");
+  EXPECT_EQ(e.h.Text(18, 9, 6), "NOTES:");
+}
+
+TEST(EditorStartup, TheCreateQuestionWaitsOnItsOwnRowWithABell) {
+  ScratchDir dir;
+  HeadlessEditor e;
+  e.h.backend.PushText("NEW\r");
+  EXPECT_EQ(StartUp(e, nullptr), kWaiting);
+  EXPECT_EQ(e.h.Text(20, 11, static_cast<int>(kQuestion.size())), kQuestion);
+  EXPECT_EQ(e.h.Text(11, 11, 9), "         ");
+  EXPECT_EQ(e.h.Screen().at(20, 11).attr,
+            MakeAttr(e.editor.colors.PromptTextFg, e.editor.colors.PromptTextBg));
+  EXPECT_EQ(e.h.backend.bells(), 1);
+  EXPECT_EQ(e.h.backend.cursor().column, 20 + static_cast<int>(kQuestion.size()));
+  EXPECT_TRUE(e.h.backend.cursor().visible);
+  EXPECT_FALSE(PathExists("NEW.MDF"));
+}
+
+TEST(EditorStartup, NoToCreateClearsTheQuestionAndTheBarAndAsksAgain) {
+  ScratchDir dir;
+  HeadlessEditor e;
+  // Long enough to run on below the bar; that must not stay on the screen.
+  e.h.backend.PushText(std::string(70, 'x') + "\r");
+  e.h.backend.PushKey('N');
+  EXPECT_EQ(StartUp(e, nullptr), kWaiting);
+  const std::uint8_t text = MakeAttr(e.editor.colors.PromptTextFg, e.editor.colors.PromptTextBg);
+  for (int row : {10, 11, 12}) {
+    for (int col = 11; col <= 69; ++col) {
+      ASSERT_EQ(e.h.Screen().at(col, row), (Cell{' ', text})) << col << "," << row << "\n"
+                                                              << e.h.Dump();
+    }
+  }
+  ExpectEmptyBar(e, true);
+  EXPECT_EQ(e.h.Text(11, 7, static_cast<int>(kPromptLine.size())), kPromptLine);
+  EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+TEST(EditorStartup, AMissingFileIsAskedForWithAnEmptyBar) {
+  ScratchDir dir;
+  const std::string tooLong(300, 'a');  // could not be kept whole
+  for (std::string argument : {"GONE", "GONE.MDF", "", tooLong.c_str()}) {
+    HeadlessEditor e;
+    EXPECT_EQ(StartUp(e, &argument), kWaiting) << argument;
+    ExpectEmptyBar(e, true);
+  }
+}
+
+TEST(EditorStartup, TheTypedNameGetsTheExtensionRule) {
+  struct Case {
+    std::string typed, file;
+  };
+  for (const Case& c : {Case{"menu.mdf", "menu.mdf"}, Case{"menu.Mdf", "menu.Mdf.MDF"},
+                        Case{"menu", "menu.MDF"}, Case{"A.MDF", "A.MDF"}}) {
+    ScratchDir dir;
+    HeadlessEditor e;
+    e.h.backend.PushText(c.typed + "\r");
+    e.h.backend.PushKey('Y');
+    EXPECT_EQ(StartUp(e, nullptr), -1) << c.typed;
+    EXPECT_EQ(e.editor.CurrentFileName, c.file);
+    EXPECT_EQ(ReadFile(c.file), TemplateFor(c.file)) << c.typed;
+  }
+}
+
+TEST(EditorStartup, AnExistingTypedNameNeedsNoQuestion) {
+  ScratchDir dir;
+  WriteFile("OLD.MDF", DosLines({"*one"}));
+  HeadlessEditor e;
+  e.h.backend.PushText("old\r");  // OLD.MDF is another file: asked about
+  e.h.backend.PushKey('n');
+  e.h.backend.PushText("OLD\r");
+  EXPECT_EQ(StartUp(e, nullptr), -1) << e.h.Dump();
+  EXPECT_EQ(e.editor.CurrentFileName, "OLD.MDF");
+  EXPECT_EQ(e.h.backend.bells(), 1);
+  EXPECT_FALSE(PathExists("old.MDF"));
+  EXPECT_EQ(ReadFile("OLD.MDF"), DosLines({"*one"}));
+}
+
+TEST(EditorStartup, AReadOnlyFileIsOfferedAndCreatingItFails) {
+  ScratchDir dir;
+  CatchRuntimeErrors errors;
+  WriteFile("RO.MDF", "*mine\r\n");
+  ::chmod("RO.MDF", 0444);
+  HeadlessEditor e;
+  const std::string argument = "RO";
+  e.h.backend.PushText("RO\rY");
+  EXPECT_EQ(StartUp(e, &argument), 5);
+  EXPECT_EQ(CaughtRuntimeError(), "Runtime error 5 at creating RO.MDF.\n");
+  EXPECT_EQ(ReadFile("RO.MDF"), "*mine\r\n");
+  // The screen is not cleared: the prompt is still to be seen.
+  EXPECT_EQ(e.h.Text(11, 7, static_cast<int>(kPromptLine.size())), kPromptLine);
+}
+
+}  // namespace
