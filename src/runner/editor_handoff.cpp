@@ -1,0 +1,4 @@
+// Placeholder until the hand-off to the editor exists.
+#include "runner/dialogs.h"
+
+void EditDefinitionFile(Runner&) {}
