@@ -1,0 +1,22 @@
+#include "console/terminal/mouse_support.h"
+
+namespace {
+
+// Emulators that report the mouse whatever their terminfo entry says.
+constexpr std::string_view kKnownPrefixes[] = {"xterm", "tmux", "screen", "rxvt", "putty",
+                                               "alacritty", "kitty", "foot", "wezterm", "vte",
+                                               "gnome", "konsole", "mlterm", "st-"};
+
+}  // namespace
+
+MouseSupport DetectMouse(std::string_view term, std::string_view kmous) {
+  MouseSupport m;
+  m.present = !kmous.empty();
+  for (std::string_view prefix : kKnownPrefixes) {
+    if (term.substr(0, prefix.size()) == prefix) m.present = true;
+  }
+  // SGR reports sent to a terminal whose entry expects the old form would
+  // arrive fine here, but anything else reading that entry would see keys.
+  m.sgr = m.present && kmous == "\x1b[<";
+  return m;
+}

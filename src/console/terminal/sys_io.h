@@ -1,0 +1,14 @@
+// The few system calls the terminal backend makes on its descriptors, each
+// retried on EINTR so that a signal never shows up as a failure.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <sys/types.h>
+
+// Writes all of `bytes`; false when the descriptor failed (a lost terminal).
+bool WriteAll(int fd, std::string_view bytes);
+
+// One read of at most `size` bytes: the count, 0 at end of file, -1 on error
+// (errno set; EAGAIN when nothing is waiting on a non-blocking descriptor).
+ssize_t ReadSome(int fd, void* buffer, std::size_t size);

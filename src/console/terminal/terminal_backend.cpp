@@ -1,0 +1,472 @@
+// The terminal backend. curses is used for output only: every cell goes
+// into stdscr and curses sends what differs from the screen it last sent.
+// Input bytes are read here and decoded by InputDecoder, so no byte ever
+// waits in a buffer of curses' that poll() cannot see.
+//
+// The alternate screen is not used: what the program leaves on screen must
+// stay after it ends. curses sends smcup while it starts; it is undone at
+// once with rmcup, and endwin (which would send rmcup again and move the
+// cursor to the bottom) is not called: leaving restores the modes itself.
+#include "console/terminal/terminal_backend.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <string>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+#include <curses.h>
+
+#include "console/terminal/color_map.h"
+#include "console/terminal/input_decoder.h"
+#include "console/terminal/mouse_support.h"
+#include "console/terminal/sys_io.h"
+#include "console/terminal/terminal_clock.h"
+#include "console/terminal/terminal_glyphs.h"
+#include "console/terminal/terminal_signals.h"
+#include "console/terminal/terminfo_caps.h"
+
+namespace {
+
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1003h";
+constexpr std::string_view kMouseSgrOn = "\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1003l\x1b[?1006l\x1b[?1000l";
+constexpr int kBlinkingBlock = 1;  // DECSCUSR: the PC cursor blinks
+
+class TerminalBackend;
+TerminalBackend* gLive = nullptr;  // for the exit path
+void ShutdownAtExit();
+
+class TerminalBackend final : public Backend {
+ public:
+  ~TerminalBackend() override {
+    Shutdown();
+    if (screen_) delscreen(screen_);
+    if (outFile_) std::fclose(outFile_);
+    if (inFile_) std::fclose(inFile_);
+  }
+
+  bool Open(const TerminalOptions& options, std::string* error);
+
+  void Present(const ScreenBuffer& screen, const CursorView& cursor) override {
+    frame_ = screen;
+    cursor_ = cursor;
+    haveFrame_ = true;
+    if (!active_ || suspended_) return;
+    if (!repaint_ && shownValid_ && frame_ == shown_ && cursor_ == shownCursor_) return;
+    Draw();
+  }
+
+  void Bell() override {
+    if (active_ && !suspended_) Out(bell_);
+  }
+
+  bool ColorDisplay() override { return mode_ != ColorMode::Mono; }
+  bool MousePresent() override { return mouse_.present; }
+
+  void SetMouseReporting(bool on) override {
+    if (!mouse_.present) return;
+    mouseOn_ = on;
+    if (!active_ || suspended_) return;
+    WriteMouseModes(on);
+  }
+
+  bool WaitEvent(int timeoutMs, InputEvent& event) override;
+
+  LocalTime Now() override { return LocalNow(); }
+  std::int64_t MonotonicMs() override { return MonotonicNowMs(); }
+
+  void Suspend() override {
+    if (!active_ || suspended_) return;
+    Leave();
+    suspended_ = true;
+    SetTerminalHandedOff(true);
+  }
+
+  void Resume() override {
+    if (!active_ || !suspended_) return;
+    suspended_ = false;
+    SetTerminalHandedOff(false);
+    reset_prog_mode();
+    decoder_ = InputDecoder{};
+    Out(civis_);
+    cursorShown_ = false;
+    shapeSent_ = false;
+    if (mouseOn_) WriteMouseModes(true);
+    UpdateSize();
+    repaint_ = true;
+    if (haveFrame_) Draw();
+  }
+
+  void Shutdown() override {
+    if (!active_) return;
+    if (!suspended_) Leave();
+    active_ = false;
+    SetTerminalHandedOff(false);
+    RemoveTerminalSignals();
+    if (gLive == this) gLive = nullptr;
+  }
+
+ private:
+  void Out(std::string_view bytes) {
+    if (!bytes.empty()) WriteAll(outputFd_, bytes);
+  }
+  void WriteMouseModes(bool on) {
+    if (on) {
+      Out(kMouseOn);
+      if (mouse_.sgr) Out(kMouseSgrOn);
+    } else {
+      Out(kMouseOff);
+    }
+  }
+  bool Fits() const { return COLS >= kScreenColumns && LINES >= kScreenRows; }
+  void UpdateSize();
+  void Draw();
+  void DrawCells();
+  void DrawTooSmall();
+  void Leave();
+  std::string ResetBytes() const;
+  void ReadInput();
+  void LoseInput();
+  void Queue(const std::vector<InputEvent>& events) {
+    for (const InputEvent& e : events) queue_.push_back(e);
+  }
+
+  int inputFd_ = 0;
+  int outputFd_ = 1;
+  FILE* outFile_ = nullptr;
+  FILE* inFile_ = nullptr;
+  SCREEN* screen_ = nullptr;
+  termios saved_{};
+
+  bool active_ = false;
+  bool suspended_ = false;
+  bool inputLost_ = false;
+
+  ColorMode mode_ = ColorMode::Mono;
+  Glyph glyphs_[256];
+  CellLook looks_[256];
+  MouseSupport mouse_;
+  bool mouseCapable_ = false;  // reports are switched off on leaving even if unused
+  bool mouseOn_ = false;
+
+  std::string civis_, cnorm_, sgr0_, bell_, shapeReset_;
+  bool cursorShown_ = false;
+  bool shapeSent_ = false;  // since we last took the terminal
+  bool shaped_ = false;     // the cursor shape was ever changed
+
+  ScreenBuffer frame_{};     // the last frame the console gave
+  CursorView cursor_{};
+  bool haveFrame_ = false;
+  ScreenBuffer shown_{};     // the last frame drawn
+  CursorView shownCursor_{};
+  bool shownValid_ = false;
+  bool repaint_ = true;      // everything must be sent again
+
+  InputDecoder decoder_;
+  std::int64_t escapeDeadline_ = 0;
+  std::deque<InputEvent> queue_;
+};
+
+void ShutdownAtExit() {
+  if (gLive) gLive->Shutdown();
+}
+
+bool TerminalBackend::Open(const TerminalOptions& options, std::string* error) {
+  auto fail = [&](const std::string& message) {
+    if (error) *error = message;
+    return false;
+  };
+  inputFd_ = options.inputFd;
+  outputFd_ = options.outputFd;
+  if (!isatty(outputFd_)) return fail("the output is not a terminal");
+  if (tcgetattr(outputFd_, &saved_) != 0) return fail("cannot read the terminal's modes");
+  const char* term = std::getenv("TERM");
+  if (!term || !*term) return fail("TERM is not set");
+
+  // Before curses starts, so that it leaves these signals to us.
+  if (!InstallTerminalSignals(outputFd_, saved_)) return fail("cannot create a pipe");
+  SetCrashResetBytes(std::string(kMouseOff) + "\x1b[m\x1b[?25h");
+
+  const int outCopy = dup(outputFd_);
+  const int inCopy = dup(inputFd_);
+  outFile_ = outCopy >= 0 ? fdopen(outCopy, "w") : nullptr;
+  inFile_ = inCopy >= 0 ? fdopen(inCopy, "r") : nullptr;
+  if (!outFile_ || !inFile_) {
+    RemoveTerminalSignals();
+    return fail("cannot open the terminal");
+  }
+  // The size comes from the terminal itself, not from LINES/COLUMNS.
+  use_env(FALSE);
+  screen_ = newterm(term, outFile_, inFile_);
+  if (!screen_) {
+    RemoveTerminalSignals();
+    return fail(std::string("unknown terminal type '") + term + "'");
+  }
+  set_term(screen_);
+  raw();     // every key reaches us, Ctrl+C included
+  noecho();
+  nonl();    // Enter arrives as CR, and curses may not use LF for motion
+  typeahead(-1);  // never cut a frame short because a key is waiting
+  leaveok(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  def_prog_mode();
+
+  if (!TerminfoString("smcup").empty()) {
+    doupdate();  // sends smcup with curses' start-up strings...
+    Out(TerminfoString("rmcup"));  // ...and this takes the normal screen back
+    clearok(curscr, TRUE);
+  }
+
+  // Without colours start_color is never called, so none are ever sent.
+  if (!NoColorRequested(std::getenv("NO_COLOR")) && has_colors() && start_color() == OK) {
+    mode_ = ChooseColorMode(COLORS, COLOR_PAIRS, false);
+  } else {
+    mode_ = ColorMode::Mono;
+  }
+  if (mode_ != ColorMode::Mono) {
+    assume_default_colors(COLOR_BLACK, COLOR_BLACK);  // pair 0 is black on black
+    for (int pair = 1; pair < PairCount(mode_); ++pair) {
+      const PairColors c = ColorsOfPair(mode_, pair);
+      init_pair(static_cast<short>(pair), c.foreground, c.background);
+    }
+  }
+
+  const char* codeset = nl_langinfo(CODESET);
+  const bool utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
+  for (int code = 0; code < 256; ++code) {
+    glyphs_[code] = GlyphOf(static_cast<std::uint8_t>(code), utf8);
+    looks_[code] = LookOfAttr(mode_, static_cast<std::uint8_t>(code));
+  }
+
+  mouse_ = DetectMouse(term, TerminfoString("kmous"));
+  mouseCapable_ = mouse_.present;
+  // A program that does not want the mouse sees none.
+  if (!options.mouse) mouse_.present = false;
+  civis_ = TerminfoString("civis");
+  cnorm_ = TerminfoString("cnorm");
+  sgr0_ = TerminfoString("sgr0");
+  bell_ = TerminfoString("bel");
+  if (bell_.empty()) bell_ = "\a";
+  shapeReset_ = TerminfoString("Se");
+  SetCrashResetBytes(ResetBytes());
+
+  Out(civis_);
+  active_ = true;
+  UpdateSize();
+  static bool registered = false;
+  if (!registered) registered = std::atexit(ShutdownAtExit) == 0;
+  gLive = this;
+  return true;
+}
+
+// Mouse off, attributes and cursor back to normal.
+std::string TerminalBackend::ResetBytes() const {
+  std::string s;
+  if (mouseCapable_) s += kMouseOff;
+  s += sgr0_;
+  // Only a shape we changed is reset: Se is a fixed shape, which may not be
+  // the one the user chose.
+  if (shaped_) s += shapeReset_;
+  s += cnorm_;
+  return s;
+}
+
+void TerminalBackend::UpdateSize() {
+  winsize size{};
+  if (ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      (size.ws_row != LINES || size.ws_col != COLS)) {
+    resizeterm(size.ws_row, size.ws_col);
+    repaint_ = true;
+  }
+}
+
+void TerminalBackend::Draw() {
+  if (repaint_) {
+    werase(stdscr);
+    clearok(curscr, TRUE);
+  }
+  const bool fits = Fits();
+  if (fits) {
+    DrawCells();
+  } else {
+    DrawTooSmall();
+  }
+  const bool wantCursor = fits && cursor_.visible;
+  if (wantCursor) {
+    leaveok(stdscr, FALSE);
+    wmove(stdscr, cursor_.row - 1, cursor_.column - 1);
+  } else {
+    leaveok(stdscr, TRUE);
+  }
+  // The cursor would be seen hopping over the changed cells.
+  if (cursorShown_) {
+    Out(civis_);
+    cursorShown_ = false;
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+  if (wantCursor) {
+    std::string show = cnorm_;
+    if (!shapeSent_) {
+      const std::string shape = CursorShape(kBlinkingBlock);
+      show += shape;
+      if (!shape.empty() && !shaped_) {
+        shaped_ = true;
+        SetCrashResetBytes(ResetBytes());
+      }
+    }
+    shapeSent_ = true;
+    Out(show);
+    cursorShown_ = true;
+  }
+  shown_ = frame_;
+  shownCursor_ = cursor_;
+  shownValid_ = true;
+  repaint_ = false;
+}
+
+void TerminalBackend::DrawCells() {
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const Cell cell = frame_.cells[row * kScreenColumns + column];
+      const CellLook& look = looks_[cell.attr];
+      const Glyph& glyph = glyphs_[look.blank ? ' ' : cell.ch];
+      const attr_t attrs = look.blank ? A_NORMAL : VideoAttrs(look);
+      if (glyph.wide) {
+        const wchar_t text[2] = {glyph.wch, L'\0'};
+        cchar_t cc;
+        setcchar(&cc, text, attrs, look.pair, nullptr);
+        mvwadd_wch(stdscr, row, column, &cc);
+      } else {
+        mvwaddch(stdscr, row, column, glyph.narrow | attrs | COLOR_PAIR(look.pair));
+      }
+    }
+  }
+}
+
+void TerminalBackend::DrawTooSmall() {
+  werase(stdscr);
+  const std::string message = "Please make the terminal at least 80x25 (now " +
+                              std::to_string(COLS) + "x" + std::to_string(LINES) + ")";
+  const int length = static_cast<int>(message.size());
+  const int column = length < COLS ? (COLS - length) / 2 : 0;
+  const short pair = mode_ == ColorMode::Mono ? 0 : looks_[0x07].pair;
+  wattr_set(stdscr, A_NORMAL, pair, nullptr);
+  mvwaddnstr(stdscr, LINES / 2, column, message.c_str(), COLS);
+  wattr_set(stdscr, A_NORMAL, 0, nullptr);
+}
+
+// The terminal as it was found, with the cursor where the console's was.
+void TerminalBackend::Leave() {
+  std::string bytes = ResetBytes();
+  if (shownValid_ && Fits()) {
+    bytes += CursorAddress(shownCursor_.row - 1, shownCursor_.column - 1);
+  } else {
+    bytes += CursorAddress(LINES - 1, 0);
+  }
+  shapeSent_ = false;
+  cursorShown_ = true;
+  Out(bytes);
+  tcsetattr(outputFd_, TCSADRAIN, &saved_);
+}
+
+void TerminalBackend::ReadInput() {
+  std::uint8_t buffer[4096];
+  const ssize_t n = ReadSome(inputFd_, buffer, sizeof buffer);
+  std::vector<InputEvent> events;
+  if (n > 0) {
+    DecoderFeed(decoder_, std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)),
+                events);
+    Queue(events);
+    escapeDeadline_ = MonotonicNowMs() + kEscapeTimeoutMs;
+  } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+    LoseInput();
+  }
+}
+
+// End of file or an error on the terminal: it has gone, as after a hang-up.
+void TerminalBackend::LoseInput() {
+  if (inputLost_) return;
+  inputLost_ = true;
+  InputEvent lost;
+  lost.kind = InputKind::Terminate;
+  lost.signal = SIGHUP;
+  queue_.push_back(lost);
+}
+
+bool TerminalBackend::WaitEvent(int timeoutMs, InputEvent& event) {
+  if (!active_) return false;
+  const std::int64_t start = MonotonicNowMs();
+  bool polled = false;
+  for (;;) {
+    if (!queue_.empty()) {
+      event = queue_.front();
+      queue_.pop_front();
+      return true;
+    }
+    const std::int64_t now = MonotonicNowMs();
+    if (DecoderPending(decoder_) && now >= escapeDeadline_) {
+      // The rest of a sequence may be waiting already, if we were the slow
+      // ones: only a terminal that has nothing more to say ends it.
+      pollfd more{inputLost_ ? -1 : inputFd_, POLLIN, 0};
+      if (poll(&more, 1, 0) > 0 && more.revents != 0) {
+        ReadInput();
+        continue;
+      }
+      std::vector<InputEvent> events;
+      DecoderTimeout(decoder_, events);
+      Queue(events);
+      continue;
+    }
+    // Look at least once, so that a zero timeout still takes what is waiting.
+    if (polled && timeoutMs >= 0 && now >= start + timeoutMs) return false;
+    std::int64_t wait = timeoutMs < 0 ? -1 : std::max<std::int64_t>(0, start + timeoutMs - now);
+    if (DecoderPending(decoder_)) {
+      const std::int64_t escapeLeft = escapeDeadline_ - now;
+      wait = wait < 0 ? escapeLeft : std::min(wait, escapeLeft);
+    }
+    pollfd fds[2] = {{inputLost_ ? -1 : inputFd_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
+    const int ready = poll(fds, 2, static_cast<int>(wait));
+    polled = true;
+    if (ready < 0) {
+      if (errno != EINTR) LoseInput();
+      continue;
+    }
+    if (fds[1].revents & POLLIN) {
+      while (const int signal = TakeSignal()) {
+        if (signal == SIGWINCH) {
+          // Even back at the size we knew, the terminal may have moved or
+          // dropped rows meanwhile: always repaint.
+          UpdateSize();
+          repaint_ = true;
+          if (haveFrame_ && !suspended_) Draw();
+        } else {
+          InputEvent ending;
+          ending.kind = InputKind::Terminate;
+          ending.signal = signal;
+          queue_.push_back(ending);
+        }
+      }
+    }
+    if (fds[0].revents != 0) ReadInput();
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenTerminalBackend(const TerminalOptions& options, std::string* error) {
+  auto backend = std::make_unique<TerminalBackend>();
+  if (!backend->Open(options, error)) return nullptr;
+  return backend;
+}

@@ -1,0 +1,30 @@
+// Signals while the terminal is ours. Ending signals and resizes are written
+// to a self-pipe that the input wait watches; crashes put the terminal back
+// from the handler itself (with async-signal-safe calls only) and re-raise.
+#pragma once
+
+#include <string_view>
+#include <termios.h>
+
+// Installs the handlers for SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGWINCH
+// (to the self-pipe) and for SIGSEGV, SIGBUS, SIGABRT, SIGFPE and SIGILL
+// (restore and re-raise). `ttyFd` and `modes` are what the crash handler
+// puts back. False when the pipe cannot be made.
+bool InstallTerminalSignals(int ttyFd, const termios& modes);
+
+// Puts the previous handlers back and closes the pipe.
+void RemoveTerminalSignals();
+
+// The bytes a crash writes to the terminal before it re-raises (at most
+// 255 bytes; longer is cut).
+void SetCrashResetBytes(std::string_view bytes);
+
+// While a child program has the terminal, the keyboard's SIGINT and
+// SIGQUIT are meant for the child: they are not reported.
+void SetTerminalHandedOff(bool handedOff);
+
+// The read end of the self-pipe, to poll; -1 when not installed.
+int SignalPipeFd();
+
+// The next signal taken from the pipe, or 0 when none is waiting.
+int TakeSignal();

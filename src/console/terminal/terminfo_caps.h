@@ -1,0 +1,14 @@
+// Reads of the terminfo entry curses loaded. Kept apart because <term.h>
+// defines hundreds of short macros (lines, columns, bell ...).
+#pragma once
+
+#include <string>
+
+// The capability's string, or "" when the entry lacks it.
+std::string TerminfoString(const char* name);
+
+// cup for the 0-based row and column, or "" when the entry has none.
+std::string CursorAddress(int row, int column);
+
+// Ss (cursor shape) with its parameter, or "" when the entry has none.
+std::string CursorShape(int shape);
