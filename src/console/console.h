@@ -29,6 +29,10 @@ struct PointerReports {
   // Where the virtual pointer was parked, and the real cell at that moment.
   int parkColumn = 40, parkRow = 12;
   int parkRealColumn = 40, parkRealRow = 12;
+  // Goes up with every report taken in. A wait that looked at the pointer
+  // compares it before blocking: reports taken in while it looked at the
+  // keys are not lost until the next event.
+  unsigned reports = 0;
 };
 
 struct Console {

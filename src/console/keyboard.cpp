@@ -32,10 +32,12 @@ void TakeEvent(Console& con, const InputEvent& event) {
       con.pendingKeys.push_back(event.code);
       break;
     case InputKind::MouseMotion:
+      ++con.pointer.reports;
       con.pointer.column = event.column;
       con.pointer.row = event.row;
       break;
     case InputKind::MouseRelease:
+      ++con.pointer.reports;
       con.pointer.column = event.column;
       con.pointer.row = event.row;
       if (event.button == 0 || event.button == 1) ++con.pointer.releases[event.button];

@@ -95,7 +95,9 @@ MenuKey WaitForMenuKey(Runner& runner) {
       SetBlankMinute(runner);
     }
     if (runner.mouse.present) ReadMouse(runner);
+    const unsigned reportsSeen = con.pointer.reports;
     if (InputAvailable(runner)) break;
+    if (con.pointer.reports != reportsSeen) continue;  // came in while the keys were looked at
     // Nothing to do before the next minute unless input comes first; a mouse
     // report that stays within the thresholds just brings us round again.
     WaitForInput(con, MsToNextMinute(Now(runner)));

@@ -68,19 +68,22 @@ int main(int argc, char** argv) {
   int keys = 0;
   int left = 0, right = 0;
   PointerReports shown = con.pointer;
-  // Blocks only when neither a pointer report nor a key is left to show:
-  // reading keys also takes in pointer reports that arrived meanwhile.
+  // Blocks only when neither a pointer report nor a key is left to show.
+  // KeyPressed takes in every report that has arrived, pointer reports too,
+  // so the pointer is looked at after it and before blocking.
   for (;;) {
+    const bool keyWaiting = KeyPressed(con);
     const PointerReports& p = con.pointer;
-    if (p.column != shown.column || p.row != shown.row || p.releases[0] || p.releases[1]) {
+    const bool pointerChanged =
+        p.column != shown.column || p.row != shown.row || p.releases[0] || p.releases[1];
+    if (pointerChanged) {
       left += p.releases[0];
       right += p.releases[1];
       con.pointer.releases[0] = con.pointer.releases[1] = 0;
       shown = con.pointer;
       ShowPointer(con, p.column, p.row, left, right);
-      continue;
     }
-    if (KeyPressed(con)) {
+    if (keyWaiting) {
       const std::uint8_t code = ReadKey(con);
       std::string codes = std::to_string(code);
       if (code == 0) codes += " " + std::to_string(ReadKey(con));
@@ -89,8 +92,7 @@ int main(int argc, char** argv) {
         if (options.runtimeError) RuntimeError(con, options.runtimeError, "probe end");
         EndProgram(con, options.exitCode);
       }
-      continue;
     }
-    WaitForInput(con, -1);
+    if (!keyWaiting && !pointerChanged) WaitForInput(con, -1);
   }
 }

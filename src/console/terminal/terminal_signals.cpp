@@ -26,6 +26,7 @@ std::atomic<int> gResetLength{0};
 std::atomic<bool> gHandedOff{false};
 struct sigaction gOldReported[sizeof kReported / sizeof kReported[0]];
 struct sigaction gOldCrashes[sizeof kCrashes / sizeof kCrashes[0]];
+struct sigaction gOldFileSize;
 bool gInstalled = false;
 
 void OnReported(int signal) {
@@ -77,12 +78,20 @@ bool InstallTerminalSignals(int ttyFd, const termios& modes) {
   for (std::size_t i = 0; i < std::size(kCrashes); ++i) {
     sigaction(kCrashes[i], &crash, &gOldCrashes[i]);
   }
+
+  // A file-size limit must make the write fail (and the program stop with
+  // its run-time error, terminal restored), not kill the program mid-frame.
+  struct sigaction ignore{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, &gOldFileSize);
   gInstalled = true;
   return true;
 }
 
 void RemoveTerminalSignals() {
   if (!gInstalled) return;
+  sigaction(SIGXFSZ, &gOldFileSize, nullptr);
   for (std::size_t i = 0; i < std::size(kCrashes); ++i) {
     sigaction(kCrashes[i], &gOldCrashes[i], nullptr);
   }

@@ -1,0 +1,135 @@
+// Shared ground for the end-to-end tests of the real programs on a
+// pseudo-terminal: a scratch directory to run them in, file bytes, and the
+// checks that the terminal was left as it was found.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "private_modes.h"
+#include "pty_harness.h"
+
+// A fresh directory that is the current one while the object lives; the
+// programs write "{TEMP}.BAT" and "{TEMP}.$$$" into the directory they run in,
+// and a child started by StartPty inherits it.
+struct ScratchDir {
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pty-e2e-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path = pattern;
+    oldDir = std::filesystem::current_path();
+    std::filesystem::current_path(path);
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::current_path(oldDir, ignored);
+    // A test may have left a directory without write permission behind.
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  // Names in the directory, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::filesystem::path path, oldDir;
+};
+
+inline void WriteBytes(const std::filesystem::path& name, const std::string& bytes) {
+  std::ofstream out(name, std::ios::binary);
+  out << bytes;
+}
+
+// The file's bytes, or nullopt when it cannot be read.
+inline std::optional<std::string> ReadBytes(const std::filesystem::path& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// CR LF after every line, as the programs write them.
+inline std::string DosLines(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The terminal the tests pretend to be; NO_COLOR on request.
+inline std::vector<std::pair<std::string, std::optional<std::string>>> TerminalEnv(
+    bool noColor = false) {
+  return {{"TERM", "xterm-256color"},
+          {"LC_ALL", "C.UTF-8"},
+          {"LANG", std::nullopt},
+          {"NO_COLOR", noColor ? std::optional<std::string>("1") : std::nullopt},
+          {"ESCDELAY", std::nullopt},
+          {"TMUX", std::nullopt}};
+}
+
+inline PtyOptions ProgramOptions(std::vector<std::string> argv, bool noColor = false) {
+  PtyOptions o;
+  o.argv = std::move(argv);
+  o.env = TerminalEnv(noColor);
+  return o;
+}
+
+inline std::string DescribeEnd(const ExitStatus& st) {
+  if (!st.ended) return "still running";
+  if (st.signaled) return "died of signal " + std::to_string(st.signal);
+  return "exited with " + std::to_string(st.code);
+}
+
+// Modes, termios, cursor and pen as before the program started.
+inline void ExpectTerminalRestored(const PtySession& s) {
+  const TermiosSnapshot after = ReadTermios(s);
+  EXPECT_EQ(after, s.initialTermios) << "before: " << Describe(s.initialTermios)
+                                     << "\nafter:  " << Describe(after);
+  const TerminalModes m = Modes(s);
+  EXPECT_TRUE(m.cursorVisible) << "cursor left hidden";
+  EXPECT_FALSE(m.mouseReporting) << "mouse reporting left on";
+  EXPECT_FALSE(m.sgrMouse) << "SGR mouse reports left on";
+  EXPECT_FALSE(m.altScreen) << "left on the alternate screen";
+  EXPECT_FALSE(m.appCursorKeys) << "application cursor keys left on";
+  EXPECT_TRUE(Cursor(s).visible) << "the emulator's cursor is hidden";
+  EXPECT_TRUE(PenIsDefault(s.vt)) << "colours or attributes left switched on";
+}
+
+// Whether the alternate screen was on when the program had written the
+// first `bytes` bytes of its transcript.
+inline bool AltScreenAfter(const std::string& transcript, std::size_t bytes) {
+  PrivateModeFilter f;
+  FilterPrivateModes(f, std::string_view(transcript).substr(0, bytes));
+  return PrivateMode(f, 47, false) || PrivateMode(f, 1047, false) || PrivateMode(f, 1049, false);
+}
+
+// Every row blank.
+inline bool ScreenIsBlank(const PtySession& s) {
+  for (int row = 1; row <= s.vt.rows; ++row) {
+    if (!RowText(s, row).empty()) return false;
+  }
+  return true;
+}
+
+// `length` cells of a row from `column` (1-based), as UTF-8.
+inline std::string TextAt(const PtySession& s, int column, int row, int length) {
+  const std::u32string line = VtRowText(s.vt, row);
+  const std::size_t from = static_cast<std::size_t>(column - 1);
+  if (from >= line.size()) return {};
+  return Utf8(std::u32string_view(line).substr(from, static_cast<std::size_t>(length)));
+}

@@ -1,0 +1,248 @@
+// piksmith on a real terminal: leaving with and without saving, a save that
+// fails, signals in the middle of an edit, and a window that is resized.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "e2e_fixture.h"
+#include "pty_keys.h"
+
+namespace {
+
+const std::string kHeading = "Menu Definition File";
+
+// A file with what a save must keep as it is (an unrecognised kind, an
+// empty line) and what it writes differently (a text beyond 60 characters,
+// a last line without its line end).
+std::string SampleMdf() {
+  return DosLines({"." + std::string(60, '.'),
+                   ".a file for the editor's end-to-end tests",
+                   "%Title Line",
+                   "*First Choice",
+                   "?Its description",
+                   "+echo " + std::string(64, 'x'),
+                   "XUnrecognized line",
+                   ""}) +
+         "#END OF E.MDF";
+}
+
+bool EditorShown(const PtySession& s) {
+  return RowText(s, 2).find(kHeading) != std::string::npos &&
+         RowText(s, 25).find("E.MDF") != std::string::npos;
+}
+
+// Starts piksmith and waits for its first complete frame with the file.
+::testing::AssertionResult StartEditor(PtySession& s, PtyOptions options) {
+  std::string error;
+  if (!StartPty(s, options, &error)) return ::testing::AssertionFailure() << error;
+  if (!WaitUntil(s, EditorShown) || !WaitQuiet(s)) {
+    return ::testing::AssertionFailure() << "no editor (" << DescribeEnd(s.status) << "):\n"
+                                         << ScreenDump(s);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+PtyOptions EditorOptions() { return ProgramOptions({PIKSMITH_PATH, "E.MDF"}); }
+
+// Esc, then the answer to each question once it is asked.
+::testing::AssertionResult LeaveThroughTheDialog(PtySession& s, char save, char another) {
+  SendBytes(s, KeySequence(TermKey::Esc));
+  if (!WaitForText(s, "SAVE your changes? [Y/N]") || !WaitQuiet(s)) {
+    return ::testing::AssertionFailure() << "no save question:\n" << ScreenDump(s);
+  }
+  SendBytes(s, std::string(1, save));
+  if (!WaitForText(s, "EDIT ANOTHER file? [Y/N]") || !WaitQuiet(s)) {
+    return ::testing::AssertionFailure() << "no second question:\n" << ScreenDump(s);
+  }
+  SendBytes(s, std::string(1, another));
+  return ::testing::AssertionSuccess();
+}
+
+TEST(EditorEnd, EscNoNoLeavesTheFileAsItWas) {
+  ScratchDir dir;
+  const std::string original = SampleMdf();
+  WriteBytes("E.MDF", original);
+  PtySession s;
+  ASSERT_TRUE(StartEditor(s, EditorOptions()));
+  EXPECT_EQ(TextAt(s, 36, 2, 20), kHeading) << RowText(s, 2);
+  EXPECT_EQ(TextAt(s, 4, 25, 9), "  E.MDF  ");
+  EXPECT_EQ(CellAt(s, 1, 1).glyph, U'╒');
+  EXPECT_EQ(CellAt(s, 80, 24).glyph, U'╛');
+  EXPECT_FALSE(Modes(s).mouseReporting) << "the editor turns mouse reporting off";
+
+  ASSERT_TRUE(LeaveThroughTheDialog(s, 'n', 'n'));
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
+  EXPECT_TRUE(ScreenIsBlank(s)) << ScreenDump(s);
+  ExpectTerminalRestored(s);
+  EXPECT_EQ(ReadBytes("E.MDF"), original);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"E.MDF"});
+}
+
+TEST(EditorEnd, EscYesNoSavesTheLinesAsShown) {
+  ScratchDir dir;
+  WriteBytes("E.MDF", SampleMdf());
+  PtySession s;
+  ASSERT_TRUE(StartEditor(s, EditorOptions()));
+  // The title line becomes a selection, and its first two characters are
+  // typed over.
+  SendBytes(s, KeySequence(TermKey::Down) + KeySequence(TermKey::Down));
+  SendBytes(s, "*XY\r");
+  ASSERT_TRUE(WaitForText(s, "XYtle Line")) << ScreenDump(s);
+  ASSERT_TRUE(WaitQuiet(s));
+
+  ASSERT_TRUE(LeaveThroughTheDialog(s, 'y', 'n'));
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
+  EXPECT_NE(s.transcript.find("Saving . . ."), std::string::npos);
+  EXPECT_NE(s.transcript.find("DONE."), std::string::npos);
+  ExpectTerminalRestored(s);
+  EXPECT_EQ(ReadBytes("E.MDF"), DosLines({"." + std::string(60, '.'),
+                                          ".a file for the editor's end-to-end tests",
+                                          "*XYtle Line",
+                                          "*First Choice",
+                                          "?Its description",
+                                          "+echo " + std::string(55, 'x'),
+                                          "XUnrecognized line",
+                                          "",
+                                          "#END OF E.MDF"}));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"E.MDF"});
+}
+
+TEST(EditorEnd, FailedSaveKeepsTheFileAndTheMessage) {
+  ScratchDir dir;
+  // Larger than the 512 bytes that the limit lets the temporary file have.
+  std::string original;
+  for (int i = 0; i < 20; ++i) original += "+echo " + std::string(50, 'a' + i) + "\r\n";
+  original += "#END OF E.MDF\r\n";
+  WriteBytes("E.MDF", original);
+  PtySession s;
+  // The shell's file size limit (in 512-byte blocks) is inherited across exec.
+  ASSERT_TRUE(StartEditor(
+      s, ProgramOptions({"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\" \"$@\"", PIKSMITH_PATH,
+                         "E.MDF"})));
+  SendBytes(s, KeySequence(TermKey::Esc));
+  ASSERT_TRUE(WaitForText(s, "SAVE your changes? [Y/N]")) << ScreenDump(s);
+  ASSERT_TRUE(WaitQuiet(s));
+  SendBytes(s, "y");
+  // The save stops the program: no second question.
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+
+  EXPECT_TRUE(s.status.exited && s.status.code == 101) << DescribeEnd(s.status);
+  EXPECT_EQ(ReadBytes("E.MDF"), original);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"E.MDF"}) << "a half-written file was left";
+  ExpectTerminalRestored(s);
+  const std::regex message("Runtime error 101 at [^\r\n]*\\.");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(s.transcript, m, message)) << TranscriptTail(s);
+  const std::size_t at = static_cast<std::size_t>(m.position(0));
+  EXPECT_EQ(s.transcript.find("\x1b[?", at), std::string::npos)
+      << "after the message: " << ::testing::PrintToString(s.transcript.substr(at));
+  EXPECT_TRUE(ScreenHasText(s, m[0].str())) << ScreenDump(s);
+}
+
+struct SignalCase {
+  const char* name;
+  int signal;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(EditorSignal, InTheEditFieldLeavesFileAndTerminalAsTheyWere) {
+  const SignalCase& c = GetParam();
+  ScratchDir dir;
+  const std::string original = SampleMdf();
+  WriteBytes("E.MDF", original);
+  PtySession s;
+  ASSERT_TRUE(StartEditor(s, EditorOptions()));
+  // Enter opens the edit field on the first line; the typed Z is only in
+  // the editor's memory.
+  SendBytes(s, "\rZ");
+  ASSERT_TRUE(WaitUntil(s, [](const PtySession& p) { return CellAt(p, 18, 5).glyph == U'Z'; }))
+      << ScreenDump(s);
+  ASSERT_TRUE(WaitQuiet(s));
+  EXPECT_NE(ReadTermios(s), s.initialTermios) << "the editor did not take the terminal over";
+
+  SendSignal(s, c.signal);
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.signaled ? s.status.signal == c.signal
+                                : s.status.exited && s.status.code == 128 + c.signal)
+      << DescribeEnd(s.status);
+  ExpectTerminalRestored(s);
+  EXPECT_EQ(ReadBytes("E.MDF"), original);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"E.MDF"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EditorSignal,
+                         ::testing::Values(SignalCase{"Sigterm", SIGTERM},
+                                           SignalCase{"Sighup", SIGHUP},
+                                           SignalCase{"Sigint", SIGINT}),
+                         [](const ::testing::TestParamInfo<SignalCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+using Cells = std::vector<ScreenCell>;
+
+Cells Snapshot(const PtySession& s) {
+  Cells cells;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) cells.push_back(CellAt(s, column, row));
+  }
+  return cells;
+}
+
+// Where the two snapshots first differ, or empty.
+std::string FirstDifference(const Cells& a, const Cells& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const ScreenCell& x = a[i];
+    const ScreenCell& y = b[i];
+    if (x.glyph != y.glyph || x.fg != y.fg || x.bg != y.bg || x.bold != y.bold ||
+        x.blink != y.blink || x.reverse != y.reverse || x.underline != y.underline) {
+      return "(" + std::to_string(i % 80 + 1) + "," + std::to_string(i / 80 + 1) + ")";
+    }
+  }
+  return {};
+}
+
+// No part of the editor's frame is left, and some row names the size needed.
+bool ShowsSizeMessageOnly(const PtySession& s) {
+  for (const char* part : {"Menu Definition File", "FUNCTIONS", "ESC = Quit", "E.MDF"}) {
+    if (ScreenHasText(s, part)) return false;
+  }
+  for (int row = 1; row <= s.vt.rows; ++row) {
+    const std::string text = RowText(s, row);
+    if (text.find("80") != std::string::npos && text.find("25") != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(EditorResize, TooSmallShowsTheMessageAndLargeEnoughRepaints) {
+  ScratchDir dir;
+  WriteBytes("E.MDF", SampleMdf());
+  PtySession s;
+  ASSERT_TRUE(StartEditor(s, EditorOptions()));
+  // Not the first line, so that the repaint has the current line to keep.
+  SendBytes(s, KeySequence(TermKey::Down));
+  ASSERT_TRUE(WaitQuiet(s));
+  const Cells before = Snapshot(s);
+
+  ResizePty(s, 24, 80);
+  EXPECT_TRUE(WaitUntil(s, ShowsSizeMessageOnly)) << ScreenDump(s);
+  ResizePty(s, 25, 80);
+  EXPECT_TRUE(WaitUntil(s, [&](const PtySession& p) {
+    return FirstDifference(Snapshot(p), before).empty();
+  })) << "first difference at " << FirstDifference(Snapshot(s), before) << "\n" << ScreenDump(s);
+
+  // Still working: the exit dialog answers.
+  ASSERT_TRUE(LeaveThroughTheDialog(s, 'n', 'n'));
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
+}
+
+}  // namespace

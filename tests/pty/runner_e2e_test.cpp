@@ -1,0 +1,288 @@
+// qikpik and the menu script on a real terminal: a user's round through the
+// menu, what stays on the screen when the runner ends, and the terminal as
+// it is left behind.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "e2e_fixture.h"
+#include "probe_fixture.h"
+#include "runner/runner.h"
+#include "support/console_fixture.h"
+
+namespace {
+
+const std::string kTitle = "End To End Menu";
+
+// Two selections: one that only prints, one that waits for a key after
+// printing. Their bold letters are H and P.
+std::string DemoMdf() {
+  return DosLines({".a menu for the end-to-end tests",
+                   "%" + kTitle,
+                   "*Hello",
+                   "?Prints a greeting",
+                   "+echo HELLO-FROM-MENU",
+                   "*Pause After Printing",
+                   "?Prints, then waits for a key",
+                   "=echo PAUSED-OUTPUT",
+                   "#END OF demo.MDF"});
+}
+
+bool MenuShown(const PtySession& s) {
+  return RowText(s, 2).find(kTitle) != std::string::npos && ScreenHasText(s, "MENU 1 OF 1");
+}
+
+// Starts a program and waits for its first complete menu frame; keys are
+// taken only once the terminal is in the program's modes.
+::testing::AssertionResult StartOnMenu(PtySession& s, const PtyOptions& options) {
+  std::string error;
+  if (!StartPty(s, options, &error)) return ::testing::AssertionFailure() << error;
+  if (!WaitUntil(s, MenuShown) || !WaitQuiet(s)) {
+    return ::testing::AssertionFailure() << "no menu (" << DescribeEnd(s.status) << "):\n"
+                                         << ScreenDump(s);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The menu again after a selection ran: a fresh frame, with nothing of the
+// commands' output left over, and quiet so that the next key is taken.
+::testing::AssertionResult WaitForMenuAgain(PtySession& s, std::string_view gone) {
+  const bool back = WaitUntil(s, [&](const PtySession& p) {
+    return MenuShown(p) && !ScreenHasText(p, gone);
+  });
+  if (!back || !WaitQuiet(s)) {
+    return ::testing::AssertionFailure() << "the menu did not come back ("
+                                         << DescribeEnd(s.status) << "):\n" << ScreenDump(s);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(MenuLoop, RunsTheChosenCommandsAndComesBackUntilEsc) {
+  ScratchDir dir;
+  WriteBytes("demo.MDF", DemoMdf());
+  PtySession s;
+  ASSERT_TRUE(StartOnMenu(s, ProgramOptions({"/bin/sh", MENU_PATH, "demo.MDF"})));
+  EXPECT_FALSE(Modes(s).altScreen);
+
+  // Enter on the highlighted first selection: its command prints, on the
+  // terminal's normal screen, and the menu is shown again.
+  SendBytes(s, "\r");
+  ASSERT_TRUE(WaitUntil(s, [](const PtySession& p) {
+    return p.transcript.find("HELLO-FROM-MENU") != std::string::npos;
+  })) << "the command's output never came:\n" << ScreenDump(s);
+  const std::size_t hello = s.transcript.find("HELLO-FROM-MENU");
+  EXPECT_FALSE(AltScreenAfter(s.transcript, hello)) << "the output went to the alternate screen";
+  ASSERT_TRUE(WaitForMenuAgain(s, "HELLO-FROM-MENU"));
+  EXPECT_FALSE(Modes(s).altScreen);
+
+  // The bold letter chooses the second selection; its output stays up while
+  // the pause waits.
+  SendBytes(s, "p");
+  ASSERT_TRUE(WaitForText(s, "Press any key to continue . . .")) << ScreenDump(s);
+  ASSERT_TRUE(WaitQuiet(s));
+  EXPECT_TRUE(ScreenHasText(s, "PAUSED-OUTPUT")) << ScreenDump(s);
+  EXPECT_FALSE(Modes(s).altScreen);
+  EXPECT_FALSE(AltScreenAfter(s.transcript, s.transcript.size()));
+  // One key, no Enter, ends the pause.
+  SendBytes(s, "q");
+  ASSERT_TRUE(WaitForMenuAgain(s, "Press any key"));
+
+  SendBytes(s, "\x1b");
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
+  EXPECT_EQ(ReadBytes("{TEMP}.BAT"), std::optional<std::string>(""));
+  EXPECT_FALSE(Modes(s).altScreen);
+  ExpectTerminalRestored(s);
+}
+
+TEST(RunnerEnd, NotFoundMessageStaysOnTheScreen) {
+  ScratchDir dir;
+  PtySession s;
+  std::string error;
+  ASSERT_TRUE(StartPty(s, ProgramOptions({QIKPIK_PATH, "X"}), &error)) << error;
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
+  EXPECT_TRUE(RowText(s, 1).starts_with("   DEFINITION FILE: X.MDF    NOT FOUND!"))
+      << ScreenDump(s);
+  EXPECT_GE(s.vt.bells, 1) << "no beep";
+  // The batch file of an earlier round is not touched, and none is made.
+  EXPECT_EQ(ReadBytes("{TEMP}.BAT"), std::nullopt);
+  ExpectTerminalRestored(s);
+}
+
+struct BatchFailure {
+  const char* name;
+  bool directoryInTheWay;  // a directory named "{TEMP}.BAT"
+  int sizeLimitBlocks;     // the shell's file size limit; -1 none
+  int code;                // expected run-time error; 0: any
+  std::vector<std::string> left;  // the directory afterwards
+};
+
+void PrintTo(const BatchFailure& c, std::ostream* os) { *os << c.name; }
+
+class RunnerRuntimeError : public ::testing::TestWithParam<BatchFailure> {};
+
+TEST_P(RunnerRuntimeError, IsShownAfterTheTerminalIsRestored) {
+  const BatchFailure& c = GetParam();
+  ScratchDir dir;
+  WriteBytes("demo.MDF", DemoMdf());
+  if (c.directoryInTheWay) {
+    ASSERT_TRUE(std::filesystem::create_directory("{TEMP}.BAT"));
+  }
+  std::vector<std::string> argv = {QIKPIK_PATH, "demo.MDF"};
+  if (c.sizeLimitBlocks >= 0) {
+    // The limit is inherited across exec.
+    argv.insert(argv.begin(), {"/bin/sh", "-c",
+                               "ulimit -f " + std::to_string(c.sizeLimitBlocks) +
+                                   " && exec \"$0\" \"$@\""});
+  }
+  PtySession s;
+  ASSERT_TRUE(StartOnMenu(s, ProgramOptions(argv)));
+  SendBytes(s, "\r");
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+
+  if (c.code != 0) {
+    EXPECT_TRUE(s.status.exited && s.status.code == c.code) << DescribeEnd(s.status);
+  }
+  ExpectTerminalRestored(s);
+  EXPECT_EQ(dir.Names(), c.left) << "what is left in the directory";
+  const std::regex message("Runtime error ([0-9]+) at [^\r\n]*\\{TEMP\\}\\.BAT[^\r\n]*\\.");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(s.transcript, m, message))
+      << DescribeEnd(s.status) << "\n" << TranscriptTail(s);
+  const int code = std::stoi(m[1]);
+  EXPECT_NE(code, 0);
+  EXPECT_TRUE(s.status.exited && s.status.code == code)
+      << DescribeEnd(s.status) << ", message " << m[0];
+  // Nothing that changes the terminal's modes comes after the message, and
+  // the message is still to be read.
+  const std::size_t at = static_cast<std::size_t>(m.position(0));
+  EXPECT_EQ(s.transcript.find("\x1b[?", at), std::string::npos)
+      << "after the message: " << ::testing::PrintToString(s.transcript.substr(at));
+  EXPECT_TRUE(ScreenHasText(s, m[0].str())) << ScreenDump(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BatchFile, RunnerRuntimeError,
+    ::testing::Values(
+        BatchFailure{"DirectoryInTheWay", true, -1, 0, {"demo.MDF", "{TEMP}.BAT"}},
+        // Not even the first line fits: a disk write error, not a signal.
+        BatchFailure{"FileSizeLimit", false, 0, 101, {"demo.MDF"}}),
+    [](const ::testing::TestParamInfo<BatchFailure>& p) { return std::string(p.param.name); });
+
+// The first screen as the runner draws it on the headless console, for the
+// same file in the current directory.
+ScreenBuffer ExpectedMenu(bool color, bool mouse) {
+  HeadlessConsole h(color, mouse);
+  Runner runner{h.con};
+  const std::string name = "demo.MDF";
+  StartRunner(runner, &name);
+  return h.Screen();
+}
+
+struct KeyCell {
+  int column, row;
+  char32_t glyph;
+  int fg, bg;  // palette indexes as the terminal holds them
+};
+
+struct FrameCase {
+  const char* name;
+  bool noColor;
+  ColourRule rule;
+  std::vector<KeyCell> cells;  // checked by themselves, for a readable failure
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
+class MenuFrame : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(MenuFrame, ArrivesAsDrawn) {
+  const FrameCase& c = GetParam();
+  ScratchDir dir;
+  WriteBytes("demo.MDF", DemoMdf());
+  PtySession s;
+  ASSERT_TRUE(StartOnMenu(s, ProgramOptions({QIKPIK_PATH, "demo.MDF"}, c.noColor)));
+
+  for (const KeyCell& k : c.cells) {
+    const ScreenCell got = CellAt(s, k.column, k.row);
+    EXPECT_EQ(got.glyph, k.glyph) << "(" << k.column << "," << k.row << ")";
+    EXPECT_EQ(got.fg, k.fg) << "(" << k.column << "," << k.row << ")";
+    EXPECT_EQ(got.bg, k.bg) << "(" << k.column << "," << k.row << ")";
+  }
+  EXPECT_EQ(TextAt(s, 66, 4, 11), "MENU 1 OF 1");
+  EXPECT_EQ(TextAt(s, 67, 23, 10), "F1 = HELP!");
+
+  // Every other cell as the headless console holds it; the clock row alone
+  // shows the real time.
+  const ScreenBuffer expected = ExpectedMenu(!c.noColor, Modes(s).mouseReporting);
+  std::vector<std::string> diff = CompareScreen(s, expected, c.rule, 1, 22);
+  const std::vector<std::string> bottom = CompareScreen(s, expected, c.rule, 24, 25);
+  diff.insert(diff.end(), bottom.begin(), bottom.end());
+  EXPECT_TRUE(diff.empty()) << Join(diff) << ScreenDump(s);
+  SendBytes(s, "\x1b");
+  ASSERT_TRUE(WaitExit(s));
+}
+
+// Palette indexes: light cyan 14, red 1, white 15, blue 4, light blue 12.
+INSTANTIATE_TEST_SUITE_P(
+    Colours, MenuFrame,
+    ::testing::Values(
+        FrameCase{"Colour",
+                  false,
+                  ColourRule::Sixteen,
+                  {{1, 1, U'╒', 14, 0},
+                   {79, 24, U'╛', 14, 0},
+                   {1, 3, U'├', 14, 0},
+                   {5, 2, U' ', 15, 1},
+                   {75, 2, U' ', 15, 1},
+                   {66, 4, U'M', 4, 0},
+                   {71, 4, U'1', 12, 0}}},
+        FrameCase{"NoColor",
+                  true,
+                  ColourRule::Monochrome,
+                  {{1, 1, U'╒', kDefaultColor, kDefaultColor},
+                   {66, 4, U'M', kDefaultColor, kDefaultColor}}}),
+    [](const ::testing::TestParamInfo<FrameCase>& p) { return std::string(p.param.name); });
+
+struct SignalCase {
+  const char* name;
+  int signal;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class RunnerSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(RunnerSignal, WhileWaitingRestoresTheTerminal) {
+  const SignalCase& c = GetParam();
+  ScratchDir dir;
+  WriteBytes("demo.MDF", DemoMdf());
+  PtySession s;
+  ASSERT_TRUE(StartOnMenu(s, ProgramOptions({QIKPIK_PATH, "demo.MDF"})));
+  EXPECT_TRUE(Modes(s).mouseReporting) << "the runner asks for mouse reports";
+  EXPECT_NE(ReadTermios(s), s.initialTermios) << "the runner did not take the terminal over";
+
+  SendSignal(s, c.signal);
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.signaled ? s.status.signal == c.signal
+                                : s.status.exited && s.status.code == 128 + c.signal)
+      << DescribeEnd(s.status);
+  ExpectTerminalRestored(s);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"demo.MDF"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, RunnerSignal,
+                         ::testing::Values(SignalCase{"Sigterm", SIGTERM},
+                                           SignalCase{"Sighup", SIGHUP},
+                                           SignalCase{"Sigint", SIGINT}),
+                         [](const ::testing::TestParamInfo<SignalCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+}  // namespace
