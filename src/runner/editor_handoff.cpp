@@ -1,4 +1,121 @@
-// Placeholder until the hand-off to the editor exists.
-#include "runner/dialogs.h"
+// F2: the editor beside qikpik gets the terminal and the definition file;
+// afterwards the menu is read again from the file as the editor left it.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-void EditDefinitionFile(Runner&) {}
+#include <cerrno>
+#include <string>
+
+#include "console/mouse.h"
+#include "console/runtime_error.h"
+#include "console/video.h"
+#include "format/text_file.h"
+#include "runner/definition_file.h"
+#include "runner/dialogs.h"
+#include "runner/menu_draw.h"
+#include "runner/runner.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kEditorName = "piksmith";
+
+// Beside the running qikpik, never from the current directory or PATH. An
+// unknown program directory means no editor.
+std::string EditorPath(const Runner& runner) {
+  const std::string& dir = runner.programDirectory;
+  if (dir.empty()) return {};
+  return dir.back() == '/' ? dir + kEditorName : dir + "/" + kEditorName;
+}
+
+// Checked before the terminal is handed over, so that a missing editor
+// costs no more than the redraw.
+bool IsProgram(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
+}
+
+// Starts the editor with the file name as its one argument and waits for it
+// to end, as a shell runs a command: meanwhile Ctrl+C and Ctrl+\ are for the
+// editor alone. Its exit status is of no interest; a failed start is as if
+// it had run.
+void RunEditorProgram(const std::string& path, const std::string& fileName) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction oldInt {}, oldQuit {};
+  sigaction(SIGINT, &ignore, &oldInt);
+  sigaction(SIGQUIT, &ignore, &oldQuit);
+
+  // The child gets the default action back, unless ours was to ignore.
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  if (oldInt.sa_handler != SIG_IGN) sigaddset(&defaults, SIGINT);
+  if (oldQuit.sa_handler != SIG_IGN) sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_t attr;
+  const bool haveAttr = posix_spawnattr_init(&attr) == 0;
+  if (haveAttr) {
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  }
+
+  std::string arg0 = path;
+  std::string arg1 = fileName;
+  char* argv[] = {arg0.data(), arg1.data(), nullptr};
+  pid_t pid = -1;
+  if (haveAttr && posix_spawn(&pid, path.c_str(), nullptr, &attr, argv, environ) == 0) {
+    int status = 0;
+    // ECHILD (SIGCHLD ignored by whoever started us): it has been reaped.
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (haveAttr) posix_spawnattr_destroy(&attr);
+
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGQUIT, &oldQuit, nullptr);
+}
+
+// Hands the terminal over for the editor's run and takes it back.
+void HandOffToEditor(Runner& runner, const std::string& path) {
+  Console& con = runner.con;
+  Flush(con);
+  if (con.backend) con.backend->Suspend();
+  RunEditorProgram(path, runner.model.fileName);
+  if (con.backend) con.backend->Resume();
+  // Reports on again, whatever the editor left; a click from before F2
+  // must not count afterwards.
+  MouseReset(con, runner.mouse);
+  // Keys the editor left unread were typed at the editor, not at the menu
+  // (a second N after its last question would pick a selection here).
+  con.pendingKeys.clear();
+}
+
+}  // namespace
+
+void EditDefinitionFile(Runner& runner) {
+  Console& con = runner.con;
+  Window(con, 1, 1, kScreenColumns, kScreenRows);
+  HideCursor(con, true);
+
+  if (const std::string editor = EditorPath(runner); IsProgram(editor)) {
+    HandOffToEditor(runner, editor);
+  }
+
+  // The file was there a moment ago: losing it now is a run-time error, not
+  // the start-up's "NOT FOUND!".
+  const std::string& name = runner.model.fileName;
+  TextReader reader;
+  if (const int err = OpenTextReader(reader, name); err != 0) {
+    RuntimeError(con, RuntimeErrorCode(FileOp::Open, err), "opening " + name);
+  }
+  Window(con, 1, 1, kScreenColumns, kScreenRows);
+  DrawMenuFrame(runner);
+  LoadMenuModel(runner, reader);
+  if (runner.model.screenCount < 1) EndWithoutScreens(runner);
+  DrawMenuScreen(runner, 1);
+}

@@ -22,6 +22,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -198,8 +199,9 @@ bool TerminalBackend::Open(const TerminalOptions& options, std::string* error) {
   if (!InstallTerminalSignals(outputFd_, saved_)) return fail("cannot create a pipe");
   SetCrashResetBytes(std::string(kMouseOff) + "\x1b[m\x1b[?25h");
 
-  const int outCopy = dup(outputFd_);
-  const int inCopy = dup(inputFd_);
+  // Close-on-exec: a program the backend hands the terminal to gets only 0, 1, 2.
+  const int outCopy = fcntl(outputFd_, F_DUPFD_CLOEXEC, 0);
+  const int inCopy = fcntl(inputFd_, F_DUPFD_CLOEXEC, 0);
   outFile_ = outCopy >= 0 ? fdopen(outCopy, "w") : nullptr;
   inFile_ = inCopy >= 0 ? fdopen(inCopy, "r") : nullptr;
   if (!outFile_ || !inFile_) {
