@@ -1,4 +1,36 @@
-// Placeholder until the Get Input prompts exist: nothing is asked or filled.
-#include "runner/dialogs.h"
+// Asking for one answer of a selection's block, and the free-text form.
+#include "runner/get_input.h"
 
-bool AskForInput(Runner&, const std::string&, InputVariables&) { return true; }
+#include <string>
+
+#include "console/video.h"
+#include "runner/runner.h"
+
+namespace {
+
+constexpr int kDotCount = 60;
+
+}  // namespace
+
+void AskForText(Runner& runner, InputVariables& vars) {
+  Console& con = runner.con;
+  Write(con, std::string(kDotCount, '.'));
+  GotoXY(con, 1, WhereY(con));
+  HideCursor(con, false);
+  NormalVideo(con);
+  const std::string typed = ReadLine(con);
+  HideCursor(con, true);
+  vars.slots[vars.nextSlot] = typed.substr(0, kMaxAnswerLength);
+  ++vars.nextSlot;
+}
+
+bool AskForInput(Runner& runner, const std::string& line, InputVariables& vars) {
+  // Nine slots only: a tenth Get Input line has nowhere to put its answer,
+  // so it does not ask.
+  if (vars.nextSlot > 9) return true;
+  if (line.empty()) {
+    AskForText(runner, vars);
+    return true;
+  }
+  return ChooseFromList(runner, line, vars);
+}

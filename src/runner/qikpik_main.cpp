@@ -50,7 +50,8 @@ std::string ProgramDirectory(const char* argv0) {
     path = argv0;
   }
   const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
+  // Unknown: then there is no editor, rather than one from the current directory.
+  if (slash == std::string::npos) return "";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 

@@ -1,0 +1,209 @@
+// The choice list of a Get Input line: one row of choices in the message
+// window, one of them highlighted, moved by keys or the mouse.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/mouse.h"
+#include "console/video.h"
+#include "runner/get_input.h"
+#include "runner/runner.h"
+
+namespace {
+
+constexpr int kParkColumn = 40, kParkRow = 12;
+// A move of the pointer this far from the park column is one step.
+constexpr int kStepColumns = 5;
+// Releases are only asked about while the pointer is this near; further away
+// the move is taken first and the release stays counted for the next step.
+constexpr int kReleaseNear = 10;
+
+constexpr std::uint8_t kCodeSpace = 32, kCodeRight = 77, kCodeLeft = 75;
+constexpr std::uint8_t kCodeEnter = 13, kCodeEsc = 27;
+
+// One drawn page: where each of its choices begins and what of it is shown.
+struct ShownChoice {
+  int column = 1;
+  std::string text;
+};
+
+struct ChoiceList {
+  std::vector<std::string> choices;
+  std::vector<ChoicePage> pages;
+  std::vector<int> pageOf;  // per choice
+  int current = 0;
+  int page = 0;
+  int row = 1;                     // window-relative
+  std::vector<ShownChoice> shown;  // per choice of the page drawn
+};
+
+int Cells(const std::string& choice) {
+  return static_cast<int>(choice.size()) + 1;
+}
+
+const ShownChoice& Shown(const ChoiceList& list, int choice) {
+  return list.shown[choice - list.pages[list.page].first];
+}
+
+void WriteChoice(Console& con, const ChoiceList& list, int choice, bool highlighted) {
+  const ShownChoice& shown = Shown(list, choice);
+  GotoXY(con, shown.column, list.row);
+  if (highlighted) ReverseVideo(con);
+  Write(con, shown.text);
+  NormalVideo(con);
+}
+
+// Writes the page's choices, each with its blank, from column 1 in the
+// normal colours, and remembers where each begins.
+void DrawPage(Console& con, ChoiceList& list, bool clearRow) {
+  const ChoicePage& page = list.pages[list.page];
+  const bool hiddenBefore = page.first > 0;
+  const bool hiddenAfter = page.last + 1 < static_cast<int>(list.choices.size());
+  GotoXY(con, 1, list.row);
+  NormalVideo(con);
+  if (clearRow) ClrEol(con);
+  if (hiddenBefore) {
+    WriteChar(con, kMoreBefore);
+    WriteChar(con, ' ');
+  }
+  // Only a page of one choice can be too wide; it shows what fits.
+  const int room = kChoiceRowWidth - (hiddenBefore ? 2 : 0) - (hiddenAfter ? 1 : 0) - 1;
+  list.shown.clear();
+  for (int i = page.first; i <= page.last; ++i) {
+    ShownChoice shown;
+    shown.column = WhereX(con);
+    shown.text = list.choices[i].substr(0, static_cast<std::size_t>(room));
+    Write(con, shown.text);
+    WriteChar(con, ' ');
+    list.shown.push_back(std::move(shown));
+  }
+  if (hiddenAfter) WriteChar(con, kMoreAfter);
+}
+
+void MakeCurrent(Console& con, ChoiceList& list, int choice) {
+  const int page = list.pageOf[choice];
+  if (page != list.page) {
+    list.page = page;
+    DrawPage(con, list, /*clearRow=*/true);
+  } else {
+    WriteChoice(con, list, list.current, false);
+  }
+  list.current = choice;
+  WriteChoice(con, list, choice, true);
+}
+
+std::uint8_t CodeFromMouse(const Runner& runner) {
+  if (runner.releaseInfo.count > 0) return runner.releaseInfo.button == 0 ? kCodeEnter : kCodeEsc;
+  if (runner.mouse.column < kParkColumn) return kCodeLeft;
+  if (runner.mouse.column > kParkColumn) return kCodeRight;
+  return 0;
+}
+
+std::uint8_t NextCode(Runner& runner) {
+  Console& con = runner.con;
+  if (runner.mouse.present) MouseSetPosition(con, kParkColumn, kParkRow);
+  // A release already acted on (the one that chose the selection, say)
+  // must not count again.
+  runner.releaseInfo = MouseReleaseInfo{};
+  for (;;) {
+    const unsigned reportsSeen = con.pointer.reports;
+    if (ChoiceInputReady(runner)) break;
+    // Reports taken in while the keys were looked at: look again first.
+    if (con.pointer.reports == reportsSeen) WaitForInput(con, -1);
+  }
+  if (!KeyPressed(con)) return CodeFromMouse(runner);
+  // Keys typed ahead collapse into the last one; an extended key thus
+  // gives its scan code.
+  std::uint8_t code = 0;
+  while (KeyPressed(con)) code = ReadKey(con);
+  return code;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitChoices(const std::string& line) {
+  std::vector<std::string> choices;
+  std::size_t pos = 0;
+  while (pos < line.size()) {
+    const std::size_t comma = line.find(',', pos);
+    if (comma == std::string::npos) {
+      choices.push_back(line.substr(pos, kMaxChoiceLength));
+      break;
+    }
+    choices.push_back(line.substr(pos, std::min(comma - pos, kMaxChoiceLength)));
+    pos = comma + 1;
+    while (pos < line.size() && line[pos] == ' ') ++pos;
+  }
+  return choices;
+}
+
+std::vector<ChoicePage> ChoicePages(const std::vector<std::string>& choices) {
+  std::vector<ChoicePage> pages;
+  const int count = static_cast<int>(choices.size());
+  int first = 0;
+  while (first < count) {
+    int used = first > 0 ? 2 : 0;
+    int next = first;
+    while (next < count) {
+      const int marker = next + 1 < count ? 1 : 0;
+      if (used + Cells(choices[next]) + marker > kChoiceRowWidth) break;
+      used += Cells(choices[next]);
+      ++next;
+    }
+    if (next == first) ++next;  // a choice too wide for any page is shown cut
+    pages.push_back(ChoicePage{first, next - 1});
+    first = next;
+  }
+  return pages;
+}
+
+bool ChoiceInputReady(Runner& runner) {
+  Console& con = runner.con;
+  if (!runner.mouse.present) return KeyPressed(con);
+  MouseStatus(con, runner.mouse);
+  const int away = std::abs(runner.mouse.column - kParkColumn);
+  if (away < kReleaseNear) {
+    MouseReleases(con, 0, runner.releaseInfo);
+    if (runner.releaseInfo.count == 0) MouseReleases(con, 1, runner.releaseInfo);
+  }
+  return runner.releaseInfo.count > 0 || away >= kStepColumns || KeyPressed(con);
+}
+
+bool ChooseFromList(Runner& runner, const std::string& line, InputVariables& vars) {
+  Console& con = runner.con;
+  ChoiceList list;
+  list.choices = SplitChoices(line);
+  if (list.choices.empty()) list.choices.emplace_back();
+  list.pages = ChoicePages(list.choices);
+  for (int p = 0; p < static_cast<int>(list.pages.size()); ++p) {
+    for (int i = list.pages[p].first; i <= list.pages[p].last; ++i) list.pageOf.push_back(p);
+  }
+  list.row = WhereY(con);
+  DrawPage(con, list, /*clearRow=*/false);
+  WriteChoice(con, list, 0, true);
+
+  const int last = static_cast<int>(list.choices.size()) - 1;
+  for (;;) {
+    switch (NextCode(runner)) {
+      case kCodeSpace:
+      case kCodeRight:
+        MakeCurrent(con, list, list.current == last ? 0 : list.current + 1);
+        break;
+      case kCodeLeft:
+        MakeCurrent(con, list, list.current == 0 ? last : list.current - 1);
+        break;
+      case kCodeEnter:
+        vars.slots[vars.nextSlot] = list.choices[list.current].substr(0, kMaxAnswerLength);
+        ++vars.nextSlot;
+        WriteLn(con);
+        return true;
+      case kCodeEsc:
+        return false;
+      default:
+        break;
+    }
+  }
+}

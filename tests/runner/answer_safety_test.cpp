@@ -1,0 +1,169 @@
+// Answers reach the batch file as one inert word: sh, running the batch file
+// as the menu script does, sees each answer exactly as it was typed, wherever
+// the menu's line puts it.
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runner/dialogs.h"
+#include "runner/run_fixture.h"
+
+namespace {
+
+// The batch file's commands without the MENU line and the CRs, run by sh in
+// the current directory: what they print.
+std::string RunBatchWithSh() {
+  std::string script;
+  std::string batch = MenuRun::Batch();
+  std::size_t start = 0;
+  while (start < batch.size()) {
+    std::size_t end = batch.find("\r\n", start);
+    if (end == std::string::npos) end = batch.size();
+    const std::string line = batch.substr(start, end - start);
+    if (line.rfind("MENU ", 0) != 0) script += line + "\n";
+    start = end + 2;
+  }
+  MenuRun::WriteFile("commands.sh", script);
+  std::string output;
+  FILE* pipe = ::popen("/bin/sh ./commands.sh 2>&1", "r");
+  if (pipe == nullptr) return "<popen failed>";
+  char buffer[256];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+  ::pclose(pipe);
+  return output;
+}
+
+// Canaries only: a failure here must not be able to do harm.
+const std::vector<std::string> kAnswers = {
+    "x; touch PWNED",      "$(touch PWNED)",        "`touch PWNED`",
+    "it's; touch PWNED",   "a\"b $(touch PWNED) c", "'; touch PWNED; '",
+    "\"; touch PWNED; \"", "x && touch PWNED || y", "~ * ? [a] $HOME",
+    "back\\slash \\",      "two  blanks ",          "-n",
+    "plain_word",
+};
+
+struct Template {
+  const char* line;    // the command, %1 where the answer goes
+  std::string before;  // what sh prints around the answer
+  std::string after;
+};
+
+const std::vector<Template> kTemplates = {
+    {"printf '[%%s]\\n' %1", "[", "]\n"},
+    {"printf '[%%s]\\n' \"%1\"", "[", "]\n"},
+    {"printf '[%%s]\\n' '%1'", "[", "]\n"},
+    {"printf '[%%s]\\n' pre%1post", "[pre", "post]\n"},
+    {"printf '[%%s]\\n' \"pre %1 post\"", "[pre ", " post]\n"},
+    {"printf '[%%s]\\n' 'pre %1 post'", "[pre ", " post]\n"},
+    {"printf '[%%s]\\n' \\%1", "[", "]\n"},
+    {"printf '[%%s]\\n' %1%1", "[", "]\n"},  // the answer twice, checked below
+};
+
+TEST(AnswerSafety, ShSeesTypedAnswersAsOneWord) {
+  for (const Template& t : kTemplates) {
+    for (const std::string& answer : kAnswers) {
+      SCOPED_TRACE(std::string("line ") + t.line + " answer " + answer);
+      MenuRun r(DosLines({"%T", "*A", "<", (std::string("+") + t.line).c_str(), "#"}));
+      r.h.backend.PushKey(13);
+      r.h.backend.PushText(answer + "\r");
+      ASSERT_EQ(r.Run(), 0);
+      const bool twice = std::string(t.line).find("%1%1") != std::string::npos;
+      const std::string shown = twice ? answer + answer : answer;
+      EXPECT_EQ(RunBatchWithSh(), t.before + shown + t.after) << MenuRun::Batch();
+      EXPECT_FALSE(std::filesystem::exists("PWNED")) << MenuRun::Batch();
+    }
+  }
+}
+
+TEST(AnswerSafety, AChoiceGoesTheSameWay) {
+  MenuRun r(DosLines({"%T", "*A", "<safe, $(touch PWNED) x", "+printf '[%%s]\\n' %1", "#"}));
+  r.h.backend.PushKey(13);
+  r.h.backend.PushKey(' ');
+  r.h.backend.PushKey(13);
+  ASSERT_EQ(r.Run(), 0);
+  EXPECT_EQ(MenuRun::Batch(), "printf '[%s]\\n' '$(touch PWNED) x'\r\nMENU T.MDF\r\n");
+  EXPECT_EQ(RunBatchWithSh(), "[$(touch PWNED) x]\n");
+  EXPECT_FALSE(std::filesystem::exists("PWNED"));
+}
+
+TEST(AnswerSafety, TheBatchHoldsOneQuotedWord) {
+  struct Case {
+    std::string answer, line;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"x; rm -rf ~", "ls 'x; rm -rf ~'"},
+           {"$(id)", "ls '$(id)'"},
+           {"it's", "ls 'it'\\''s'"},
+           {"A:", "ls A:"},
+       }) {
+    MenuRun r(DosLines({"%T", "*A", "<", "+ls %1", "#"}));
+    r.h.backend.PushKey(13);
+    r.h.backend.PushText(c.answer + "\r");
+    ASSERT_EQ(r.Run(), 0);
+    EXPECT_EQ(MenuRun::Batch(), c.line + "\r\nMENU T.MDF\r\n") << c.answer;
+  }
+}
+
+// A choice list is built from the answer as typed, so the pick is the typed
+// text, quoted once when it goes into the command.
+TEST(AnswerSafety, ChoiceListsTakeAnswersAsTyped) {
+  MenuRun r(DosLines({"%T", "*A", "<", "<%1,other", "+printf '[%%s]\\n' %2", "#"}));
+  r.h.backend.PushKey(13);
+  r.h.backend.PushText("it's a b\r");
+  r.h.backend.PushKey(13);
+  ASSERT_EQ(r.Run(), 0);
+  EXPECT_EQ(RunBatchWithSh(), "[it's a b]\n");
+}
+
+TEST(AnswerSafety, LoadMdfTakesTheNameAsTyped) {
+  MenuRun r(DosLines({"%T", "*A", "<", "@%1"}));
+  MenuRun::WriteFile("it's menu.MDF", DosLines({"%Other", "*B", "+echo b", "#"}));
+  r.h.backend.PushKey(13);
+  r.h.backend.PushText("it's menu\r");
+  r.h.backend.PushKey(13);  // B on the other file's screen 1
+  ASSERT_EQ(r.Run(), 0);
+  EXPECT_EQ(MenuRun::Batch(), "echo b\r\nMENU 'it'\\''s menu.MDF'\r\n");
+}
+
+// Where the menu's own line quotes, the answer is written for that place.
+TEST(AnswerSafety, TheWordFitsTheQuotingOfTheLine) {
+  struct Case {
+    std::string line, answer, result;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"cp \"%1\" x", "a b", "cp \"\"'a b'\"\" x"},
+           {"cp \"%1\" x", "A:", "cp \"A:\" x"},
+           {"cp '%1' x", "it's", "cp 'it'\\''s' x"},
+           {"cp '%1' x", "$(id)", "cp '$(id)' x"},
+           {"cp \\%1 x", "$(id)", "cp \\$'(id)' x"},
+           {"cp \"a\\\"%1\" x", "$y z", "cp \"a\\\"\"'$y z'\"\" x"},
+           {"cp 'it''%1'", "a b", "cp 'it''a b'"},
+           {"cp \"%1\" x", "", "cp \"\" x"},
+       }) {
+    InputVariables vars;
+    vars.slots[1] = c.answer;
+    std::string line = c.line;
+    SubstituteParameters(line, vars, /*forCommand=*/true);
+    EXPECT_EQ(line, c.result) << c.line << " with " << c.answer;
+  }
+}
+
+TEST(AnswerSafety, ACutInsideTheLinesQuotesLeavesTheWordClosed) {
+  InputVariables vars;
+  vars.slots[1] = "a b c d";
+  std::string line = std::string(245, '-') + "\"%1\"";
+  SubstituteParameters(line, vars, true);
+  // 255 bytes: the line's quote, then "'a b c'" closed in its own quotes.
+  EXPECT_EQ(line, std::string(245, '-') + "\"\"'a b c'\"");
+  line = std::string(250, '-') + "'%1'";
+  vars.slots[1] = "x'y";
+  SubstituteParameters(line, vars, true);
+  EXPECT_EQ(line, std::string(250, '-') + "'x'") << "the line's own closing quote stays";
+}
+
+}  // namespace
