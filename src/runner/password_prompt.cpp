@@ -1,4 +1,126 @@
-// Placeholder until the password prompt exists: refused, so nothing guarded runs.
-#include "runner/dialogs.h"
+// The boxed password prompt over the selection list: masked entry, verdict,
+// a pause to read it.
+#include "runner/password_prompt.h"
 
-bool AskSelectionPassword(Runner&) { return false; }
+#include <string.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "console/boxes.h"
+#include "console/video.h"
+#include "runner/dialogs.h"
+#include "runner/menu_draw.h"
+#include "runner/menu_model.h"
+#include "runner/runner.h"
+
+namespace {
+
+constexpr int kFieldRow = 8;
+constexpr int kFieldColumn = 4;
+constexpr int kFieldWidth = 30;
+constexpr char kEmptyCell = '\xB0';   // ░
+constexpr char kMarkedCell = '\xB2';  // ▓
+constexpr int kVerdictPauseMs = 1500;
+
+// The typed characters. A fixed buffer, so that no copy of the entry is left
+// behind in freed memory; wiped before the prompt returns.
+struct Entry {
+  std::array<char, kMaxMenuText> bytes{};
+  std::size_t length = 0;
+
+  std::string_view View() const { return {bytes.data(), length}; }
+  ~Entry() {
+    explicit_bzero(bytes.data(), bytes.size());
+    length = 0;
+  }
+};
+
+void DrawPrompt(Console& con) {
+  ClrScr(con);
+  DrawBox(con, 1, 5, 36, 9);
+  GotoXY(con, 3, 6);
+  Write(con, "Please enter password to continue");
+  GotoXY(con, 1, 7);
+  Write(con, "\xC3" + HorizontalRule(35) + "\xB4");
+  GotoXY(con, 3, kFieldRow);
+  Write(con, ">");
+  Write(con, std::string(kFieldWidth, kEmptyCell));
+  GotoXY(con, kFieldColumn, kFieldRow);
+}
+
+// One key as the prompt sees it: when several codes are waiting only the last
+// counts, so an extended key is the character of its scan code.
+std::uint8_t ReadPromptKey(Console& con) {
+  std::uint8_t code = ReadKey(con);
+  while (KeyPressed(con)) code = ReadKey(con);
+  return code;
+}
+
+// The field shows one mark per character of the entry, at most as many as it
+// has cells: nothing is ever written past it, however long the entry grows.
+void TakeEntry(Console& con, Entry& entry) {
+  for (;;) {
+    const std::uint8_t code = ReadPromptKey(con);
+    if (code == 13) return;
+    if (code == 8) {
+      if (entry.length == 0) continue;
+      entry.bytes[--entry.length] = 0;
+      if (entry.length < static_cast<std::size_t>(kFieldWidth)) {
+        GotoXY(con, kFieldColumn + static_cast<int>(entry.length), kFieldRow);
+        WriteChar(con, static_cast<std::uint8_t>(kEmptyCell));
+        GotoXY(con, kFieldColumn + static_cast<int>(entry.length), kFieldRow);
+      }
+      continue;
+    }
+    if (entry.length < static_cast<std::size_t>(kFieldWidth)) {
+      WriteChar(con, static_cast<std::uint8_t>(kMarkedCell));
+    }
+    if (entry.length < entry.bytes.size()) entry.bytes[entry.length++] = static_cast<char>(code);
+  }
+}
+
+}  // namespace
+
+bool PasswordMatches(std::string_view entry, std::string_view password) {
+  const std::size_t n = entry.size() > password.size() ? entry.size() : password.size();
+  // Every byte is looked at whatever the first difference, so the time taken
+  // tells nothing about how much of the entry was right.
+  volatile std::uint8_t difference = entry.size() == password.size() ? 0 : 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t a = i < entry.size() ? static_cast<std::uint8_t>(entry[i]) : 0;
+    const std::uint8_t b = i < password.size() ? static_cast<std::uint8_t>(password[i]) : 0;
+    difference = difference | static_cast<std::uint8_t>(a ^ b);
+  }
+  return difference == 0 && !entry.empty();
+}
+
+bool AskSelectionPassword(Runner& runner) {
+  Console& con = runner.con;
+  DrawPrompt(con);
+
+  bool right = false;
+  {
+    Entry entry;
+    TakeEntry(con, entry);
+    right = PasswordMatches(entry.View(), runner.model.Current().password);
+  }
+
+  GotoXY(con, 3, kFieldRow);
+  Write(con, "       Password is ");
+  // The title's text colour is black on a monochrome display, which would be
+  // invisible on the black background here: the verdict is then white.
+  const int verdictColor = runner.colors.titleTextColor == 0 ? 15 : runner.colors.titleTextColor;
+  if (right) {
+    TextColor(con, verdictColor);
+    Write(con, "CORRECT      ");
+  } else {
+    TextColor(con, verdictColor + 128);
+    Write(con, "WRONG        ");
+    WriteChar(con, 7);
+  }
+  NormalVideo(con);
+  Delay(con, kVerdictPauseMs);
+  return right;
+}

@@ -217,7 +217,8 @@ TEST(ExecuteSelection, ARefusedPasswordRestoresTheScreenAndWritesNothing) {
   HighlightSelection(r.runner, 2);
   const ScreenBuffer before = r.h.Screen();
   const int x = WhereX(r.h.con), y = WhereY(r.h.con);
-  // The placeholder dialogue refuses every password.
+  r.h.backend.PushText("wrong");
+  r.h.backend.PushKey(13);
   ASSERT_EQ(Execute(r, 1, 2), -1);
   EXPECT_EQ(r.h.Screen(), before);
   EXPECT_EQ(r.h.con.left, kAreaLeft);
@@ -228,6 +229,7 @@ TEST(ExecuteSelection, ARefusedPasswordRestoresTheScreenAndWritesNothing) {
   EXPECT_EQ(WhereY(r.h.con), y);
   NormalVideo(r.h.con);
   const std::uint8_t normal = r.h.con.attr;
+  r.h.backend.PushKey(13);
   ASSERT_EQ(Execute(r, 1, 2), -1);
   EXPECT_EQ(r.h.con.attr, normal);
   EXPECT_EQ(MenuRun::Batch(), "old\r\n");
