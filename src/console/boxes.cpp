@@ -4,6 +4,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// A whole edge row of a framed window: the corner at `right` replaces the
+// last of the rule characters.
+void FrameEdgeRow(Console& con, int left, int right, int row, char first, char last) {
+  GotoXY(con, left, row);
+  WriteChar(con, first);
+  Write(con, std::string(right > left ? right - left : 0, kBoxHorizontal));
+  GotoXY(con, right, row);
+  WriteChar(con, last);
+}
+
+void FrameSide(Console& con, int column, int top, int bottom) {
+  for (int row = top + 1; row <= bottom - 1; ++row) {
+    GotoXY(con, column, row);
+    WriteChar(con, kBoxVertical);
+  }
+}
+
+}  // namespace
+
 void WriteCentered(Console& con, std::string_view text, int width) {
   // Truncating division, as the PC did it: a negative difference rounds up.
   const int column = (width - static_cast<int>(text.size())) / 2;
@@ -42,26 +63,10 @@ void DrawFramedWindow(Console& con, int left, int top, int right, int bottom,
   Window(con, 1, 1, kScreenColumns, kScreenRows);
   TextColor(con, frameForeground);
   TextBackground(con, frameBackground);
-  const std::string edge(right > left ? right - left : 0, kBoxHorizontal);
-
-  GotoXY(con, left, top);
-  WriteChar(con, kBoxTopLeft);
-  Write(con, edge);
-  GotoXY(con, right, top);
-  WriteChar(con, kBoxTopRight);
-  for (int row = top + 1; row <= bottom - 1; ++row) {
-    GotoXY(con, right, row);
-    WriteChar(con, kBoxVertical);
-  }
-  GotoXY(con, left, bottom);
-  WriteChar(con, kBoxBottomLeft);
-  Write(con, edge);
-  GotoXY(con, right, bottom);
-  WriteChar(con, kBoxBottomRight);
-  for (int row = top + 1; row <= bottom - 1; ++row) {
-    GotoXY(con, left, row);
-    WriteChar(con, kBoxVertical);
-  }
+  FrameEdgeRow(con, left, right, top, kBoxTopLeft, kBoxTopRight);
+  FrameSide(con, right, top, bottom);
+  FrameEdgeRow(con, left, right, bottom, kBoxBottomLeft, kBoxBottomRight);
+  FrameSide(con, left, top, bottom);
 
   const int length = static_cast<int>(title.size());
   if (!title.empty() && length + 2 < right - left) {

@@ -118,6 +118,14 @@ void WriteLn(Console& con, std::string_view text) {
   NextRow(con);
 }
 
+void WriteCells(Console& con, std::string_view bytes) {
+  for (char c : bytes) {
+    con.screen.at(con.x, con.y) = Cell{static_cast<std::uint8_t>(c), con.attr};
+    if (con.x < con.right) ++con.x;
+  }
+  if (!bytes.empty()) MarkDirty(con);
+}
+
 void Flush(Console& con) {
   CursorView cursor{con.x, con.y, !con.cursorHidden};
   if (!con.backend || (!con.dirty && cursor == con.shown)) return;

@@ -86,6 +86,10 @@ void TextBackground(Console& con, int color);
 void WriteChar(Console& con, std::uint8_t ch);
 void Write(Console& con, std::string_view text);
 void WriteLn(Console& con, std::string_view text = {});
+// Puts the bytes into the cells from the cursor as characters, control codes
+// included (for texts from files, where they are glyphs), without wrapping:
+// the cursor stops at the window's right edge.
+void WriteCells(Console& con, std::string_view bytes);
 
 // Keyboard. An extended key reads as 0, then its PC scan code.
 bool KeyPressed(Console& con);

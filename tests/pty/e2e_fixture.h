@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "private_modes.h"
@@ -132,4 +134,18 @@ inline std::string TextAt(const PtySession& s, int column, int row, int length) 
   const std::size_t from = static_cast<std::size_t>(column - 1);
   if (from >= line.size()) return {};
   return Utf8(std::u32string_view(line).substr(from, static_cast<std::size_t>(length)));
+}
+
+// What a terminal smaller than 80x25 shows: nothing of the program's own
+// screen (`gone`) is left, and some row names the size that is needed.
+inline bool OnlySizeMessageShown(const PtySession& s,
+                                 std::initializer_list<std::string_view> gone) {
+  for (std::string_view part : gone) {
+    if (ScreenHasText(s, part)) return false;
+  }
+  for (int row = 1; row <= s.vt.rows; ++row) {
+    const std::string text = RowText(s, row);
+    if (text.find("80") != std::string::npos && text.find("25") != std::string::npos) return true;
+  }
+  return false;
 }

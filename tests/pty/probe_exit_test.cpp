@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e_fixture.h"
 #include "probe_fixture.h"
 #include "test_card.h"
 
@@ -50,17 +51,7 @@ TEST_P(ProbeEnd, LeavesTheTerminalAsItWasFound) {
   ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
   ExpectEndedAs(s, c);
 
-  const TermiosSnapshot after = ReadTermios(s);
-  EXPECT_EQ(after, s.initialTermios) << "before: " << Describe(s.initialTermios)
-                                     << "\nafter:  " << Describe(after);
-  const TerminalModes m = Modes(s);
-  EXPECT_TRUE(m.cursorVisible);
-  EXPECT_FALSE(m.mouseReporting);
-  EXPECT_FALSE(m.sgrMouse);
-  EXPECT_FALSE(m.altScreen);
-  EXPECT_FALSE(m.appCursorKeys);
-  EXPECT_TRUE(Cursor(s).visible);
-  EXPECT_TRUE(PenIsDefault(s.vt)) << "colours or attributes left switched on";
+  ExpectTerminalRestored(s);
 
   // The last frame stays on the screen: at most scrolled up by what came
   // after it (a message, a new line for the shell).

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e_fixture.h"
 #include "probe_fixture.h"
 #include "test_card.h"
 
@@ -13,16 +14,8 @@ bool CardShown(const PtySession& s, const ExpectedScreen& card) {
   return CompareScreen(s, card.cells, ColourRule::Sixteen, 1, kScreenRows, 1).empty();
 }
 
-// Nothing of the card is left, and some row names the size that is needed.
 bool ShowsMessageOnly(const PtySession& s) {
-  for (const char* part : {"CONSOLE TEST CARD", "q ends", "MOUSE", "KEY 0"}) {
-    if (ScreenHasText(s, part)) return false;
-  }
-  for (int row = 1; row <= s.vt.rows; ++row) {
-    const std::string text = RowText(s, row);
-    if (text.find("80") != std::string::npos && text.find("25") != std::string::npos) return true;
-  }
-  return false;
+  return OnlySizeMessageShown(s, {"CONSOLE TEST CARD", "q ends", "MOUSE", "KEY 0"});
 }
 
 struct SizeCase {

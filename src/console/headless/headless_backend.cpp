@@ -4,6 +4,8 @@
 #include <csignal>
 #include <ctime>
 
+#include "console/local_time.h"
+
 HeadlessBackend::HeadlessBackend(bool color, bool mouse) : color_(color), mouse_(mouse) {
   SetClock(LocalTime{});
 }
@@ -91,13 +93,7 @@ bool HeadlessBackend::WaitEvent(int timeoutMs, InputEvent& event) {
 }
 
 void HeadlessBackend::SetClock(const LocalTime& time) {
-  std::tm tm{};
-  tm.tm_year = time.year - 1900;
-  tm.tm_mon = time.month - 1;
-  tm.tm_mday = time.day;
-  tm.tm_hour = time.hour;
-  tm.tm_min = time.minute;
-  tm.tm_sec = time.second;
+  std::tm tm = TmFromLocalTime(time);
   const long long seconds = static_cast<long long>(timegm(&tm));
   // Virtual instant nowMs_ (plus the hundredths) is that wall time.
   clockBase_ = seconds * 1000 + time.hundredths * 10 - nowMs_;
@@ -108,13 +104,5 @@ LocalTime HeadlessBackend::Now() {
   const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
   std::tm tm{};
   gmtime_r(&seconds, &tm);
-  LocalTime t;
-  t.year = tm.tm_year + 1900;
-  t.month = tm.tm_mon + 1;
-  t.day = tm.tm_mday;
-  t.hour = tm.tm_hour;
-  t.minute = tm.tm_min;
-  t.second = tm.tm_sec;
-  t.hundredths = static_cast<int>((ms % 1000) / 10);
-  return t;
+  return LocalTimeFromTm(tm, static_cast<int>((ms % 1000) / 10));
 }

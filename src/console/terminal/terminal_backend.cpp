@@ -161,7 +161,8 @@ class TerminalBackend final : public Backend {
   bool mouseCapable_ = false;  // reports are switched off on leaving even if unused
   bool mouseOn_ = false;
 
-  std::string civis_, cnorm_, sgr0_, bell_, shapeReset_;
+  std::string civis_, cnorm_, cvvis_, sgr0_, bell_, shapeReset_;
+  std::string blockShape_;  // Ss for the block, or "" without the capability
   bool cursorShown_ = false;
   bool shapeSent_ = false;  // since we last took the terminal
   bool shaped_ = false;     // the cursor shape was ever changed
@@ -208,8 +209,11 @@ bool TerminalBackend::Open(const TerminalOptions& options, std::string* error) {
     RemoveTerminalSignals();
     return fail("cannot open the terminal");
   }
-  // The size comes from the terminal itself, not from LINES/COLUMNS.
+  // The size comes from the terminal itself, not from LINES/COLUMNS, nor
+  // from the entry's lines#/cols# (the Linux console's entry has none, and
+  // curses would refuse to start on it).
   use_env(FALSE);
+  use_tioctl(TRUE);
   screen_ = newterm(term, outFile_, inFile_);
   if (!screen_) {
     RemoveTerminalSignals();
@@ -257,6 +261,8 @@ bool TerminalBackend::Open(const TerminalOptions& options, std::string* error) {
   if (!options.mouse) mouse_.present = false;
   civis_ = TerminfoString("civis");
   cnorm_ = TerminfoString("cnorm");
+  cvvis_ = TerminfoString("cvvis");
+  blockShape_ = CursorShape(kBlinkingBlock);
   sgr0_ = TerminfoString("sgr0");
   bell_ = TerminfoString("bel");
   if (bell_.empty()) bell_ = "\a";
@@ -320,10 +326,14 @@ void TerminalBackend::Draw() {
   doupdate();
   if (wantCursor) {
     std::string show = cnorm_;
-    if (!shapeSent_) {
-      const std::string shape = CursorShape(kBlinkingBlock);
-      show += shape;
-      if (!shape.empty() && !shaped_) {
+    if (blockShape_.empty()) {
+      // Without a shape capability the "very visible" cursor is the block
+      // (the Linux console's normal one is an underline). cnorm undoes it,
+      // so it goes with every showing, and leaving takes it back.
+      show += cvvis_;
+    } else if (!shapeSent_) {
+      show += blockShape_;
+      if (!shaped_) {
         shaped_ = true;
         SetCrashResetBytes(ResetBytes());
       }

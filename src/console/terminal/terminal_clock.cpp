@@ -2,20 +2,14 @@
 
 #include <ctime>
 
+#include "console/local_time.h"
+
 LocalTime LocalNow() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
-  LocalTime t;
-  t.year = local.tm_year + 1900;
-  t.month = local.tm_mon + 1;
-  t.day = local.tm_mday;
-  t.hour = local.tm_hour;
-  t.minute = local.tm_min;
-  t.second = local.tm_sec;
-  t.hundredths = static_cast<int>(now.tv_nsec / 10000000);
-  return t;
+  return LocalTimeFromTm(local, static_cast<int>(now.tv_nsec / 10000000));
 }
 
 std::int64_t MonotonicNowMs() {
