@@ -2,10 +2,29 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 namespace {
 void (*g_sink)(std::string_view) = nullptr;
+
+Console* g_memoryConsole = nullptr;
+// Given back when memory runs out, so that restoring the terminal and
+// reporting have room to work in.
+char* g_memoryReserve = nullptr;
+
+void OnOutOfMemory() {
+  std::set_new_handler(nullptr);  // a second failure ends in the usual abort
+  delete[] g_memoryReserve;
+  g_memoryReserve = nullptr;
+  RuntimeError(*g_memoryConsole, 203, "allocating memory");
+}
+}  // namespace
+
+void StopOnOutOfMemory(Console& con) {
+  g_memoryConsole = &con;
+  if (!g_memoryReserve) g_memoryReserve = new char[64 * 1024];
+  std::set_new_handler(&OnOutOfMemory);
 }
 
 void SetRuntimeErrorSink(void (*sink)(std::string_view message)) { g_sink = sink; }

@@ -8,5 +8,9 @@
 
 [[noreturn]] void RuntimeError(Console& con, int code, std::string_view place);
 
+// Makes a failed allocation anywhere the run-time error 203, with the terminal
+// restored, instead of an abort that leaves it raw.
+void StopOnOutOfMemory(Console& con);
+
 // Where the message goes; tests point it elsewhere. Null means standard error.
 void SetRuntimeErrorSink(void (*sink)(std::string_view message));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "console/runtime_error.h"
 #include "console/terminal/terminal_backend.h"
 #include "editor/editor.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
 
   Console con;
   con.backend = backend.get();
+  StopOnOutOfMemory(con);
   Editor editor{.con = con};
   // A save cut short by a signal leaves no half-written temporary file.
   con.onTerminate = [&editor] {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/runtime_error.h"
 #include "console/terminal/terminal_backend.h"
 #include "runner/runner.h"
 
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
 
   Console con;
   con.backend = backend.get();
+  StopOnOutOfMemory(con);
   Runner runner{con};
   runner.programDirectory = ProgramDirectory(argc > 0 ? argv[0] : nullptr);
   const int code = RunRunner(runner, haveFile ? &file : nullptr);

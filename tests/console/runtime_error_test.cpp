@@ -30,3 +30,22 @@ TEST(RuntimeError, RestoresTheTerminalThenReportsAndExitsWithTheNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RuntimeErrorDeathTest, RunningOutOfMemoryIsRuntimeError203) {
+  EXPECT_EXIT(
+      {
+        HeadlessBackend backend;
+        Console con;
+        con.backend = &backend;
+        StopOnOutOfMemory(con);
+        // More than any machine gives: the handler must end the program.
+        volatile std::size_t huge = static_cast<std::size_t>(1) << 62;
+        char* p = new char[huge];
+        p[0] = 1;
+      },
+      testing::ExitedWithCode(203), "Runtime error 203 at allocating memory\\.");
+}
+
+}  // namespace
