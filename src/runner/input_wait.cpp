@@ -93,6 +93,9 @@ MenuKey WaitForMenuKey(Runner& runner) {
     if (now.minute == runner.blankMinute) {
       BlankScreen(runner);
       SetBlankMinute(runner);
+      // The restored menu shows the clock of the moment it blanked: round
+      // again, so that it tells the time before anything waits.
+      continue;
     }
     if (runner.mouse.present) ReadMouse(runner);
     const unsigned reportsSeen = con.pointer.reports;

@@ -21,65 +21,50 @@ int SelectionCount(Runner& runner) {
   return runner.model.Screen(runner.model.currentScreen).selectionCount;
 }
 
-void PreviousScreen(Runner& runner) {
+// One step from `current` within 1 to `count`, going round at both ends.
+int Step(int current, int count, int delta) {
+  const int next = current + delta;
+  return next < 1 ? count : next > count ? 1 : next;
+}
+
+// Left/PgDn (-1) and Right/PgUp (+1); a single screen stays.
+void MoveScreen(Runner& runner, int delta) {
   const MenuModel& m = runner.model;
-  if (m.screenCount > 1)
-    DrawMenuScreen(runner, m.currentScreen == 1 ? m.screenCount : m.currentScreen - 1);
+  if (m.screenCount > 1) DrawMenuScreen(runner, Step(m.currentScreen, m.screenCount, delta));
 }
 
-void NextScreen(Runner& runner) {
-  const MenuModel& m = runner.model;
-  if (m.screenCount > 1)
-    DrawMenuScreen(runner, m.currentScreen == m.screenCount ? 1 : m.currentScreen + 1);
+void MoveSelection(Runner& runner, int delta) {
+  HighlightSelection(runner, Step(runner.model.currentSelection, SelectionCount(runner), delta));
 }
 
-void PreviousSelection(Runner& runner) {
-  const int current = runner.model.currentSelection;
-  HighlightSelection(runner, current == 1 ? SelectionCount(runner) : current - 1);
-}
-
-void NextSelection(Runner& runner) {
-  const int current = runner.model.currentSelection;
-  HighlightSelection(runner, current == SelectionCount(runner) ? 1 : current + 1);
-}
+// The extended keys the loop acts on; any other does nothing. PgDn going
+// back and PgUp going on is meant: the menu's users know it that way.
+struct ExtendedKeyAction {
+  std::uint8_t code;
+  void (*act)(Runner&);
+};
+constexpr ExtendedKeyAction kExtendedKeys[] = {
+    {scan::kLeft, [](Runner& r) { MoveScreen(r, -1); }},
+    {scan::kPgDn, [](Runner& r) { MoveScreen(r, -1); }},
+    {scan::kRight, [](Runner& r) { MoveScreen(r, +1); }},
+    {scan::kPgUp, [](Runner& r) { MoveScreen(r, +1); }},
+    {scan::kUp, [](Runner& r) { MoveSelection(r, -1); }},
+    {scan::kDown, [](Runner& r) { MoveSelection(r, +1); }},
+    {scan::kAltD, [](Runner& r) { MoveSelection(r, +1); }},
+    {scan::kHome, [](Runner& r) { DrawMenuScreen(r, 1); }},
+    {scan::kEnd, [](Runner& r) { DrawMenuScreen(r, r.model.screenCount); }},
+    {scan::kF1, ShowHelpScreen},
+    {scan::kF2, EditDefinitionFile},
+    {scan::kF3, ShowInfoScreen},
+    {scan::kF4, BlankScreen},
+};
 
 void ActOnExtendedKey(Runner& runner, std::uint8_t code) {
-  switch (code) {
-    case scan::kLeft:
-    case scan::kPgDn:
-      PreviousScreen(runner);
-      break;
-    case scan::kRight:
-    case scan::kPgUp:
-      NextScreen(runner);
-      break;
-    case scan::kUp:
-      PreviousSelection(runner);
-      break;
-    case scan::kDown:
-    case scan::kAltD:
-      NextSelection(runner);
-      break;
-    case scan::kHome:
-      DrawMenuScreen(runner, 1);
-      break;
-    case scan::kEnd:
-      DrawMenuScreen(runner, runner.model.screenCount);
-      break;
-    case scan::kF1:
-      ShowHelpScreen(runner);
-      break;
-    case scan::kF2:
-      EditDefinitionFile(runner);
-      break;
-    case scan::kF3:
-      ShowInfoScreen(runner);
-      break;
-    case scan::kF4:
-      BlankScreen(runner);
-      break;
-    default:
-      break;
+  for (const ExtendedKeyAction& key : kExtendedKeys) {
+    if (key.code == code) {
+      key.act(runner);
+      return;
+    }
   }
 }
 

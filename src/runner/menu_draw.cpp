@@ -40,17 +40,14 @@ void WriteTitle(Console& con, std::string_view title) {
   int column = (80 - length) / 2;
   if (column + length - 1 > kTitleWidth) column = kTitleWidth - length + 1;
   GotoXY(con, std::max(column, 1), 1);
-  Write(con, shown);
+  WriteCells(con, shown);
 }
 
 // A name cut to the area's width. The cursor stays on the name's row even
 // when the name fills it, so that nothing below moves.
 void WriteName(Console& con, int selection, std::string_view name) {
-  const int row = AreaRowOf(selection);
-  GotoXY(con, 1, row);
-  const std::string_view shown = Fitted(name, kAreaWidth);
-  Write(con, shown);
-  if (WhereY(con) != row) GotoXY(con, kAreaWidth, row);
+  GotoXY(con, 1, AreaRowOf(selection));
+  WriteCells(con, Fitted(name, kAreaWidth));
 }
 
 void DrawNumberLine(Runner& runner, int screen) {
@@ -75,7 +72,9 @@ void DrawDescription(Runner& runner, const MenuSelection& selection) {
   NormalVideo(con);
   ClrEol(con);
   ReverseVideo(con);
-  WriteCentered(con, Fitted(selection.description, 76), 80);
+  const std::string_view shown = Fitted(selection.description, 76);
+  GotoXY(con, (80 - static_cast<int>(shown.size())) / 2, kDescriptionRow);
+  WriteCells(con, shown);
   NormalVideo(con);
 }
 

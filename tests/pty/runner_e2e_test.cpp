@@ -100,6 +100,28 @@ TEST(MenuLoop, RunsTheChosenCommandsAndComesBackUntilEsc) {
   ExpectTerminalRestored(s);
 }
 
+TEST(MenuLoop, AFunctionKeyEndsThePauseWholly) {
+  ScratchDir dir;
+  WriteBytes("demo.MDF", DemoMdf());
+  PtySession s;
+  ASSERT_TRUE(StartOnMenu(s, ProgramOptions({"/bin/sh", MENU_PATH, "demo.MDF"})));
+  // F1 and Home as the terminal sends them: what follows the Esc must not
+  // reach the menu as keys (O then P would act as Down, O then H as Up).
+  for (const char* key : {"\x1bOP", "\x1bOH", "\x1b[H"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(key)));
+    SendBytes(s, "p");
+    ASSERT_TRUE(WaitForText(s, "Press any key to continue . . .")) << ScreenDump(s);
+    ASSERT_TRUE(WaitQuiet(s));
+    SendBytes(s, key);
+    ASSERT_TRUE(WaitForMenuAgain(s, "Press any key"));
+    // The first selection is still the highlighted one.
+    EXPECT_EQ(TextAt(s, 30, 21, 19), " Prints a greeting ") << ScreenDump(s);
+  }
+  SendBytes(s, "\x1b");
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
+}
+
 TEST(RunnerEnd, NotFoundMessageStaysOnTheScreen) {
   ScratchDir dir;
   PtySession s;

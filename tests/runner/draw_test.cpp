@@ -249,6 +249,40 @@ TEST(MenuDraw, OverlongTitleAndNamesAreCutSoThatNoRowMoves) {
   for (int row : {6, 8, 10}) ExpectBlank(run, 25, 75, row, 0x03);
 }
 
+TEST(MenuDraw, ControlBytesInMenuTextsShowAsGlyphsInPlace) {
+  // An LF inside a line is an ordinary character of it; so are BS and BEL.
+  const std::string title = "Ti\ntle\a", first = "na\nMe\b", second = "B\x0bx\b";
+  const std::string description = "De\asc\n";
+  MenuRun run("%" + title + "\r\n*" + first + "\r\n?" + description + "\r\n*" + second +
+              "\r\n?\n\n\r\n#END\r\n");
+  run.Start();
+  const ScreenBuffer frame = run.h.Screen();
+  ExpectCells(run, 40, 2, title, MakeAttr(15, 4));  // 4 + (80 - 7) div 2
+  ExpectCells(run, 25, 5, first, 0x71);
+  ExpectCells(run, 25, 7, "B", OnBlack(15));
+  ExpectCells(run, 26, 7, second.substr(1), OnBlack(10));
+  ExpectCells(run, 36, 21, " " + description + " ", 0x71);  // (80 - 8) div 2
+  HighlightSelection(run.runner, 2);
+  ExpectCells(run, 25, 5, "na\n", OnBlack(10));
+  ExpectCells(run, 28, 5, "M", OnBlack(15));
+  ExpectCells(run, 29, 5, "e\b", OnBlack(10));
+  ExpectCells(run, 25, 7, second, 0x71);
+  ExpectCells(run, 38, 21, " \n\n ", 0x71);  // (80 - 4) div 2
+
+  // Nothing moved into the rows around them, and nothing rang.
+  for (int row : {1, 3, 6, 8, 22}) {
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_EQ(run.At(column, row), frame.at(column, row)) << column << "," << row;
+    }
+  }
+  ExpectBlank(run, 25, 75, 6, 0x03);
+  ExpectCells(run, 1, 3, "\xC3" + std::string(77, '\xC4') + "\xB4", OnBlack(11));
+  ExpectCells(run, 1, 22, "\xC3" + std::string(77, '\xC4') + "\xB4", OnBlack(11));
+  EXPECT_EQ(run.h.backend.bells(), 0);
+  EXPECT_EQ(run.h.con.y, 7);
+  EXPECT_EQ(run.h.con.x, 25 + static_cast<int>(second.size()));
+}
+
 TEST(MenuDraw, TitlesCentreWhileTheyFit) {
   struct Case {
     int length;

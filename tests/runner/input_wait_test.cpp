@@ -197,6 +197,30 @@ TEST(InputWait, ClockComesBackCurrentAfterAnHourBlankedAtTheSameMinute) {
   EXPECT_EQ(run.Text(3, 23, 18), "03/07/88  11:19 am");
 }
 
+TEST(InputWait, TheMenuComesBackFromTheBlankWithTheCurrentClock) {
+  MenuRun run(kMenu);
+  run.Start();
+  run.h.backend.SetClock(LocalTime{1988, 3, 7, 10, 15, 0, 0});
+  run.h.backend.PushKey(13, 4 * kMinute + 30 * kMinute + 10 * kSecond);  // wakes at 10:49:10
+  run.h.backend.PushKey('x', 40 * kSecond);
+  run.recorder.frames.clear();
+  EXPECT_EQ(WaitForMenuKey(run.runner).code, 'x');
+
+  // Every menu frame shown after the blank already tells the time of the wake-up.
+  bool blanked = false;
+  int after = 0;
+  for (const Frame& f : run.recorder.frames) {
+    if (ShowsBlankMessage(f.screen)) {
+      blanked = true;
+    } else if (blanked) {
+      ++after;
+      EXPECT_EQ(Clock(f.screen), "03/07/88  10:49 am") << "at second " << Seconds(f.time);
+    }
+  }
+  EXPECT_TRUE(blanked);
+  EXPECT_GT(after, 0);
+}
+
 TEST(InputWait, ScreenBlanksAtTheStartOfTheFourthMinute) {
   struct Case {
     LocalTime lastKey;

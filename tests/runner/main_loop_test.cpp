@@ -202,33 +202,21 @@ TEST(MainLoop, TwoQuickKeysActAsOneExtendedKey) {
                             });
 }
 
+// The pointer moved from the centre to (column, row), then Enter.
+Script MovedTo(int column, int row) {
+  return [column, row](HeadlessBackend& b) {
+    b.PushMouseMove(column, row);
+    b.PushKey(13, 500);
+  };
+}
+
 TEST(MainLoop, TheMouse) {
   ExpectRuns(kThreeScreens,
              {
-                 {"11 columns right: next screen",
-                  [](HeadlessBackend& b) {
-                    b.PushMouseMove(51, 12);
-                    b.PushKey(13, 500);
-                  },
-                  "echo S2-1"},
-                 {"10 columns right: nothing",
-                  [](HeadlessBackend& b) {
-                    b.PushMouseMove(50, 12);
-                    b.PushKey(13, 500);
-                  },
-                  "echo S1-1"},
-                 {"12 right and 1 down: Down",
-                  [](HeadlessBackend& b) {
-                    b.PushMouseMove(52, 13);
-                    b.PushKey(13, 500);
-                  },
-                  "echo S1-2"},
-                 {"3 up: Up",
-                  [](HeadlessBackend& b) {
-                    b.PushMouseMove(40, 9);
-                    b.PushKey(13, 500);
-                  },
-                  "echo S1-3"},
+                 {"11 columns right: next screen", MovedTo(51, 12), "echo S2-1"},
+                 {"10 columns right: nothing", MovedTo(50, 12), "echo S1-1"},
+                 {"12 right and 1 down: Down", MovedTo(52, 13), "echo S1-2"},
+                 {"3 up: Up", MovedTo(40, 9), "echo S1-3"},
                  {"each wait starts from the centre: two moves, two steps",
                   [](HeadlessBackend& b) {
                     b.PushMouseMove(40, 15);

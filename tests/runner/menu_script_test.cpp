@@ -110,8 +110,20 @@ TEST(MenuScript, LoopsThroughTheBatchFilesUntilOneIsEmpty) {
             "after the pause\n"
             "second round\n");
   const std::string in = " in " + m.start.string() + "\n";
-  EXPECT_EQ(m.log,
-            "run 1: [FIRST.MDF]" + in + "run 2: [my menu.MDF]" + in + "run 3: [WORK.MDF]" + in);
+  EXPECT_EQ(m.log, "run 1: [--] [FIRST.MDF]" + in + "run 2: [--] [my menu.MDF]" + in +
+                       "run 3: [--] [WORK.MDF]" + in);
+}
+
+TEST(MenuScript, ANameThatLooksLikeAnOptionReachesQikpikAsAFileName) {
+  for (const char* name : {"--help", "--version", "-x"}) {
+    SCOPED_TRACE(name);
+    MenuLoop m;
+    m.Round(1, std::string("MENU ") + name + "\r\n");
+    EXPECT_EQ(m.Run(m.Menu() + " -- " + name), 0) << m.output;
+    const std::string in = " in " + m.start.string() + "\n";
+    EXPECT_EQ(m.log,
+              "run 1: [--] [" + std::string(name) + "]" + in + "run 2: [--] [" + name + "]" + in);
+  }
 }
 
 TEST(MenuScript, EndsWithStatusZeroWhenTheBatchIsMissingOrEmpty) {
