@@ -1,5 +1,7 @@
 // %1 to %9 in a line of a selection's block, replaced by the answers.
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "format/text_file.h"
 #include "runner/dialogs.h"
@@ -13,25 +15,105 @@ namespace {
 // line's own "..." or '...', or after its backslash.
 enum class Quoting { Plain, PlainEscape, Single, Double, DoubleEscape };
 
-Quoting After(Quoting q, char ch) {
-  switch (q) {
-    case Quoting::Plain:
-      if (ch == '\\') return Quoting::PlainEscape;
-      if (ch == '\'') return Quoting::Single;
-      if (ch == '"') return Quoting::Double;
-      return q;
-    case Quoting::PlainEscape:
-      return Quoting::Plain;
-    case Quoting::Single:
-      return ch == '\'' ? Quoting::Plain : q;
-    case Quoting::Double:
-      if (ch == '\\') return Quoting::DoubleEscape;
-      if (ch == '"') return Quoting::Plain;
-      return q;
-    case Quoting::DoubleEscape:
-      return Quoting::Double;
+// A command substitution, $(...) or `...`, starts afresh in sh's quoting,
+// even inside the line's double quotes; each nesting keeps its own place.
+struct Level {
+  Quoting quoting = Quoting::Plain;
+  char closer = 0;  // ')' or '`'; 0 for the line itself
+  int parens = 0;   // open parentheses of a $(...), its own included
+};
+
+struct LineSyntax {
+  std::vector<Level> levels{Level{}};
+  bool afterDollar = false;  // the last character was a $ that sh acts on
+  // The line's own backslashes inside `...` are taken away once more before
+  // the inner command is read; from there on the place is a guess.
+  bool guessed = false;
+};
+
+void Open(LineSyntax& syntax, char closer) {
+  syntax.levels.push_back(Level{Quoting::Plain, closer, closer == ')' ? 1 : 0});
+}
+
+void Close(LineSyntax& syntax) {
+  if (syntax.levels.size() > 1) syntax.levels.pop_back();
+}
+
+bool InBackquotes(const LineSyntax& syntax) {
+  for (const Level& level : syntax.levels) {
+    if (level.closer == '`') return true;
   }
-  return q;
+  return false;
+}
+
+// Each branch returns at once: opening a level moves `level`.
+void After(LineSyntax& syntax, char ch) {
+  const bool dollar = syntax.afterDollar;
+  syntax.afterDollar = ch == '$';
+  Level& level = syntax.levels.back();
+  if (ch == '\\' && InBackquotes(syntax)) syntax.guessed = true;
+  switch (level.quoting) {
+    case Quoting::Plain:
+      switch (ch) {
+        case '\\':
+          level.quoting = Quoting::PlainEscape;
+          return;
+        case '\'':
+          level.quoting = Quoting::Single;
+          return;
+        case '"':
+          level.quoting = Quoting::Double;
+          return;
+        case '`':
+          return level.closer == '`' ? Close(syntax) : Open(syntax, '`');
+        case '(':
+          if (dollar) return Open(syntax, ')');
+          if (level.closer == ')') ++level.parens;
+          return;
+        case ')':
+          if (level.closer == ')' && --level.parens == 0) Close(syntax);
+          return;
+        default:
+          return;
+      }
+    case Quoting::PlainEscape:
+      syntax.afterDollar = false;
+      level.quoting = Quoting::Plain;
+      return;
+    case Quoting::Single:
+      syntax.afterDollar = false;
+      if (ch == '\'') level.quoting = Quoting::Plain;
+      return;
+    case Quoting::Double:
+      switch (ch) {
+        case '\\':
+          level.quoting = Quoting::DoubleEscape;
+          return;
+        case '"':
+          level.quoting = Quoting::Plain;
+          return;
+        case '`':
+          return Open(syntax, '`');
+        case '(':
+          if (dollar) Open(syntax, ')');
+          return;
+        default:
+          return;
+      }
+    case Quoting::DoubleEscape:
+      syntax.afterDollar = false;
+      level.quoting = Quoting::Double;
+      return;
+  }
+}
+
+// The line's backslash went to the answer's first character: what follows
+// stands where the backslash did.
+void AfterAnswer(LineSyntax& syntax) {
+  syntax.afterDollar = false;
+  Quoting& q = syntax.levels.back().quoting;
+  if (q == Quoting::PlainEscape) q = Quoting::Plain;
+  if (q == Quoting::DoubleEscape) q = Quoting::Double;
 }
 
 // Inside the line's own single quotes: everything is literal but the quote,
@@ -49,28 +131,71 @@ std::string InSingleQuotes(std::string_view answer, std::size_t room) {
 
 // The answer as sh should read it at this place, in at most `room` bytes,
 // always complete (a cut never leaves a quote open).
-std::string ForCommand(std::string_view answer, Quoting q, std::size_t room) {
+std::string ForCommand(std::string_view answer, Quoting q, std::size_t room, bool afterDollar) {
   if (answer.empty() || room == 0) return {};
   switch (q) {
-    case Quoting::Plain:
-      return ShellWordWithin(answer, room);
+    case Quoting::Plain: {
+      const std::string word = ShellWordWithin(answer, room);
+      // $'...' would let some shells read backslashes in the answer as
+      // escapes, the closing quote included; an empty "" stands between.
+      if (!afterDollar || word.empty() || word[0] != '\'') return word;
+      if (room < 4) return {};
+      const std::string after = ShellWordWithin(answer, room - 2);
+      return after.empty() ? std::string() : "\"\"" + after;
+    }
     case Quoting::Single:
       return InSingleQuotes(answer, room);
     case Quoting::Double: {
-      // Out of the line's double quotes for the word, then back in.
-      const std::string word = ShellWord(answer);
-      if (word == answer) return std::string(answer.substr(0, room));
-      if (room < 3) return {};
-      const std::string inner = ShellWordWithin(answer, room - 2);
-      return inner.empty() ? std::string() : "\"" + inner + "\"";
+      // A backslash before each \\ ` " $ keeps the answer literal within the
+      // line's "...", a ${...} inside them included, where '...' would not.
+      // After the line's $ an answer such as (id) must not make it $(id).
+      const bool guard = afterDollar && ShellWord(answer.substr(0, 1)).size() != 1;
+      std::string text = guard ? "\"\"" : "";
+      for (const char ch : answer) {
+        const bool special = ch == '\\' || ch == '`' || ch == '"' || ch == '$';
+        if (text.size() + (special ? 2 : 1) > room) break;
+        if (special) text += '\\';
+        text += ch;
+      }
+      return guard && text.size() == 2 ? std::string() : text;
     }
     case Quoting::PlainEscape:
     case Quoting::DoubleEscape: {
       // The line's backslash takes the first character literally, whatever
       // it is; the rest follows as at the place before the backslash.
       const Quoting back = q == Quoting::PlainEscape ? Quoting::Plain : Quoting::Double;
-      return std::string(1, answer[0]) + ForCommand(answer.substr(1), back, room - 1);
+      return std::string(1, answer[0]) + ForCommand(answer.substr(1), back, room - 1, false);
     }
+  }
+  return {};
+}
+
+// Inside `...` sh first takes away a backslash before \\, ` or $: the word's
+// own backslashes and backquotes are doubled for each such level.
+std::string ThroughBackquotes(std::string word, const LineSyntax& syntax) {
+  for (const Level& level : syntax.levels) {
+    if (level.closer != '`') continue;
+    std::string escaped;
+    for (const char ch : word) {
+      if (ch == '\\' || ch == '`') escaped += '\\';
+      escaped += ch;
+    }
+    word = std::move(escaped);
+  }
+  return word;
+}
+
+// The longest start of the answer whose word fits in `room` here. Where the
+// place is a guess, only an answer that is the same word anywhere goes in.
+std::string AnswerAt(std::string_view answer, const LineSyntax& syntax, std::size_t room) {
+  if (syntax.guessed) {
+    return ShellWord(answer) == answer ? std::string(answer.substr(0, room)) : std::string();
+  }
+  for (std::size_t take = answer.size(); take > 0; --take) {
+    const std::string word = ThroughBackquotes(
+        ForCommand(answer.substr(0, take), syntax.levels.back().quoting, room, syntax.afterDollar),
+        syntax);
+    if (word.size() <= room) return word;
   }
   return {};
 }
@@ -80,12 +205,12 @@ std::string ForCommand(std::string_view answer, Quoting q, std::size_t room) {
 void SubstituteParameters(std::string& line, const InputVariables& vars, bool forCommand) {
   if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
   std::string out;
-  Quoting quoting = Quoting::Plain;
+  LineSyntax syntax;
   for (std::size_t pos = 0; pos < line.size() && out.size() < kMaxLineLength; ++pos) {
     const char ch = line[pos];
     if (ch != '%') {
       out += ch;
-      if (forCommand) quoting = After(quoting, ch);
+      if (forCommand) After(syntax, ch);
       continue;
     }
     const char named = pos + 1 < line.size() ? line[pos + 1] : '\0';
@@ -93,7 +218,13 @@ void SubstituteParameters(std::string& line, const InputVariables& vars, bool fo
     if (named >= '1' && named <= '9') {
       const std::string& answer = vars.slots[named - '0'];
       const std::size_t room = kMaxLineLength - out.size();
-      out += forCommand ? ForCommand(answer, quoting, room) : answer.substr(0, room);
+      if (!forCommand) {
+        out += answer.substr(0, room);
+        continue;
+      }
+      const std::string word = AnswerAt(answer, syntax, room);
+      out += word;
+      if (!word.empty()) AfterAnswer(syntax);
     } else if (named == '%') {
       out += '%';
     }

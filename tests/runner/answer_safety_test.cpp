@@ -51,6 +51,10 @@ struct Template {
   const char* line;    // the command, %1 where the answer goes
   std::string before;  // what sh prints around the answer
   std::string after;
+  int times = 1;  // how often the answer is printed
+  // After the line's own $ a name-like start of the answer is expanded as the
+  // line says; what must hold there is that the answer stays one inert word.
+  bool exact = true;
 };
 
 const std::vector<Template> kTemplates = {
@@ -61,7 +65,22 @@ const std::vector<Template> kTemplates = {
     {"printf '[%%s]\\n' \"pre %1 post\"", "[pre ", " post]\n"},
     {"printf '[%%s]\\n' 'pre %1 post'", "[pre ", " post]\n"},
     {"printf '[%%s]\\n' \\%1", "[", "]\n"},
-    {"printf '[%%s]\\n' %1%1", "[", "]\n"},  // the answer twice, checked below
+    {"printf '[%%s]\\n' %1%1", "[", "]\n", 2},
+    // The backslash takes the answer's first character; the quotes after it
+    // are the line's own again.
+    {"printf '[%%s]\\n' \\%1'%1'", "[", "]\n", 2},
+    {"printf '[%%s]\\n' \\%1\"%1\"", "[", "]\n", 2},
+    // A command substitution starts afresh, even inside double quotes.
+    {"printf '[%%s]\\n' \"$(printf %%s %1)\"", "[", "]\n"},
+    {"printf '[%%s]\\n' \"`printf %%s %1`\"", "[", "]\n"},
+    {"printf '[%%s]\\n' \"$(printf %%s \"(%1)\")\"", "[(", ")]\n"},
+    {"printf '[%%s]\\n' \"$((1))$(printf %%s %1)\"", "[1", "]\n"},
+    {"printf '[%%s]\\n' \"`printf %%s \"%1\"`x\"", "[", "x]\n"},
+    {"x=; printf '[%%s]\\n' \"${x:-%1}\"", "[", "]\n"},
+    {"x=; printf '[%%s]\\n' ${x:-\"%1\"}", "[", "]\n"},
+    {"printf '[%%s]\\n' \"x$%1\"", "[x", "]\n", 1, false},
+    // After a $ some shells would read '...' as $'...', with escapes.
+    {"printf '[%%s]\\n' x$%1", "[x", "]\n", 1, false},
 };
 
 TEST(AnswerSafety, ShSeesTypedAnswersAsOneWord) {
@@ -72,9 +91,15 @@ TEST(AnswerSafety, ShSeesTypedAnswersAsOneWord) {
       r.h.backend.PushKey(13);
       r.h.backend.PushText(answer + "\r");
       ASSERT_EQ(r.Run(), 0);
-      const bool twice = std::string(t.line).find("%1%1") != std::string::npos;
-      const std::string shown = twice ? answer + answer : answer;
-      EXPECT_EQ(RunBatchWithSh(), t.before + shown + t.after) << MenuRun::Batch();
+      std::string shown;
+      for (int i = 0; i < t.times; ++i) shown += answer;
+      const std::string printed = RunBatchWithSh();
+      if (t.exact) {
+        EXPECT_EQ(printed, t.before + shown + t.after) << MenuRun::Batch();
+      } else {
+        EXPECT_EQ(printed.rfind(t.before, 0), 0u) << printed;
+        EXPECT_EQ(printed.find('\n'), printed.size() - 1) << "one word only: " << printed;
+      }
       EXPECT_FALSE(std::filesystem::exists("PWNED")) << MenuRun::Batch();
     }
   }
@@ -136,14 +161,26 @@ TEST(AnswerSafety, TheWordFitsTheQuotingOfTheLine) {
     std::string line, answer, result;
   };
   for (const Case& c : std::vector<Case>{
-           {"cp \"%1\" x", "a b", "cp \"\"'a b'\"\" x"},
+           {"cp \"%1\" x", "a b", "cp \"a b\" x"},
            {"cp \"%1\" x", "A:", "cp \"A:\" x"},
            {"cp '%1' x", "it's", "cp 'it'\\''s' x"},
            {"cp '%1' x", "$(id)", "cp '$(id)' x"},
            {"cp \\%1 x", "$(id)", "cp \\$'(id)' x"},
-           {"cp \"a\\\"%1\" x", "$y z", "cp \"a\\\"\"'$y z'\"\" x"},
+           {"cp \"a\\\"%1\" x", "$y z", "cp \"a\\\"\\$y z\" x"},
            {"cp 'it''%1'", "a b", "cp 'it''a b'"},
            {"cp \"%1\" x", "", "cp \"\" x"},
+           {"cp \\%1'%1'", "$(id)", "cp \\$'(id)''$(id)'"},
+           {"echo \"$(ls %1)\"", "a b", "echo \"$(ls 'a b')\""},
+           {"echo \"$((1+1)) %1\"", "$(id)", "echo \"$((1+1)) \\$(id)\""},
+           {"echo \"`ls %1`\"", "a b", "echo \"`ls 'a b'`\""},
+           {"echo `ls %1`", "it's", "echo `ls 'it'\\\\''s'`"},
+           {"echo \"${x:-%1}\"", "$(id)", "echo \"${x:-\\$(id)}\""},
+           {"echo $%1", "(id)", "echo $\"\"'(id)'"},
+           {"echo \"$%1\"", "(id)", "echo \"$\"\"(id)\""},
+           // Backslashes of the line inside `...`: only a plain answer goes in.
+           {"echo \"`ls \\\"%1\\\"`\"", "a b", "echo \"`ls \\\"\\\"`\""},
+           {"echo \"`ls \\\"%1\\\"`\"", "A:", "echo \"`ls \\\"A:\\\"`\""},
+           {"cp \"\\%1\"%1", "$(id)", "cp \"\\$(id)\"'$(id)'"},
        }) {
     InputVariables vars;
     vars.slots[1] = c.answer;
@@ -155,11 +192,11 @@ TEST(AnswerSafety, TheWordFitsTheQuotingOfTheLine) {
 
 TEST(AnswerSafety, ACutInsideTheLinesQuotesLeavesTheWordClosed) {
   InputVariables vars;
-  vars.slots[1] = "a b c d";
-  std::string line = std::string(245, '-') + "\"%1\"";
+  vars.slots[1] = "abc$d";
+  std::string line = std::string(250, '-') + "\"%1\"";
   SubstituteParameters(line, vars, true);
-  // 255 bytes: the line's quote, then "'a b c'" closed in its own quotes.
-  EXPECT_EQ(line, std::string(245, '-') + "\"\"'a b c'\"");
+  // No room for "\\$": the cut comes before it, never between the two.
+  EXPECT_EQ(line, std::string(250, '-') + "\"abc\"");
   line = std::string(250, '-') + "'%1'";
   vars.slots[1] = "x'y";
   SubstituteParameters(line, vars, true);
