@@ -80,9 +80,11 @@ void DrawStatusLine(Editor& editor) {
   GotoXY(con, kNameColumn, kStatusRow);
   ReverseVideo(con);
   // A longer name is cut at its end; the full name is still the one saved to.
+  // A name may hold any byte: put as cells, a line feed in it cannot scroll
+  // the screen nor a bell code ring.
   const std::string_view name = std::string_view(editor.CurrentFileName).substr(0, kMaxShownName);
   Write(con, "  ");
-  Write(con, name);
+  WriteCells(con, name);
   Write(con, "  ");
 
   TextBackground(con, 0);

@@ -169,9 +169,5 @@ void EditorStartup(Editor& editor, const std::string* fileArgument) {
   SelectDefinitionFile(editor, editor.CurrentFileName);
   RestoreScreen(con, kListLeft, kListTop, kListRight, kListBottom);
   DrawStatusLine(editor);
-  LoadLines(editor);
-  editor.list.current = editor.list.first;
-  DrawPage(editor, editor.list.first);
-  GotoXY(con, 1, 1);
-  MarkCurrent(editor);
+  LoadAndShowFirstPage(editor);
 }

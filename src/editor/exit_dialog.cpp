@@ -119,8 +119,14 @@ void SaveDefinitionFile(Editor& editor) {
   std::string line;
   for (const LineNode* node = editor.list.first; node; node = node->next) {
     line.clear();
-    // An empty line of the file has no first character and is written back empty.
-    if (node->prefix != 0) line += static_cast<char>(node->prefix);
+    // An empty line of the file has no first character and is written back
+    // empty. Text typed into it keeps the blank prefix cell it was shown
+    // behind, so that its first character is not read back as a prefix.
+    if (node->prefix != 0) {
+      line += static_cast<char>(node->prefix);
+    } else if (!node->text.empty()) {
+      line += ' ';
+    }
     line += node->text;
     WriteTextLine(writer, line);
   }
@@ -180,11 +186,7 @@ void ExitDialog(Editor& editor) {
     Window(con, 1, 1, kScreenColumns, kScreenRows);
     DrawEditorFrame(editor);
     DrawStatusLine(editor);
-    LoadLines(editor);
-    editor.list.current = editor.list.first;
-    DrawPage(editor, editor.list.first);
-    GotoXY(con, 1, 1);
-    MarkCurrent(editor);
+    LoadAndShowFirstPage(editor);
     return;
   }
 

@@ -17,7 +17,7 @@ namespace {
 // PC scan codes of the extended keys the editor knows.
 constexpr std::uint8_t kF1 = 59, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
                        kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
-constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEsc = 27;
+constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEndOfFile = 0x1A, kEsc = 27;
 
 // The field: columns 18-79 of the current line's screen row; typing is taken
 // up to its column 61, so a text can hold one character more than the list shows.
@@ -41,7 +41,7 @@ void Beep(Console& con) { WriteChar(con, 7); }
 void RedrawField(Console& con, const std::string& text) {
   const int x = WhereX(con);
   GotoXY(con, 1, 1);
-  PutCells(con, text);
+  WriteCells(con, text);
   ClrEol(con);
   GotoXY(con, x, 1);
 }
@@ -109,7 +109,9 @@ Key EditField(Editor& editor, std::string& text) {
       case kEsc:
         return key;
       default:
-        if (x > kLastTypingColumn) {
+        // 1Ah ends a file when it is read: in a saved line it would cut off
+        // every line after it.
+        if (x > kLastTypingColumn || key.code == kEndOfFile) {
           Beep(con);
           break;
         }
@@ -119,7 +121,7 @@ Key EditField(Editor& editor, std::string& text) {
           text[at] = static_cast<char>(key.code);
         }
         // Straight into the cell, so that a control code shows as its glyph.
-        PutCells(con, std::string_view(&text[at], 1));
+        WriteCells(con, std::string_view(&text[at], 1));
         break;
     }
   }
@@ -135,27 +137,38 @@ void ChangeKind(Editor& editor, std::uint8_t prefix) {
   MarkCurrent(editor);
 }
 
-void ListExtendedKey(Editor& editor, std::uint8_t scan) {
+// The moves through the list, the same in the list and after editing; false
+// for a key that is no move.
+bool MoveByKey(Editor& editor, std::uint8_t scan) {
   const LineNode& current = *editor.list.current;
   switch (scan) {
     case kUp:
       if (current.prev) LineUp(editor);
-      break;
+      return true;
     case kDown:
       if (current.next) LineDown(editor);
-      break;
+      return true;
     case kHome:
       GoFirst(editor);
-      break;
+      return true;
     case kEnd:
       GoLast(editor);
-      break;
+      return true;
     case kPgUp:
       PageUp(editor);
-      break;
+      return true;
     case kPgDn:
       PageDown(editor);
-      break;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ListExtendedKey(Editor& editor, std::uint8_t scan) {
+  if (MoveByKey(editor, scan)) return;
+  const LineNode& current = *editor.list.current;
+  switch (scan) {
     case kRight:
       EditLine(editor);
       break;
@@ -229,32 +242,16 @@ void EditLine(Editor& editor) {
   ReverseVideo(con);
   ClrEol(con);
   LineNode& line = *editor.list.current;
-  PutCells(con, line.text);
+  WriteCells(con, line.text);
   GotoXY(con, 1, 1);
 
   const Key ending = EditField(editor, line.text);
   EndLineEdit(editor, row);
 
   if (ending.extended) {
-    switch (ending.code) {
-      case kUp:
-        if (editor.list.current->prev) LineUp(editor);
-        break;
-      case kHome:
-        GoFirst(editor);
-        break;
-      case kEnd:
-        GoLast(editor);
-        break;
-      case kPgUp:
-        PageUp(editor);
-        break;
-      case kPgDn:
-        PageDown(editor);
-        break;
-      default:
-        break;  // Down and Left: the line stays current
-    }
+    // Down only ends editing: the edited line stays current. Left (at the
+    // field's start) is no move either.
+    if (ending.code != kDown) MoveByKey(editor, ending.code);
   } else if (ending.code == kEsc) {
     ExitDialog(editor);
   }

@@ -31,7 +31,7 @@ std::uint8_t PrefixCell(std::uint8_t prefix) { return prefix == 0 ? ' ' : prefix
 void PutPrefix(Editor& editor, std::uint8_t prefix) {
   GotoXY(editor.con, kPrefixColumn, CursorRow(editor));
   const char cell = static_cast<char>(PrefixCell(prefix));
-  PutCells(editor.con, std::string_view(&cell, 1));
+  WriteCells(editor.con, std::string_view(&cell, 1));
 }
 
 void Append(LineList& list, LineNode* node) {
@@ -93,14 +93,6 @@ std::string_view LabelForPrefix(std::uint8_t prefix) {
   return KindLabel(ClassifyLine(prefix));
 }
 
-void PutCells(Console& con, std::string_view bytes) {
-  for (char c : bytes) {
-    con.screen.at(con.x, con.y) = Cell{static_cast<std::uint8_t>(c), con.attr};
-    if (con.x < con.right) ++con.x;
-  }
-  if (!bytes.empty()) con.dirty = true;
-}
-
 void LoadLines(Editor& editor) {
   MarkNodePool(editor);
   editor.list = LineList{};
@@ -138,6 +130,14 @@ void LoadLines(Editor& editor) {
   }
 }
 
+void LoadAndShowFirstPage(Editor& editor) {
+  LoadLines(editor);
+  editor.list.current = editor.list.first;
+  DrawPage(editor, editor.list.first);
+  GoRow(editor, 1);
+  MarkCurrent(editor);
+}
+
 void DrawLine(Editor& editor, const LineNode& line) {
   Console& con = editor.con;
   const EditorColors& colors = editor.colors;
@@ -149,11 +149,11 @@ void DrawLine(Editor& editor, const LineNode& line) {
   WriteChar(con, kBar);
   SetColor(con, colors.PrefixColor);
   const char prefix = static_cast<char>(PrefixCell(line.prefix));
-  PutCells(con, std::string_view(&prefix, 1));
+  WriteCells(con, std::string_view(&prefix, 1));
   SetColor(con, colors.FrameColor);
   WriteChar(con, kBar);
   SetColor(con, colors.LineTextColor);
-  PutCells(con, std::string_view(line.text).substr(0, kLoadedTextLength));
+  WriteCells(con, std::string_view(line.text).substr(0, kLoadedTextLength));
   ClrEol(con);
 }
 

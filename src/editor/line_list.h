@@ -15,12 +15,10 @@ void MarkNodePool(Editor& editor);
 void ReleaseNodePool(Editor& editor);
 std::string_view LabelForPrefix(std::uint8_t prefix);
 
-// Puts the bytes into the cells from the cursor on, in the current colours,
-// as they are: a control code shows as its glyph instead of acting. The
-// cursor moves along but never past the window's right edge.
-void PutCells(Console& con, std::string_view bytes);
 
 void LoadLines(Editor& editor);
+// LoadLines, then the first page with the first line current on row 1.
+void LoadAndShowFirstPage(Editor& editor);
 void DrawLine(Editor& editor, const LineNode& line);
 void DrawEmptyRow(Editor& editor, int row);
 void DrawPage(Editor& editor, const LineNode* from);

@@ -203,7 +203,8 @@ TEST(ExitDialog, EscNoYesAsksForAnotherFileAndShowsIt) {
 TEST(SaveDefinitionFile, ALoadedFileComesBackByteForByte) {
   ScratchDir dir;
   const std::string longest = "*" + std::string(60, 'L');
-  const std::string original = DosLines({
+  // Every line comes back as it was, but for the one cut to 61 characters.
+  std::vector<std::string> lines = {
       ".comment",
       "",
       "xUnrecognized first character",
@@ -216,27 +217,30 @@ TEST(SaveDefinitionFile, ALoadedFileComesBackByteForByte) {
       "@OTHER.MDF",
       "#END",
       "",
-  });
-  const std::string expected = DosLines({
-      ".comment",
-      "",
-      "xUnrecognized first character",
-      "\xB0\xB1\xB2 box characters",
-      " a space first",
-      "\x01control",
-      "",
-      longest,
-      longest,
-      "@OTHER.MDF",
-      "#END",
-      "",
-  });
-  WriteFile("ROUND.MDF", original);
+  };
+  auto bytes = [&] {
+    std::string joined;
+    for (const std::string& line : lines) joined += line + "\r\n";
+    return joined;
+  };
+  WriteFile("ROUND.MDF", bytes());
+  lines[8] = longest;
   HeadlessEditor e;
   e.h.backend.PushText("YN");
   EXPECT_EQ(StartThenExitDialog(e, "ROUND.MDF"), 0);
-  EXPECT_EQ(ReadFile("ROUND.MDF"), expected);
+  EXPECT_EQ(ReadFile("ROUND.MDF"), bytes());
   EXPECT_FALSE(PathExists(kTemp));
+}
+
+TEST(SaveDefinitionFile, TextTypedIntoAnEmptyLineStaysTextBehindItsBlankPrefix) {
+  ScratchDir dir;
+  WriteFile("E.MDF", DosLines({"", ".after"}));
+  HeadlessEditor e;
+  // Enter edits the empty line's text; the blank prefix cell is saved as a
+  // space, so that "+echo" is read back as the text it was shown as.
+  e.h.backend.PushText("\r+echo\r\x1bYN");
+  EXPECT_EQ(RunProgram(e, "E"), 0) << e.h.Dump();
+  EXPECT_EQ(ReadFile("E.MDF"), DosLines({" +echo", ".after"}));
 }
 
 TEST(SaveDefinitionFile, ThroughASymbolicLinkTheTargetIsReplacedAndTheLinkKept) {

@@ -150,6 +150,8 @@ TEST(StatusLine, ALongNameRunsUnderTheHintsAndIsCutBeforeTheLastColumn) {
       {longest, longest},
       {longest + "X", longest},
       {std::string(72, 'b') + std::string(180, 'c'), std::string(72, 'b')},
+      // A file name may hold control codes: shown as glyphs, never acted on.
+      {"a\nb\a\r\bc.MDF", "a\nb\a\r\bc.MDF"},
   };
   for (const DisplayCase& d : kDisplays) {
     for (const Case& c : cases) {
@@ -165,6 +167,7 @@ TEST(StatusLine, ALongNameRunsUnderTheHintsAndIsCutBeforeTheLastColumn) {
       }
       EXPECT_EQ(e.h.Screen().at(80, 25), (Cell{' ', MakeAttr(d.frame, 0)}));
       EXPECT_EQ(e.editor.CurrentFileName, c.name);  // only the picture is cut
+      EXPECT_EQ(e.h.backend.bells(), 0);
     }
   }
 }

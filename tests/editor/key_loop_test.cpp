@@ -227,6 +227,7 @@ TEST(EditLine, FieldKeys) {
       {"typing reaches column 61; column 62 beeps", "", type62, x61, 62, 1},
       {"control characters are taken and shown as glyphs", "",
        {K('\x01'), K('\x07'), K('\x0A'), K('\x09'), K('\x7F')}, "\x01\x07\x0A\x09\x7F", 6, 0},
+      {"1Ah, which ends a file when read, beeps", "ab", {K('\x1A'), K('X')}, "Xb", 2, 1},
       {"other extended keys do nothing", "ab", {X(kF2), X('.'), X(kAltD)}, "ab", 1, 0},
   };
   for (const Case& c : cases) {
