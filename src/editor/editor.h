@@ -13,7 +13,8 @@
 // One line of the definition file.
 struct LineNode {
   std::string text;       // the line without its first character
-  std::uint8_t prefix = '.';  // the first character; 0 for an empty line of the file
+  std::uint8_t prefix = '.';  // the first character
+  bool noPrefix = false;      // an empty line of the file: it had no first character
   std::string_view label;     // always 10 characters
   LineNode* prev = nullptr;
   LineNode* next = nullptr;

@@ -122,7 +122,7 @@ void SaveDefinitionFile(Editor& editor) {
     // An empty line of the file has no first character and is written back
     // empty. Text typed into it keeps the blank prefix cell it was shown
     // behind, so that its first character is not read back as a prefix.
-    if (node->prefix != 0) {
+    if (!node->noPrefix) {
       line += static_cast<char>(node->prefix);
     } else if (!node->text.empty()) {
       line += ' ';

@@ -131,6 +131,7 @@ void ChangeKind(Editor& editor, std::uint8_t prefix) {
   LineNode& line = *editor.list.current;
   line.label = LabelForPrefix(prefix);
   line.prefix = prefix;
+  line.noPrefix = false;
   DrawLine(editor, line);
   EditLine(editor);
   DrawLine(editor, *editor.list.current);

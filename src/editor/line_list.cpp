@@ -25,7 +25,8 @@ int CursorRow(const Editor& editor) { return WhereY(editor.con); }
 
 void GoRow(Editor& editor, int row) { GotoXY(editor.con, 1, row); }
 
-// The cell shown for a prefix; an empty line of the file has none.
+// The cell shown for a prefix; an empty line of the file has none (and a
+// NUL shows as a blank as well).
 std::uint8_t PrefixCell(std::uint8_t prefix) { return prefix == 0 ? ' ' : prefix; }
 
 void PutPrefix(Editor& editor, std::uint8_t prefix) {
@@ -102,9 +103,11 @@ void LoadLines(Editor& editor) {
     if (line.empty()) {
       // No first character: the line stays empty rather than borrow a kind.
       node->prefix = 0;
+      node->noPrefix = true;
       node->text.clear();
     } else {
       node->prefix = static_cast<std::uint8_t>(line.front());
+      node->noPrefix = false;
       node->text = line.substr(1, kLoadedTextLength);
     }
     node->label = LabelForPrefix(node->prefix);

@@ -211,6 +211,8 @@ TEST(SaveDefinitionFile, ALoadedFileComesBackByteForByte) {
       "\xB0\xB1\xB2 box characters",
       " a space first",
       "\x01control",
+      std::string("\0NUL first", 10),
+      std::string("\0", 1),
       "",
       longest,
       longest + "cut off here",
@@ -224,7 +226,7 @@ TEST(SaveDefinitionFile, ALoadedFileComesBackByteForByte) {
     return joined;
   };
   WriteFile("ROUND.MDF", bytes());
-  lines[8] = longest;
+  lines[10] = longest;
   HeadlessEditor e;
   e.h.backend.PushText("YN");
   EXPECT_EQ(StartThenExitDialog(e, "ROUND.MDF"), 0);

@@ -25,6 +25,7 @@ struct ListScreen {
     for (const std::string& text : lines) {
       LineNode* node = NewLineNode(editor);
       node->prefix = text.empty() ? 0 : static_cast<std::uint8_t>(text[0]);
+      node->noPrefix = text.empty();
       node->text = text.empty() ? "" : text.substr(1);
       node->label = LabelForPrefix(node->prefix);
       node->prev = editor.list.last;
