@@ -7,9 +7,10 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
-#include <initializer_list>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -98,10 +99,27 @@ inline std::string DescribeEnd(const ExitStatus& st) {
 }
 
 // Modes, termios, cursor and pen as before the program started.
+// The signals that end a program; it may die of the signal or exit 128 + it.
+struct SignalCase {
+  const char* name;
+  int signal;
+};
+inline void PrintTo(const SignalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+inline const SignalCase kEndingSignals[] = {
+    {"Sigterm", SIGTERM}, {"Sighup", SIGHUP}, {"Sigint", SIGINT}};
+inline std::string SignalCaseName(const ::testing::TestParamInfo<SignalCase>& p) {
+  return p.param.name;
+}
+inline bool EndedBy(const ExitStatus& st, int signal) {
+  return st.signaled ? st.signal == signal : st.exited && st.code == 128 + signal;
+}
+
 inline void ExpectTerminalRestored(const PtySession& s) {
   const TermiosSnapshot after = ReadTermios(s);
-  EXPECT_EQ(after, s.initialTermios) << "before: " << Describe(s.initialTermios)
-                                     << "\nafter:  " << Describe(after);
+  EXPECT_EQ(after, s.initialTermios)
+      << "before: " << Describe(s.initialTermios) << "\nafter:  " << Describe(after);
   const TerminalModes m = Modes(s);
   EXPECT_TRUE(m.cursorVisible) << "cursor left hidden";
   EXPECT_FALSE(m.mouseReporting) << "mouse reporting left on";

@@ -1,8 +1,7 @@
 // piksmith on a real terminal: leaving with and without saving, a save that
 // fails, signals in the middle of an edit, and a window that is resized.
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <regex>
@@ -19,14 +18,9 @@ const std::string kHeading = "Menu Definition File";
 // empty line) and what it writes differently (a text beyond 60 characters,
 // a last line without its line end).
 std::string SampleMdf() {
-  return DosLines({"." + std::string(60, '.'),
-                   ".a file for the editor's end-to-end tests",
-                   "%Title Line",
-                   "*First Choice",
-                   "?Its description",
-                   "+echo " + std::string(64, 'x'),
-                   "XUnrecognized line",
-                   ""}) +
+  return DosLines({"." + std::string(60, '.'), ".a file for the editor's end-to-end tests",
+                   "%Title Line", "*First Choice", "?Its description",
+                   "+echo " + std::string(64, 'x'), "XUnrecognized line", ""}) +
          "#END OF E.MDF";
 }
 
@@ -46,7 +40,9 @@ bool EditorShown(const PtySession& s) {
   return ::testing::AssertionSuccess();
 }
 
-PtyOptions EditorOptions() { return ProgramOptions({PIKSMITH_PATH, "E.MDF"}); }
+PtyOptions EditorOptions() {
+  return ProgramOptions({PIKSMITH_PATH, "E.MDF"});
+}
 
 // Esc, then the answer to each question once it is asked.
 ::testing::AssertionResult LeaveThroughTheDialog(PtySession& s, char save, char another) {
@@ -101,15 +97,10 @@ TEST(EditorEnd, EscYesNoSavesTheLinesAsShown) {
   EXPECT_NE(s.transcript.find("Saving . . ."), std::string::npos);
   EXPECT_NE(s.transcript.find("DONE."), std::string::npos);
   ExpectTerminalRestored(s);
-  EXPECT_EQ(ReadBytes("E.MDF"), DosLines({"." + std::string(60, '.'),
-                                          ".a file for the editor's end-to-end tests",
-                                          "*XYtle Line",
-                                          "*First Choice",
-                                          "?Its description",
-                                          "+echo " + std::string(55, 'x'),
-                                          "XUnrecognized line",
-                                          "",
-                                          "#END OF E.MDF"}));
+  EXPECT_EQ(ReadBytes("E.MDF"),
+            DosLines({"." + std::string(60, '.'), ".a file for the editor's end-to-end tests",
+                      "*XYtle Line", "*First Choice", "?Its description",
+                      "+echo " + std::string(55, 'x'), "XUnrecognized line", "", "#END OF E.MDF"}));
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"E.MDF"});
 }
 
@@ -122,9 +113,8 @@ TEST(EditorEnd, FailedSaveKeepsTheFileAndTheMessage) {
   WriteBytes("E.MDF", original);
   PtySession s;
   // The shell's file size limit (in 512-byte blocks) is inherited across exec.
-  ASSERT_TRUE(StartEditor(
-      s, ProgramOptions({"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\" \"$@\"", PIKSMITH_PATH,
-                         "E.MDF"})));
+  ASSERT_TRUE(StartEditor(s, ProgramOptions({"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\" \"$@\"",
+                                             PIKSMITH_PATH, "E.MDF"})));
   SendBytes(s, KeySequence(TermKey::Esc));
   ASSERT_TRUE(WaitForText(s, "SAVE your changes? [Y/N]")) << ScreenDump(s);
   ASSERT_TRUE(WaitQuiet(s));
@@ -145,13 +135,6 @@ TEST(EditorEnd, FailedSaveKeepsTheFileAndTheMessage) {
   EXPECT_TRUE(ScreenHasText(s, m[0].str())) << ScreenDump(s);
 }
 
-struct SignalCase {
-  const char* name;
-  int signal;
-};
-
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
-
 class EditorSignal : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(EditorSignal, InTheEditFieldLeavesFileAndTerminalAsTheyWere) {
@@ -171,21 +154,14 @@ TEST_P(EditorSignal, InTheEditFieldLeavesFileAndTerminalAsTheyWere) {
 
   SendSignal(s, c.signal);
   ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
-  EXPECT_TRUE(s.status.signaled ? s.status.signal == c.signal
-                                : s.status.exited && s.status.code == 128 + c.signal)
-      << DescribeEnd(s.status);
+  EXPECT_TRUE(EndedBy(s.status, c.signal)) << DescribeEnd(s.status);
   ExpectTerminalRestored(s);
   EXPECT_EQ(ReadBytes("E.MDF"), original);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"E.MDF"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EditorSignal,
-                         ::testing::Values(SignalCase{"Sigterm", SIGTERM},
-                                           SignalCase{"Sighup", SIGHUP},
-                                           SignalCase{"Sigint", SIGINT}),
-                         [](const ::testing::TestParamInfo<SignalCase>& p) {
-                           return std::string(p.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, EditorSignal, ::testing::ValuesIn(kEndingSignals),
+                         SignalCaseName);
 
 using Cells = std::vector<ScreenCell>;
 
@@ -210,18 +186,6 @@ std::string FirstDifference(const Cells& a, const Cells& b) {
   return {};
 }
 
-// No part of the editor's frame is left, and some row names the size needed.
-bool ShowsSizeMessageOnly(const PtySession& s) {
-  for (const char* part : {"Menu Definition File", "FUNCTIONS", "ESC = Quit", "E.MDF"}) {
-    if (ScreenHasText(s, part)) return false;
-  }
-  for (int row = 1; row <= s.vt.rows; ++row) {
-    const std::string text = RowText(s, row);
-    if (text.find("80") != std::string::npos && text.find("25") != std::string::npos) return true;
-  }
-  return false;
-}
-
 TEST(EditorResize, TooSmallShowsTheMessageAndLargeEnoughRepaints) {
   ScratchDir dir;
   WriteBytes("E.MDF", SampleMdf());
@@ -233,11 +197,14 @@ TEST(EditorResize, TooSmallShowsTheMessageAndLargeEnoughRepaints) {
   const Cells before = Snapshot(s);
 
   ResizePty(s, 24, 80);
-  EXPECT_TRUE(WaitUntil(s, ShowsSizeMessageOnly)) << ScreenDump(s);
+  EXPECT_TRUE(WaitUntil(s, [](const PtySession& p) {
+    return OnlySizeMessageShown(p, {"Menu Definition File", "FUNCTIONS", "ESC = Quit", "E.MDF"});
+  })) << ScreenDump(s);
   ResizePty(s, 25, 80);
-  EXPECT_TRUE(WaitUntil(s, [&](const PtySession& p) {
-    return FirstDifference(Snapshot(p), before).empty();
-  })) << "first difference at " << FirstDifference(Snapshot(s), before) << "\n" << ScreenDump(s);
+  EXPECT_TRUE(WaitUntil(
+      s, [&](const PtySession& p) { return FirstDifference(Snapshot(p), before).empty(); }))
+      << "first difference at " << FirstDifference(Snapshot(s), before) << "\n"
+      << ScreenDump(s);
 
   // Still working: the exit dialog answers.
   ASSERT_TRUE(LeaveThroughTheDialog(s, 'n', 'n'));

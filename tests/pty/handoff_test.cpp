@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_fixture.h"
 #include "pty_harness.h"
 #include "pty_keys.h"
 
@@ -19,53 +20,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kMdf = "H.MDF";
 
-// CR LF after every line, as the programs write them.
-std::string DosLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<none>";
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-// A scratch directory that the program runs in ({TEMP}.BAT lands there).
-struct Scratch {
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "handoff-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    dir = pattern;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  fs::path dir;
-};
-
-// Starts `program` on the definition file in `cwd` (the child takes the
-// directory over at its start; ours is put back at once).
-bool StartMenu(PtySession& s, const std::string& program, const fs::path& cwd,
-               std::string* error) {
-  PtyOptions o;
-  o.argv = {program, kMdf};
-  o.env = {{"TERM", "xterm-256color"}, {"LC_ALL", "C.UTF-8"}, {"LANG", std::nullopt},
-           {"NO_COLOR", std::nullopt},      {"ESCDELAY", std::nullopt}, {"TMUX", std::nullopt}};
-  const fs::path old = fs::current_path();
-  fs::current_path(cwd);
-  const bool started = StartPty(s, o, error);
-  fs::current_path(old);
-  return started;
+// Starts `program` on the definition file in the current directory.
+bool StartMenu(PtySession& s, const std::string& program, std::string* error) {
+  return StartPty(s, ProgramOptions({program, kMdf}), error);
 }
 
 bool ScreenShowsAll(const PtySession& s, const std::vector<std::string>& texts) {
@@ -73,18 +30,6 @@ bool ScreenShowsAll(const PtySession& s, const std::vector<std::string>& texts) 
     if (!ScreenHasText(s, t)) return false;
   }
   return true;
-}
-
-void ExpectTerminalPutBack(const PtySession& s) {
-  const TermiosSnapshot after = ReadTermios(s);
-  EXPECT_EQ(after, s.initialTermios) << "before: " << Describe(s.initialTermios)
-                                     << "\nafter:  " << Describe(after);
-  const TerminalModes m = Modes(s);
-  EXPECT_TRUE(m.cursorVisible);
-  EXPECT_FALSE(m.mouseReporting);
-  EXPECT_FALSE(m.sgrMouse);
-  EXPECT_FALSE(m.altScreen);
-  EXPECT_TRUE(PenIsDefault(s.vt)) << "colours or attributes left switched on";
 }
 
 const std::string kSmallMenu = DosLines({
@@ -102,15 +47,17 @@ struct RealEditorCase {
 
 class RealEditor : public ::testing::TestWithParam<RealEditorCase> {};
 
-void PrintTo(const RealEditorCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const RealEditorCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 TEST_P(RealEditor, ASelectionAddedAndSavedIsOnScreenOneAfterTheReturn) {
   const RealEditorCase& c = GetParam();
-  Scratch scratch;
-  WriteAll(scratch.dir / kMdf, kSmallMenu);
+  ScratchDir scratch;
+  WriteBytes(scratch.path / kMdf, kSmallMenu);
   PtySession s;
   std::string error;
-  ASSERT_TRUE(StartMenu(s, QIKPIK_PATH, scratch.dir, &error)) << error;
+  ASSERT_TRUE(StartMenu(s, QIKPIK_PATH, &error)) << error;
   ASSERT_TRUE(WaitForText(s, "Handoff Menu") && WaitQuiet(s)) << ScreenDump(s);
   const TermiosSnapshot menuTermios = ReadTermios(s);
   const TerminalModes menuModes = Modes(s);
@@ -133,14 +80,15 @@ TEST_P(RealEditor, ASelectionAddedAndSavedIsOnScreenOneAfterTheReturn) {
 
   ASSERT_TRUE(WaitUntil(s,
                         [](const PtySession& p) {
-                          return ScreenShowsAll(p, {"Handoff Menu", "First Thing", "Added Thing"}) &&
+                          return ScreenShowsAll(p,
+                                                {"Handoff Menu", "First Thing", "Added Thing"}) &&
                                  !ScreenHasText(p, "Menu Definition File");
                         }) &&
               WaitQuiet(s))
       << ScreenDump(s);
-  EXPECT_EQ(ReadAll(scratch.dir / kMdf),
-            DosLines({"%Handoff Menu", "*First Thing", "+echo first", "*Added Thing",
-                      "+echo added", ".end of menu"}));
+  EXPECT_EQ(ReadBytes(scratch.path / kMdf).value_or("<none>"),
+            DosLines({"%Handoff Menu", "*First Thing", "+echo first", "*Added Thing", "+echo added",
+                      ".end of menu"}));
   // The menu has the terminal back as it had it before F2.
   EXPECT_EQ(ReadTermios(s), menuTermios);
   const TerminalModes back = Modes(s);
@@ -152,10 +100,9 @@ TEST_P(RealEditor, ASelectionAddedAndSavedIsOnScreenOneAfterTheReturn) {
   SendBytes(s, c.keysAfterReturn);
   ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
   EXPECT_TRUE(s.status.exited && s.status.code == 0)
-      << "exited " << s.status.exited << " code " << s.status.code << " signal "
-      << s.status.signal;
-  EXPECT_EQ(ReadAll(scratch.dir / "{TEMP}.BAT"), c.batch);
-  ExpectTerminalPutBack(s);
+      << "exited " << s.status.exited << " code " << s.status.code << " signal " << s.status.signal;
+  EXPECT_EQ(ReadBytes(scratch.path / "{TEMP}.BAT").value_or("<none>"), c.batch);
+  ExpectTerminalRestored(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,18 +114,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RealEditorCase>& p) { return p.param.what; });
 
 TEST(Handoff, WithNoEditorBesideTheRunnerF2OnlyRedrawsScreenOne) {
-  Scratch scratch;
+  ScratchDir scratch;
   // qikpik alone in a directory of its own; a piksmith in the current
   // directory is not the one beside the runner.
-  const fs::path bin = scratch.dir / "bin";
+  const fs::path bin = scratch.path / "bin";
   fs::create_directory(bin);
   fs::copy_file(QIKPIK_PATH, bin / "qikpik");
-  fs::copy_file(PIKSMITH_PATH, scratch.dir / "piksmith");
-  WriteAll(scratch.dir / kMdf, DosLines({"%Screen One", "*Uno", "+echo one", "%Screen Two",
-                                         "*Dos", "+echo two"}));
+  fs::copy_file(PIKSMITH_PATH, scratch.path / "piksmith");
+  WriteBytes(scratch.path / kMdf,
+             DosLines({"%Screen One", "*Uno", "+echo one", "%Screen Two", "*Dos", "+echo two"}));
   PtySession s;
   std::string error;
-  ASSERT_TRUE(StartMenu(s, (bin / "qikpik").string(), scratch.dir, &error)) << error;
+  ASSERT_TRUE(StartMenu(s, (bin / "qikpik").string(), &error)) << error;
   ASSERT_TRUE(WaitForText(s, "Screen One") && WaitQuiet(s)) << ScreenDump(s);
   SendBytes(s, KeySequence(TermKey::Right));
   ASSERT_TRUE(WaitForText(s, "Screen Two") && WaitQuiet(s)) << ScreenDump(s);
@@ -194,8 +141,9 @@ TEST(Handoff, WithNoEditorBesideTheRunnerF2OnlyRedrawsScreenOne) {
   SendBytes(s, KeySequence(TermKey::Enter));
   ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
   EXPECT_TRUE(s.status.exited && s.status.code == 0);
-  EXPECT_EQ(ReadAll(scratch.dir / "{TEMP}.BAT"), "echo one\r\nMENU H.MDF\r\n");
-  ExpectTerminalPutBack(s);
+  EXPECT_EQ(ReadBytes(scratch.path / "{TEMP}.BAT").value_or("<none>"),
+            "echo one\r\nMENU H.MDF\r\n");
+  ExpectTerminalRestored(s);
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // qikpik and the menu script on a real terminal: a user's round through the
 // menu, what stays on the screen when the runner ends, and the terminal as
 // it is left behind.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
@@ -22,15 +21,9 @@ const std::string kTitle = "End To End Menu";
 // Two selections: one that only prints, one that waits for a key after
 // printing. Their bold letters are H and P.
 std::string DemoMdf() {
-  return DosLines({".a menu for the end-to-end tests",
-                   "%" + kTitle,
-                   "*Hello",
-                   "?Prints a greeting",
-                   "+echo HELLO-FROM-MENU",
-                   "*Pause After Printing",
-                   "?Prints, then waits for a key",
-                   "=echo PAUSED-OUTPUT",
-                   "#END OF demo.MDF"});
+  return DosLines({".a menu for the end-to-end tests", "%" + kTitle, "*Hello", "?Prints a greeting",
+                   "+echo HELLO-FROM-MENU", "*Pause After Printing",
+                   "?Prints, then waits for a key", "=echo PAUSED-OUTPUT", "#END OF demo.MDF"});
 }
 
 bool MenuShown(const PtySession& s) {
@@ -52,12 +45,12 @@ bool MenuShown(const PtySession& s) {
 // The menu again after a selection ran: a fresh frame, with nothing of the
 // commands' output left over, and quiet so that the next key is taken.
 ::testing::AssertionResult WaitForMenuAgain(PtySession& s, std::string_view gone) {
-  const bool back = WaitUntil(s, [&](const PtySession& p) {
-    return MenuShown(p) && !ScreenHasText(p, gone);
-  });
+  const bool back =
+      WaitUntil(s, [&](const PtySession& p) { return MenuShown(p) && !ScreenHasText(p, gone); });
   if (!back || !WaitQuiet(s)) {
-    return ::testing::AssertionFailure() << "the menu did not come back ("
-                                         << DescribeEnd(s.status) << "):\n" << ScreenDump(s);
+    return ::testing::AssertionFailure()
+           << "the menu did not come back (" << DescribeEnd(s.status) << "):\n"
+           << ScreenDump(s);
   }
   return ::testing::AssertionSuccess();
 }
@@ -72,9 +65,12 @@ TEST(MenuLoop, RunsTheChosenCommandsAndComesBackUntilEsc) {
   // Enter on the highlighted first selection: its command prints, on the
   // terminal's normal screen, and the menu is shown again.
   SendBytes(s, "\r");
-  ASSERT_TRUE(WaitUntil(s, [](const PtySession& p) {
-    return p.transcript.find("HELLO-FROM-MENU") != std::string::npos;
-  })) << "the command's output never came:\n" << ScreenDump(s);
+  ASSERT_TRUE(WaitUntil(s,
+                        [](const PtySession& p) {
+                          return p.transcript.find("HELLO-FROM-MENU") != std::string::npos;
+                        }))
+      << "the command's output never came:\n"
+      << ScreenDump(s);
   const std::size_t hello = s.transcript.find("HELLO-FROM-MENU");
   EXPECT_FALSE(AltScreenAfter(s.transcript, hello)) << "the output went to the alternate screen";
   ASSERT_TRUE(WaitForMenuAgain(s, "HELLO-FROM-MENU"));
@@ -139,13 +135,15 @@ TEST(RunnerEnd, NotFoundMessageStaysOnTheScreen) {
 
 struct BatchFailure {
   const char* name;
-  bool directoryInTheWay;  // a directory named "{TEMP}.BAT"
-  int sizeLimitBlocks;     // the shell's file size limit; -1 none
-  int code;                // expected run-time error; 0: any
+  bool directoryInTheWay;         // a directory named "{TEMP}.BAT"
+  int sizeLimitBlocks;            // the shell's file size limit; -1 none
+  int code;                       // expected run-time error; 0: any
   std::vector<std::string> left;  // the directory afterwards
 };
 
-void PrintTo(const BatchFailure& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BatchFailure& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RunnerRuntimeError : public ::testing::TestWithParam<BatchFailure> {};
 
@@ -159,9 +157,9 @@ TEST_P(RunnerRuntimeError, IsShownAfterTheTerminalIsRestored) {
   std::vector<std::string> argv = {QIKPIK_PATH, "demo.MDF"};
   if (c.sizeLimitBlocks >= 0) {
     // The limit is inherited across exec.
-    argv.insert(argv.begin(), {"/bin/sh", "-c",
-                               "ulimit -f " + std::to_string(c.sizeLimitBlocks) +
-                                   " && exec \"$0\" \"$@\""});
+    argv.insert(argv.begin(),
+                {"/bin/sh", "-c",
+                 "ulimit -f " + std::to_string(c.sizeLimitBlocks) + " && exec \"$0\" \"$@\""});
   }
   PtySession s;
   ASSERT_TRUE(StartOnMenu(s, ProgramOptions(argv)));
@@ -175,8 +173,8 @@ TEST_P(RunnerRuntimeError, IsShownAfterTheTerminalIsRestored) {
   EXPECT_EQ(dir.Names(), c.left) << "what is left in the directory";
   const std::regex message("Runtime error ([0-9]+) at [^\r\n]*\\{TEMP\\}\\.BAT[^\r\n]*\\.");
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(s.transcript, m, message))
-      << DescribeEnd(s.status) << "\n" << TranscriptTail(s);
+  ASSERT_TRUE(std::regex_search(s.transcript, m, message)) << DescribeEnd(s.status) << "\n"
+                                                           << TranscriptTail(s);
   const int code = std::stoi(m[1]);
   EXPECT_NE(code, 0);
   EXPECT_TRUE(s.status.exited && s.status.code == code)
@@ -191,10 +189,9 @@ TEST_P(RunnerRuntimeError, IsShownAfterTheTerminalIsRestored) {
 
 INSTANTIATE_TEST_SUITE_P(
     BatchFile, RunnerRuntimeError,
-    ::testing::Values(
-        BatchFailure{"DirectoryInTheWay", true, -1, 0, {"demo.MDF", "{TEMP}.BAT"}},
-        // Not even the first line fits: a disk write error, not a signal.
-        BatchFailure{"FileSizeLimit", false, 0, 101, {"demo.MDF"}}),
+    ::testing::Values(BatchFailure{"DirectoryInTheWay", true, -1, 0, {"demo.MDF", "{TEMP}.BAT"}},
+                      // Not even the first line fits: a disk write error, not a signal.
+                      BatchFailure{"FileSizeLimit", false, 0, 101, {"demo.MDF"}}),
     [](const ::testing::TestParamInfo<BatchFailure>& p) { return std::string(p.param.name); });
 
 // The first screen as the runner draws it on the headless console, for the
@@ -220,7 +217,9 @@ struct FrameCase {
   std::vector<KeyCell> cells;  // checked by themselves, for a readable failure
 };
 
-void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FrameCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MenuFrame : public ::testing::TestWithParam<FrameCase> {};
 
@@ -254,30 +253,22 @@ TEST_P(MenuFrame, ArrivesAsDrawn) {
 // Palette indexes: light cyan 14, red 1, white 15, blue 4, light blue 12.
 INSTANTIATE_TEST_SUITE_P(
     Colours, MenuFrame,
-    ::testing::Values(
-        FrameCase{"Colour",
-                  false,
-                  ColourRule::Sixteen,
-                  {{1, 1, U'╒', 14, 0},
-                   {79, 24, U'╛', 14, 0},
-                   {1, 3, U'├', 14, 0},
-                   {5, 2, U' ', 15, 1},
-                   {75, 2, U' ', 15, 1},
-                   {66, 4, U'M', 4, 0},
-                   {71, 4, U'1', 12, 0}}},
-        FrameCase{"NoColor",
-                  true,
-                  ColourRule::Monochrome,
-                  {{1, 1, U'╒', kDefaultColor, kDefaultColor},
-                   {66, 4, U'M', kDefaultColor, kDefaultColor}}}),
+    ::testing::Values(FrameCase{"Colour",
+                                false,
+                                ColourRule::Sixteen,
+                                {{1, 1, U'╒', 14, 0},
+                                 {79, 24, U'╛', 14, 0},
+                                 {1, 3, U'├', 14, 0},
+                                 {5, 2, U' ', 15, 1},
+                                 {75, 2, U' ', 15, 1},
+                                 {66, 4, U'M', 4, 0},
+                                 {71, 4, U'1', 12, 0}}},
+                      FrameCase{"NoColor",
+                                true,
+                                ColourRule::Monochrome,
+                                {{1, 1, U'╒', kDefaultColor, kDefaultColor},
+                                 {66, 4, U'M', kDefaultColor, kDefaultColor}}}),
     [](const ::testing::TestParamInfo<FrameCase>& p) { return std::string(p.param.name); });
-
-struct SignalCase {
-  const char* name;
-  int signal;
-};
-
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class RunnerSignal : public ::testing::TestWithParam<SignalCase> {};
 
@@ -292,19 +283,12 @@ TEST_P(RunnerSignal, WhileWaitingRestoresTheTerminal) {
 
   SendSignal(s, c.signal);
   ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
-  EXPECT_TRUE(s.status.signaled ? s.status.signal == c.signal
-                                : s.status.exited && s.status.code == 128 + c.signal)
-      << DescribeEnd(s.status);
+  EXPECT_TRUE(EndedBy(s.status, c.signal)) << DescribeEnd(s.status);
   ExpectTerminalRestored(s);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"demo.MDF"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, RunnerSignal,
-                         ::testing::Values(SignalCase{"Sigterm", SIGTERM},
-                                           SignalCase{"Sighup", SIGHUP},
-                                           SignalCase{"Sigint", SIGINT}),
-                         [](const ::testing::TestParamInfo<SignalCase>& p) {
-                           return std::string(p.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, RunnerSignal, ::testing::ValuesIn(kEndingSignals),
+                         SignalCaseName);
 
 }  // namespace
