@@ -105,7 +105,8 @@ std::string ProgramBeside(const char* name) {
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return name;
-  return (std::filesystem::path(std::string(self, static_cast<std::size_t>(n))).parent_path()
+  return (std::filesystem::path(std::string(self, static_cast<std::size_t>(n)))
+              .parent_path()
               .parent_path() /
           "bin" / name)
       .string();

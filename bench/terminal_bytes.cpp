@@ -2,6 +2,8 @@
 // a busy screen, a change of 60 cells, a one-cell clock tick and a frame
 // with no change (which must be 0). The backend writes to a pseudo-terminal
 // whose other side counts what arrives.
+#include <langinfo.h>
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -13,8 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
-#include <poll.h>
 #include <string>
 #include <thread>
 
@@ -148,10 +148,11 @@ void Measure(const char* term) {
 
     backend->Shutdown();
     const long leaving = counter.Take();
-    std::printf("%-16s opening %5ld  full frame %5ld  60 cells %4ld  1 cell %3ld  "
-                "no change %ld  leaving %ld%s\n",
-                term, opening, first, sixty, tick, none, leaving,
-                none != 0 ? "  <-- an unchanged frame sent bytes" : "");
+    std::printf(
+        "%-16s opening %5ld  full frame %5ld  60 cells %4ld  1 cell %3ld  "
+        "no change %ld  leaving %ld%s\n",
+        term, opening, first, sixty, tick, none, leaving,
+        none != 0 ? "  <-- an unchanged frame sent bytes" : "");
   }
   backend.reset();
   close(slave);

@@ -113,4 +113,6 @@ bool FileExists(const std::string& name) {
   return writable;
 }
 
-int DigitValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
+int DigitValue(char c) {
+  return c >= '0' && c <= '9' ? c - '0' : 0;
+}

@@ -35,9 +35,15 @@ constexpr ScreenBuffer BlankScreenBuffer() {
   return b;
 }
 
-constexpr std::uint8_t AttrForeground(std::uint8_t attr) { return attr & 0x0F; }
-constexpr std::uint8_t AttrBackground(std::uint8_t attr) { return (attr >> 4) & 0x07; }
-constexpr bool AttrBlink(std::uint8_t attr) { return (attr & 0x80) != 0; }
+constexpr std::uint8_t AttrForeground(std::uint8_t attr) {
+  return attr & 0x0F;
+}
+constexpr std::uint8_t AttrBackground(std::uint8_t attr) {
+  return (attr >> 4) & 0x07;
+}
+constexpr bool AttrBlink(std::uint8_t attr) {
+  return (attr & 0x80) != 0;
+}
 constexpr std::uint8_t MakeAttr(int foreground, int background, bool blink = false) {
   return static_cast<std::uint8_t>((foreground & 0x0F) | ((background & 0x07) << 4) |
                                    (blink ? 0x80 : 0));

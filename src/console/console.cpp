@@ -6,7 +6,9 @@
 
 namespace {
 
-void MarkDirty(Console& con) { con.dirty = true; }
+void MarkDirty(Console& con) {
+  con.dirty = true;
+}
 
 void BlankRow(Console& con, int row, int fromColumn, int toColumn) {
   for (int c = fromColumn; c <= toColumn; ++c) con.screen.at(c, row) = Cell{' ', con.attr};
@@ -52,10 +54,18 @@ void GotoXY(Console& con, int column, int row) {
   con.y = con.top + row - 1;
 }
 
-int WhereX(const Console& con) { return con.x - con.left + 1; }
-int WhereY(const Console& con) { return con.y - con.top + 1; }
-int WindowWidth(const Console& con) { return con.right - con.left + 1; }
-int WindowHeight(const Console& con) { return con.bottom - con.top + 1; }
+int WhereX(const Console& con) {
+  return con.x - con.left + 1;
+}
+int WhereY(const Console& con) {
+  return con.y - con.top + 1;
+}
+int WindowWidth(const Console& con) {
+  return con.right - con.left + 1;
+}
+int WindowHeight(const Console& con) {
+  return con.bottom - con.top + 1;
+}
 
 void ClrScr(Console& con) {
   for (int r = con.top; r <= con.bottom; ++r) BlankRow(con, r, con.left, con.right);
@@ -63,14 +73,18 @@ void ClrScr(Console& con) {
   con.y = con.top;
 }
 
-void ClrEol(Console& con) { BlankRow(con, con.y, con.x, con.right); }
+void ClrEol(Console& con) {
+  BlankRow(con, con.y, con.x, con.right);
+}
 
 void InsLine(Console& con) {
   for (int r = con.bottom; r > con.y; --r) CopyRow(con, r - 1, r);
   BlankRow(con, con.y, con.left, con.right);
 }
 
-void DelLine(Console& con) { ScrollUpFrom(con, con.y); }
+void DelLine(Console& con) {
+  ScrollUpFrom(con, con.y);
+}
 
 void TextColor(Console& con, int color) {
   con.attr = static_cast<std::uint8_t>((con.attr & 0x70) | (color & 0x8F));

@@ -49,20 +49,20 @@ constexpr std::array<std::pair<char32_t, std::uint8_t>, 255> kReverse = [] {
   return table;
 }();
 
-static_assert(std::adjacent_find(kReverse.begin(), kReverse.end(), [](auto a, auto b) {
-                return a.first == b.first;
-              }) == kReverse.end(),
+static_assert(std::adjacent_find(kReverse.begin(), kReverse.end(),
+                                 [](auto a, auto b) { return a.first == b.first; }) ==
+                  kReverse.end(),
               "two codes share a glyph");
 
 // Plain ASCII stand-ins, one per code.
 constexpr std::string_view kAscii =
-    " oo****oooomfdd*><|!PS_|^v><L-^v"  // 0x00-0x1F
+    " oo****oooomfdd*><|!PS_|^v><L-^v"   // 0x00-0x1F
     " !\"#$%&'()*+,-./0123456789:;<=>?"  // 0x20-0x3F
     "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"  // 0x40-0x5F
-    "`abcdefghijklmnopqrstuvwxyz{|}~^"  // 0x60-0x7F
-    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"  // 0x80-0x9F
-    "aiounNao?--24!<>################"  // 0xA0-0xBF
-    "################################"  // 0xC0-0xDF (box codes take their role's)
+    "`abcdefghijklmnopqrstuvwxyz{|}~^"   // 0x60-0x7F
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"   // 0x80-0x9F
+    "aiounNao?--24!<>################"   // 0xA0-0xBF
+    "################################"   // 0xC0-0xDF (box codes take their role's)
     "aBGpSsmtFTOd8fen=+><||/~o..vn2# ";  // 0xE0-0xFF
 static_assert(kAscii.size() == 256);
 
@@ -105,13 +105,25 @@ constexpr std::array<LineRole, 256> kRoles = [] {
 // The ASCII stand-in of a line role, so that a box still looks like a box.
 constexpr char RoleAscii(LineRole role, char fallback) {
   switch (role) {
-    case LineRole::Horizontal: return '-';
-    case LineRole::Vertical: return '|';
-    case LineRole::UpperLeft: case LineRole::UpperRight: case LineRole::LowerLeft:
-    case LineRole::LowerRight: case LineRole::TeeRight: case LineRole::TeeLeft:
-    case LineRole::TeeDown: case LineRole::TeeUp: case LineRole::Cross: return '+';
-    case LineRole::Shade: case LineRole::Block: return '#';
-    default: return fallback;
+    case LineRole::Horizontal:
+      return '-';
+    case LineRole::Vertical:
+      return '|';
+    case LineRole::UpperLeft:
+    case LineRole::UpperRight:
+    case LineRole::LowerLeft:
+    case LineRole::LowerRight:
+    case LineRole::TeeRight:
+    case LineRole::TeeLeft:
+    case LineRole::TeeDown:
+    case LineRole::TeeUp:
+    case LineRole::Cross:
+      return '+';
+    case LineRole::Shade:
+    case LineRole::Block:
+      return '#';
+    default:
+      return fallback;
   }
 }
 

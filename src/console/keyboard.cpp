@@ -1,8 +1,9 @@
 // Keyboard, pointer reports and pauses: everything the console learns from
 // its backend passes through TakeEvent.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "console/console.h"
 

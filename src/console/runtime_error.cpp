@@ -27,7 +27,9 @@ void StopOnOutOfMemory(Console& con) {
   std::set_new_handler(&OnOutOfMemory);
 }
 
-void SetRuntimeErrorSink(void (*sink)(std::string_view message)) { g_sink = sink; }
+void SetRuntimeErrorSink(void (*sink)(std::string_view message)) {
+  g_sink = sink;
+}
 
 void RuntimeError(Console& con, int code, std::string_view place) {
   // Nothing is cleaned up: whatever reached the disk stays as it is.

@@ -35,7 +35,8 @@ std::string DumpScreen(const ScreenBuffer& screen, int firstRow, int lastRow,
     }
     out += "\n";
     if (cursor && cursor->row == row) {
-      out += "" + std::string(cursor->column + 2, ' ') + "^" + (cursor->visible ? "" : " (hidden)") + "\n";
+      out += "" + std::string(cursor->column + 2, ' ') + "^" +
+             (cursor->visible ? "" : " (hidden)") + "\n";
     }
   }
   return out;

@@ -1,6 +1,8 @@
 #include "console/video.h"
 
-bool IsColorDisplay(Console& con) { return con.backend && con.backend->ColorDisplay(); }
+bool IsColorDisplay(Console& con) {
+  return con.backend && con.backend->ColorDisplay();
+}
 
 void NormalVideo(Console& con) {
   TextColor(con, IsColorDisplay(con) ? 3 : 7);
@@ -26,4 +28,6 @@ void RestoreScreen(Console& con, int left, int top, int right, int bottom) {
   GotoXY(con, con.saveSlot.column, con.saveSlot.row);
 }
 
-void HideCursor(Console& con, bool hide) { con.cursorHidden = hide; }
+void HideCursor(Console& con, bool hide) {
+  con.cursorHidden = hide;
+}

@@ -12,7 +12,7 @@
 
 // One line of the definition file.
 struct LineNode {
-  std::string text;       // the line without its first character
+  std::string text;           // the line without its first character
   std::uint8_t prefix = '.';  // the first character
   bool noPrefix = false;      // an empty line of the file: it had no first character
   std::string_view label;     // always 10 characters

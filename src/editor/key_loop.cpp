@@ -36,7 +36,9 @@ Key ReadEditorKey(Console& con) {
   return {ReadKey(con), true};
 }
 
-void Beep(Console& con) { WriteChar(con, 7); }
+void Beep(Console& con) {
+  WriteChar(con, 7);
+}
 
 void RedrawField(Console& con, const std::string& text) {
   const int x = WhereX(con);

@@ -21,13 +21,19 @@ void SetColor(Console& con, int color) {
   TextBackground(con, 0);
 }
 
-int CursorRow(const Editor& editor) { return WhereY(editor.con); }
+int CursorRow(const Editor& editor) {
+  return WhereY(editor.con);
+}
 
-void GoRow(Editor& editor, int row) { GotoXY(editor.con, 1, row); }
+void GoRow(Editor& editor, int row) {
+  GotoXY(editor.con, 1, row);
+}
 
 // The cell shown for a prefix; an empty line of the file has none (and a
 // NUL shows as a blank as well).
-std::uint8_t PrefixCell(std::uint8_t prefix) { return prefix == 0 ? ' ' : prefix; }
+std::uint8_t PrefixCell(std::uint8_t prefix) {
+  return prefix == 0 ? ' ' : prefix;
+}
 
 void PutPrefix(Editor& editor, std::uint8_t prefix) {
   GotoXY(editor.con, kPrefixColumn, CursorRow(editor));
@@ -78,7 +84,9 @@ LineNode* NewLineNode(Editor& editor) {
   }
 }
 
-void MarkNodePool(Editor& editor) { editor.pool.mark = editor.pool.nodes.size(); }
+void MarkNodePool(Editor& editor) {
+  editor.pool.mark = editor.pool.nodes.size();
+}
 
 void ReleaseNodePool(Editor& editor) {
   auto& nodes = editor.pool.nodes;

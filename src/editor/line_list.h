@@ -15,7 +15,6 @@ void MarkNodePool(Editor& editor);
 void ReleaseNodePool(Editor& editor);
 std::string_view LabelForPrefix(std::uint8_t prefix);
 
-
 void LoadLines(Editor& editor);
 // LoadLines, then the first page with the first line current on row 1.
 void LoadAndShowFirstPage(Editor& editor);

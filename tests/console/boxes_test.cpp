@@ -1,14 +1,14 @@
 // Centred text, boxes, framed windows, the Yes/No answer and the file test.
-#include <gtest/gtest.h>
+#include "console/boxes.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 
-#include "console/boxes.h"
 #include "support/console_fixture.h"
 
 namespace {
@@ -158,7 +158,7 @@ TEST(AskYesNo, BeepsAtOtherKeysAndAtBothCodesOfAnExtendedKey) {
   h.backend.PushKey(13);
   h.backend.PushKey(27);
   h.backend.PushKey('7');
-  h.backend.PushExtended(59);  // F1
+  h.backend.PushExtended(59);   // F1
   h.backend.PushExtended('N');  // an extended key whose scan code reads as N
   h.backend.PushExtended('y');
   h.backend.PushKey('n');

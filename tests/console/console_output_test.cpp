@@ -93,7 +93,7 @@ TEST(ConsoleOutput, AllBytesShowAsCharactersExceptTheFourControlCodes) {
   }
   EXPECT_EQ(h.Screen().at(1, 1).ch, 0);
   EXPECT_EQ(h.Screen().at(7, 1).ch, 6);
-  EXPECT_EQ(h.Screen().at(8, 1).ch, 9);  // 7 and 8 took no cell
+  EXPECT_EQ(h.Screen().at(8, 1).ch, 9);     // 7 and 8 took no cell
   EXPECT_EQ(h.Screen().at(12, 4).ch, 255);  // 252 cells in all
 }
 

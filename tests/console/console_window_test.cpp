@@ -13,7 +13,7 @@ TEST(ConsoleWindow, InvalidRectanglesAreIgnored) {
   const Rect cases[] = {
       {10, 5, 9, 6},   // right edge left of the left edge
       {10, 6, 20, 5},  // bottom above top
-      {0, 1, 10, 10},  {1, 0, 10, 10}, {1, 1, 81, 25}, {1, 1, 80, 26},
+      {0, 1, 10, 10}, {1, 0, 10, 10}, {1, 1, 81, 25}, {1, 1, 80, 26},
   };
   for (const Rect& r : cases) {
     HeadlessConsole h;

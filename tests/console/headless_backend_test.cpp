@@ -1,18 +1,18 @@
 // The scripted backend the other tests stand on: event timing and the clock.
+#include "console/headless/headless_backend.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
-
-#include "console/headless/headless_backend.h"
 
 namespace {
 
 TEST(HeadlessBackend, EventsArriveInOrderAtTheirTimes) {
   HeadlessBackend b;
-  b.PushKey('a');       // due at 10
-  b.PushKey('b', 0);    // together with a
+  b.PushKey('a');     // due at 10
+  b.PushKey('b', 0);  // together with a
   b.PushIdle(1000);
-  b.PushKey('c');       // due at 1020
+  b.PushKey('c');  // due at 1020
   InputEvent e;
   EXPECT_TRUE(b.WaitEvent(0, e) == false);
   EXPECT_TRUE(b.WaitEvent(-1, e));

@@ -1,7 +1,8 @@
 // The run-time error stop: terminal restored first, then the message, then the code.
+#include "console/runtime_error.h"
+
 #include <gtest/gtest.h>
 
-#include "console/runtime_error.h"
 #include "support/console_fixture.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // Colour test, the two standard colour settings, the saved screen, the cursor.
+#include "console/video.h"
+
 #include <gtest/gtest.h>
 
-#include "console/video.h"
 #include "support/console_fixture.h"
 
 namespace {

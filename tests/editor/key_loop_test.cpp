@@ -1,29 +1,34 @@
 // The key loop and the in-place line editor, driven by scripted keys. A run
 // ends when the script does (the headless console then ends the program), so
 // the screen shows the state the last key left.
+#include "editor/key_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "console/video.h"
-#include "editor/key_loop.h"
 #include "editor/line_list.h"
 #include "line_list_fixture.h"
 
 namespace {
 
-constexpr std::uint8_t kF1 = 59, kF2 = 60, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73,
-                       kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82,
-                       kDel = 83, kAltD = 32;
+constexpr std::uint8_t kF1 = 59, kF2 = 60, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75,
+                       kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83,
+                       kAltD = 32;
 constexpr int kScriptEnded = 128 + 1;  // the headless console's SIGHUP
 
 struct Key {
   std::uint8_t code;
   bool extended;
 };
-Key K(char c) { return {static_cast<std::uint8_t>(c), false}; }
-Key X(std::uint8_t scan) { return {scan, true}; }
+Key K(char c) {
+  return {static_cast<std::uint8_t>(c), false};
+}
+Key X(std::uint8_t scan) {
+  return {scan, true};
+}
 
 void Push(ListScreen& s, const std::vector<Key>& keys) {
   for (const Key& k : keys) {
@@ -39,8 +44,12 @@ void RunLoop(ListScreen& s) {
   EXPECT_EQ(ExpectProgramExit([&] { EditorKeyLoop(s.editor); }), kScriptEnded);
 }
 
-int ScreenRow(int r) { return 4 + r; }
-std::uint8_t Reverse(ListScreen& s) { return IsColorDisplay(s.h.con) ? 0x71 : 0x70; }
+int ScreenRow(int r) {
+  return 4 + r;
+}
+std::uint8_t Reverse(ListScreen& s) {
+  return IsColorDisplay(s.h.con) ? 0x71 : 0x70;
+}
 
 // The field on list row r: the text then blanks to column 79, reverse video,
 // the block cursor on field column `column`.
@@ -213,20 +222,27 @@ TEST(EditLine, FieldKeys) {
       {"the field opens on column 1", "abc", {}, "abc", 1, 0},
       {"Backspace at column 1 does nothing", "abc", {K('\b')}, "abc", 1, 0},
       {"Backspace deletes before the cursor", "abc", {X(kRight), X(kRight), K('\b')}, "ac", 2, 0},
-      {"Right stops one column behind the text", "ab", {X(kRight), X(kRight), X(kRight)}, "ab",
-       3, 1},
+      {"Right stops one column behind the text",
+       "ab",
+       {X(kRight), X(kRight), X(kRight)},
+       "ab",
+       3,
+       1},
       {"Right on an empty text beeps", "", {X(kRight)}, "", 1, 1},
       {"Left moves back", "abc", {X(kRight), X(kRight), X(kLeft)}, "abc", 2, 0},
       {"typing replaces, then appends", "ab", {K('X'), K('Y'), K('Z')}, "XYZ", 4, 0},
       {"Del takes the character at the cursor", "abc", {X(kDel)}, "bc", 1, 0},
       {"Del behind the text does nothing", "ab", {X(kRight), X(kRight), X(kDel)}, "ab", 3, 0},
-      {"Ins opens a space and stays on the character", "abc", {X(kRight), X(kIns)}, "a bc", 3,
-       0},
+      {"Ins opens a space and stays on the character", "abc", {X(kRight), X(kIns)}, "a bc", 3, 0},
       {"Ins on 60 characters makes 61", x60, {X(kIns)}, " " + x60, 2, 0},
       {"Ins on 61 characters beeps", x61, {X(kIns)}, x61, 1, 1},
       {"typing reaches column 61; column 62 beeps", "", type62, x61, 62, 1},
-      {"control characters are taken and shown as glyphs", "",
-       {K('\x01'), K('\x07'), K('\x0A'), K('\x09'), K('\x7F')}, "\x01\x07\x0A\x09\x7F", 6, 0},
+      {"control characters are taken and shown as glyphs",
+       "",
+       {K('\x01'), K('\x07'), K('\x0A'), K('\x09'), K('\x7F')},
+       "\x01\x07\x0A\x09\x7F",
+       6,
+       0},
       {"1Ah, which ends a file when read, beeps", "ab", {K('\x1A'), K('X')}, "Xb", 2, 1},
       {"other extended keys do nothing", "ab", {X(kF2), X('.'), X(kAltD)}, "ab", 1, 0},
   };

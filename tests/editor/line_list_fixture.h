@@ -89,7 +89,5 @@ inline void ExpectWindowAsRedrawn(ListScreen& s, const LineNode* top, int row) {
   for (int r = 5; r <= 23; ++r) {
     for (int c = 3; c <= 79; ++c) same = same && got.at(c, r) == want.at(c, r);
   }
-  EXPECT_TRUE(same) << "got:\n"
-                    << DumpScreen(got, 5, 23) << "want:\n"
-                    << DumpScreen(want, 5, 23);
+  EXPECT_TRUE(same) << "got:\n" << DumpScreen(got, 5, 23) << "want:\n" << DumpScreen(want, 5, 23);
 }

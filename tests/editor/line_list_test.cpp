@@ -1,5 +1,7 @@
 // The line list: loading, the cells of a line and an empty row, the mark, and
 // the row arithmetic of moving, inserting and deleting with one-row scrolling.
+#include "editor/line_list.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "console/runtime_error.h"
-#include "editor/line_list.h"
 #include "format/temp_dir.h"
 #include "line_list_fixture.h"
 
@@ -31,12 +32,18 @@ constexpr std::uint8_t kBar = 179;
 constexpr int kListTopRow = 5;
 
 std::string g_error;
-void CaptureError(std::string_view message) { g_error.assign(message); }
+void CaptureError(std::string_view message) {
+  g_error.assign(message);
+}
 
-std::uint8_t Black(int color) { return MakeAttr(color, 0); }
+std::uint8_t Black(int color) {
+  return MakeAttr(color, 0);
+}
 
 // Screen row of list row r.
-int ScreenRow(int r) { return kListTopRow + r - 1; }
+int ScreenRow(int r) {
+  return kListTopRow + r - 1;
+}
 
 void FillWindowArea(ListScreen& s, Cell with) {
   for (int row = 5; row <= 23; ++row) {
@@ -55,7 +62,9 @@ void ExpectCells(ListScreen& s, int col, int row, const std::string& text, std::
   }
 }
 
-std::string Bar() { return std::string(1, static_cast<char>(kBar)); }
+std::string Bar() {
+  return std::string(1, static_cast<char>(kBar));
+}
 
 // --- drawing ------------------------------------------------------------------
 
@@ -96,8 +105,12 @@ TEST(DrawLine, WhatEachKindOfLineShows) {
       {"unrecognised first character", "Xabc", "??????????", "X", "abc"},
       {"line feed as first character", "\nabc", "??????????", "\n", "abc"},
       {"61-character text shows 60", "." + sixtyOne, "Comment   ", ".", std::string(60, 'x')},
-      {"control codes show as glyphs", ">a\x07\x08\x0A\x0D\x1B" "b", "Output Msg", ">",
-       "a\x07\x08\x0A\x0D\x1B" "b"},
+      {"control codes show as glyphs",
+       ">a\x07\x08\x0A\x0D\x1B"
+       "b",
+       "Output Msg", ">",
+       "a\x07\x08\x0A\x0D\x1B"
+       "b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,8 +226,7 @@ TEST(LineListMoves, RowArithmetic) {
       {"PgUp on the first page", 30, 1, 7, PageUp, "line 1", "line 1", 1, 30, "line 1"},
       {"PgUp a whole page keeps the row", 100, 40, 5, PageUp, "line 21", "line 25", 5, 100,
        "line 1"},
-      {"PgDn from row 10 of 25 lines", 25, 1, 10, PageDown, "line 20", "line 25", 6, 25,
-       "line 1"},
+      {"PgDn from row 10 of 25 lines", 25, 1, 10, PageDown, "line 20", "line 25", 6, 25, "line 1"},
       {"PgDn a whole page keeps the row", 100, 1, 10, PageDown, "line 20", "line 29", 10, 100,
        "line 1"},
       {"PgDn can leave only the last line", 20, 1, 1, PageDown, "line 20", "line 20", 1, 20,
@@ -222,12 +234,11 @@ TEST(LineListMoves, RowArithmetic) {
       {"PgDn on the last line", 25, 25, 1, PageDown, "line 25", "line 25", 1, 25, "line 1"},
       {"Ins on the first line", 10, 1, 1, InsertLine, "", "", 1, 11, ""},
       {"Ins in the page", 10, 1, 4, InsertLine, "line 1", "", 4, 11, "line 1"},
-      {"Ins on row 19 pushes that line off", 30, 1, 19, InsertLine, "line 1", "", 19, 31,
-       "line 1"},
+      {"Ins on row 19 pushes that line off", 30, 1, 19, InsertLine, "line 1", "", 19, 31, "line 1"},
       {"Del on the first line", 25, 1, 1, DeleteLine, "line 2", "line 2", 1, 24, "line 2"},
       {"Del inside a short list", 5, 1, 2, DeleteLine, "line 1", "line 3", 2, 4, "line 1"},
-      {"Del inside a long list brings a line onto row 19", 30, 1, 3, DeleteLine, "line 1",
-       "line 4", 3, 29, "line 1"},
+      {"Del inside a long list brings a line onto row 19", 30, 1, 3, DeleteLine, "line 1", "line 4",
+       3, 29, "line 1"},
       {"Del on row 19 with more lines", 30, 1, 19, DeleteLine, "line 1", "line 20", 19, 29,
        "line 1"},
       {"Del on the last line on row 1", 25, 25, 1, DeleteLine, "line 24", "line 24", 1, 24,
@@ -327,11 +338,15 @@ TEST(LoadLines, PrefixTextAndLabelPerLine) {
         {'-', "y", "Execute   "}}},
       {"an empty file gives one empty comment line", "", {{'.', "", "Comment   "}}},
       {"a file of one empty line keeps it empty", "\r\n", {{0, "", "??????????"}}},
-      {"the text is cut to 60 characters", "." + std::string(300, 'a') + "\r\n#end",
+      {"the text is cut to 60 characters",
+       "." + std::string(300, 'a') + "\r\n#end",
        {{'.', std::string(60, 'a'), "Comment   "}, {'#', "end", "End of MDF"}}},
       {"the rule line fits exactly", "." + dots + "\r\n", {{'.', dots, "Comment   "}}},
       {"a lone line feed is a character", ">a\nb\r\n", {{'>', "a\nb", "Output Msg"}}},
-      {"1Ah ends the file", "=a\r\n\x1A" "=b\r\n", {{'=', "a", "Exec/Pause"}}},
+      {"1Ah ends the file",
+       "=a\r\n\x1A"
+       "=b\r\n",
+       {{'=', "a", "Exec/Pause"}}},
   };
   TempDir dir;
   for (const Case& c : cases) {

@@ -1,8 +1,7 @@
 // The harness itself, against /bin/sh: if these fail, the program tests
 // below would report faults that are not there.
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "pty_harness.h"
 
@@ -49,8 +48,9 @@ PtyOptions Shell(const std::string& script) {
 
 TEST(PtyHarness, ReadsGlyphsColoursAndAttributesBack) {
   PtySession s;
-  ASSERT_TRUE(StartPty(s, Shell("printf '\\033[2;5H\\033[31;44mA\\033[0;1;5;7mB\\033[0;38;5;200;"
-                               "48;5;17m\\342\\226\\222\\033[0m'; printf '\\033[?25l'"),
+  ASSERT_TRUE(StartPty(s,
+                       Shell("printf '\\033[2;5H\\033[31;44mA\\033[0;1;5;7mB\\033[0;38;5;200;"
+                             "48;5;17m\\342\\226\\222\\033[0m'; printf '\\033[?25l'"),
                        nullptr));
   ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
   const ScreenCell a = CellAt(s, 5, 2);
@@ -113,8 +113,9 @@ TEST(PtyHarness, CollectsExitCodesAndSignals) {
 
 TEST(PtyHarness, OutputWrittenJustBeforeTheEndIsNotLost) {
   PtySession s;
-  ASSERT_TRUE(StartPty(s, Shell("i=0; while [ $i -lt 300 ]; do echo line$i; i=$((i+1)); done; "
-                               "printf LAST"),
+  ASSERT_TRUE(StartPty(s,
+                       Shell("i=0; while [ $i -lt 300 ]; do echo line$i; i=$((i+1)); done; "
+                             "printf LAST"),
                        nullptr));
   ASSERT_TRUE(WaitExit(s));
   EXPECT_EQ(RowText(s, 25), "LAST") << ScreenDump(s);
@@ -122,8 +123,9 @@ TEST(PtyHarness, OutputWrittenJustBeforeTheEndIsNotLost) {
 
 TEST(PtyHarness, SignalsReachTheChild) {
   PtySession s;
-  ASSERT_TRUE(StartPty(s, Shell("trap 'echo GOT-USR1; exit 7' USR1; echo READY; "
-                               "while :; do sleep 0.05; done"),
+  ASSERT_TRUE(StartPty(s,
+                       Shell("trap 'echo GOT-USR1; exit 7' USR1; echo READY; "
+                             "while :; do sleep 0.05; done"),
                        nullptr));
   ASSERT_TRUE(WaitForText(s, "READY"));
   SendSignal(s, SIGUSR1);

@@ -2,7 +2,9 @@
 
 namespace {
 
-bool IsParameterByte(char c) { return (c >= '0' && c <= '9') || c == ';'; }
+bool IsParameterByte(char c) {
+  return (c >= '0' && c <= '9') || c == ';';
+}
 
 // pending holds "\e[?" and parameters; `final` is 'h' or 'l'.
 void EmitSplit(PrivateModeFilter& filter, char final, std::string& out) {

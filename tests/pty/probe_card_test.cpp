@@ -22,7 +22,9 @@ struct CardCase {
   ColourRule rule;
 };
 
-void PrintTo(const CardCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CardCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ProbeCard : public ::testing::TestWithParam<CardCase> {};
 
@@ -59,7 +61,9 @@ struct CursorCase {
   const char* normal;  // what puts the terminal's own cursor back
 };
 
-void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.term; }
+void PrintTo(const CursorCase& c, std::ostream* os) {
+  *os << c.term;
+}
 
 // The block was the last cursor shape asked for in the transcript so far.
 bool BlockInForce(const std::string& transcript, const CursorCase& c) {

@@ -1,8 +1,7 @@
 // However the program ends, the terminal is left as it was found, and what
 // was on the screen stays there.
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "e2e_fixture.h"
 #include "probe_fixture.h"
@@ -16,8 +15,8 @@ struct EndCase {
   const char* name;
   std::vector<std::string> args;
   Ending how;
-  int signal;        // for Ending::Signal
-  int exitCode;      // expected code when it exits
+  int signal;           // for Ending::Signal
+  int exitCode;         // expected code when it exits
   bool mayDieOfSignal;  // dying of `signal` counts as well as exit 128+signal
 };
 
@@ -31,7 +30,9 @@ void ExpectEndedAs(const PtySession& s, const EndCase& c) {
   EXPECT_EQ(s.status.code, c.exitCode);
 }
 
-void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ProbeEnd : public ::testing::TestWithParam<EndCase> {};
 
@@ -70,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, ProbeEnd,
     ::testing::Values(EndCase{"Normal", {}, Ending::Key, 0, 0, false},
                       EndCase{"ExitCode", {"--exit-code", "3"}, Ending::Key, 0, 3, false},
-                      EndCase{"RuntimeError", {"--runtime-error", "101"}, Ending::Key, 0, 101,
-                              false},
+                      EndCase{
+                          "RuntimeError", {"--runtime-error", "101"}, Ending::Key, 0, 101, false},
                       EndCase{"Sigterm", {}, Ending::Signal, SIGTERM, 128 + SIGTERM, true},
                       EndCase{"Sighup", {}, Ending::Signal, SIGHUP, 128 + SIGHUP, true},
                       EndCase{"Sigint", {}, Ending::Signal, SIGINT, 128 + SIGINT, true}),

@@ -35,9 +35,12 @@ PtyOptions ProbeOptions(const ProbeRun& run) {
   PtyOptions o;
   o.argv = {CONSOLE_PROBE_PATH};
   o.argv.insert(o.argv.end(), run.args.begin(), run.args.end());
-  o.env = {{"TERM", run.term}, {"LC_ALL", run.locale}, {"LANG", std::nullopt},
+  o.env = {{"TERM", run.term},
+           {"LC_ALL", run.locale},
+           {"LANG", std::nullopt},
            {"NO_COLOR", run.noColor ? std::optional<std::string>("1") : std::nullopt},
-           {"ESCDELAY", std::nullopt}, {"TMUX", std::nullopt}};
+           {"ESCDELAY", std::nullopt},
+           {"TMUX", std::nullopt}};
   return o;
 }
 

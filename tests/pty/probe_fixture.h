@@ -44,9 +44,8 @@ int AnsiColor(int pcColor);
 // cells of rows firstRow..lastRow, one line each, at most `limit`; empty when
 // they agree. `scrolled` rows up: expected row r is looked for on row r - scrolled.
 std::vector<std::string> CompareScreen(const PtySession& s, const ScreenBuffer& expected,
-                                       ColourRule rule, int firstRow = 1,
-                                       int lastRow = kScreenRows, std::size_t limit = 20,
-                                       int scrolled = 0);
+                                       ColourRule rule, int firstRow = 1, int lastRow = kScreenRows,
+                                       std::size_t limit = 20, int scrolled = 0);
 std::string Join(const std::vector<std::string>& lines);
 
 // The n and codes of the probe's "KEY n: codes" row; n is -1 if unreadable.

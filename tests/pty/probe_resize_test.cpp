@@ -1,8 +1,7 @@
 // A terminal smaller than 80x25 shows a plain message instead of a cut-off
 // screen; made large enough again, it shows the whole screen once more.
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "e2e_fixture.h"
 #include "probe_fixture.h"
@@ -31,8 +30,8 @@ TEST(ProbeResize, TooSmallShowsAMessageAndLargeEnoughRepaints) {
   const SizeCase tooSmall[] = {{24, 80}, {25, 79}, {10, 40}};
   for (const SizeCase& size : tooSmall) {
     ResizePty(s, size.rows, size.columns);
-    EXPECT_TRUE(WaitUntil(s, ShowsMessageOnly))
-        << size.rows << "x" << size.columns << ":\n" << ScreenDump(s);
+    EXPECT_TRUE(WaitUntil(s, ShowsMessageOnly)) << size.rows << "x" << size.columns << ":\n"
+                                                << ScreenDump(s);
     ResizePty(s, kScreenRows, kScreenColumns);
     EXPECT_TRUE(WaitUntil(s, [&](const PtySession& p) { return CardShown(p, card); }))
         << "after " << size.rows << "x" << size.columns << ":\n"

@@ -47,7 +47,7 @@ struct PtySession {
 
   int master = -1;
   int pid = -1;
-  int pidfd = -1;      // for waiting on the child without polling
+  int pidfd = -1;       // for waiting on the child without polling
   bool hungUp = false;  // the slave side closed (EIO): no more output
   ExitStatus status;
   // Settings of the pty before the child started.
@@ -91,17 +91,21 @@ bool WaitExit(PtySession& s, int deadlineMs = kDeadlineMs);
 inline ScreenCell CellAt(const PtySession& s, int column, int row) {
   return VtCell(s.vt, column, row);
 }
-inline CursorState Cursor(const PtySession& s) { return VtCursor(s.vt); }
+inline CursorState Cursor(const PtySession& s) {
+  return VtCursor(s.vt);
+}
 std::string RowText(const PtySession& s, int row);  // UTF-8, trailing blanks cut
 bool ScreenHasText(const PtySession& s, std::string_view text);
-inline std::string ScreenDump(const PtySession& s) { return VtDump(s.vt); }
+inline std::string ScreenDump(const PtySession& s) {
+  return VtDump(s.vt);
+}
 // The last `bytes` bytes the child wrote, escapes made visible.
 std::string TranscriptTail(const PtySession& s, std::size_t bytes = 400);
 
 // Terminal modes as the program left them (from the private-mode record).
 struct TerminalModes {
-  bool cursorVisible = true;  // ?25
-  bool altScreen = false;     // ?47, ?1047, ?1049
+  bool cursorVisible = true;    // ?25
+  bool altScreen = false;       // ?47, ?1047, ?1049
   bool mouseReporting = false;  // ?9, ?1000, ?1002, ?1003
   bool sgrMouse = false;        // ?1006
   bool appCursorKeys = false;   // ?1

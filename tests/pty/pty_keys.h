@@ -5,9 +5,30 @@
 #include <string>
 
 enum class TermKey {
-  Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
-  Esc, Enter, Backspace, Tab,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PgUp,
+  PgDn,
+  Ins,
+  Del,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  Esc,
+  Enter,
+  Backspace,
+  Tab,
 };
 
 // The normal (CSI) form; cursor keys and Home/End also have the SS3 form that

@@ -103,8 +103,9 @@ std::int64_t NowMs() {
 std::string Describe(const TermiosSnapshot& t) {
   if (!t.valid) return "(no termios)";
   char head[160];
-  std::snprintf(head, sizeof head, "iflag=%#x oflag=%#x cflag=%#x lflag=%#x ispeed=%u ospeed=%u cc=",
-                t.iflag, t.oflag, t.cflag, t.lflag, t.ispeed, t.ospeed);
+  std::snprintf(head, sizeof head,
+                "iflag=%#x oflag=%#x cflag=%#x lflag=%#x ispeed=%u ospeed=%u cc=", t.iflag, t.oflag,
+                t.cflag, t.lflag, t.ispeed, t.ospeed);
   std::string out = head;
   for (unsigned char c : t.cc) {
     char b[4];
@@ -232,8 +233,7 @@ bool Pump(PtySession& s, int timeoutMs) {
   return s.transcript.size() != before;
 }
 
-bool WaitUntil(PtySession& s, const std::function<bool(const PtySession&)>& done,
-               int deadlineMs) {
+bool WaitUntil(PtySession& s, const std::function<bool(const PtySession&)>& done, int deadlineMs) {
   const std::int64_t end = NowMs() + deadlineMs;
   for (;;) {
     if (done(s)) return true;
@@ -259,7 +259,8 @@ bool ScreenHasText(const PtySession& s, std::string_view text) {
 }
 
 bool WaitForText(PtySession& s, std::string_view text, int deadlineMs) {
-  return WaitUntil(s, [&](const PtySession& p) { return ScreenHasText(p, text); }, deadlineMs);
+  return WaitUntil(
+      s, [&](const PtySession& p) { return ScreenHasText(p, text); }, deadlineMs);
 }
 
 bool WaitForRow(PtySession& s, int row, std::string_view text, int deadlineMs) {
@@ -305,8 +306,8 @@ TerminalModes Modes(const PtySession& s) {
   const PrivateModeFilter& f = s.vt.modes;
   TerminalModes m;
   m.cursorVisible = PrivateMode(f, 25, true);
-  m.altScreen = PrivateMode(f, 47, false) || PrivateMode(f, 1047, false) ||
-                PrivateMode(f, 1049, false);
+  m.altScreen =
+      PrivateMode(f, 47, false) || PrivateMode(f, 1047, false) || PrivateMode(f, 1049, false);
   m.mouseReporting = PrivateMode(f, 9, false) || PrivateMode(f, 1000, false) ||
                      PrivateMode(f, 1002, false) || PrivateMode(f, 1003, false);
   m.sgrMouse = PrivateMode(f, 1006, false);

@@ -104,7 +104,8 @@ void DrawTestCard(Console& con) {
   TextColor(con, 7);
   TextBackground(con, 0);
   ClrScr(con);
-  Line(con, 1, 15, 1, " CONSOLE TEST CARD   \xcd\xcd\xcd  characters \xb3 colours \xb3 blink \xb3 windows");
+  Line(con, 1, 15, 1,
+       " CONSOLE TEST CARD   \xcd\xcd\xcd  characters \xb3 colours \xb3 blink \xb3 windows");
   DrawCharacterBlock(con);
   DrawColourBlock(con);
   DrawBlinkBlock(con);

@@ -16,7 +16,7 @@ constexpr int kDefaultColor = -1;  // no colour asked for
 constexpr int kRgbColor = -2;      // a direct colour: not one we ever send
 
 struct ScreenCell {
-  char32_t glyph = U' ';  // a blank is a space
+  char32_t glyph = U' ';   // a blank is a space
   int fg = kDefaultColor;  // palette index 0-255, or one of the above
   int bg = kDefaultColor;
   bool bold = false;

@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <cstdlib>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,8 +102,7 @@ class HandoffBackend : public Backend {
 // (the current directory is the scratch directory itself).
 struct HandoffRun {
   explicit HandoffRun(const std::string& mdf, bool mouse = false)
-      : r(mdf, true, mouse), bin(r.dir / "bin"),
-        backend(r.recorder, r.h.backend, bin / "ARGS") {
+      : r(mdf, true, mouse), bin(r.dir / "bin"), backend(r.recorder, r.h.backend, bin / "ARGS") {
     fs::create_directory(bin);
     r.runner.programDirectory = bin.string();
     r.h.con.backend = &backend;
@@ -115,11 +113,14 @@ struct HandoffRun {
   static void WriteEditor(const fs::path& where, const std::string& action,
                           fs::perms perms = fs::perms::owner_all) {
     const fs::path dir = where.parent_path();
-    MenuRun::WriteFile(where.string(),
-                       "#!/bin/sh\n"
-                       "d='" + dir.string() + "'\n"
-                       "{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$d/ARGS\"\n" +
-                           action + "\n");
+    MenuRun::WriteFile(
+        where.string(),
+        "#!/bin/sh\n"
+        "d='" +
+            dir.string() +
+            "'\n"
+            "{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$d/ARGS\"\n" +
+            action + "\n");
     fs::permissions(where, perms);
   }
   void InstallEditor(const std::string& action) { WriteEditor(bin / "piksmith", action); }
@@ -190,8 +191,7 @@ TEST(EditorHandoff, WhatTheEditorSavedRunsAtOnce) {
   using namespace scan;
   const std::vector<LoopCase> cases = {
       {"the added selection, F2 pressed on screen 3", {kRight, kRight, kF2}, "echo added"},
-      {"an old selection after the added one: its lines are found anew", {kF2, kDown},
-       "echo S1-1"},
+      {"an old selection after the added one: its lines are found anew", {kF2, kDown}, "echo S1-1"},
       {"screen 2 of the new file", {kF2, kRight}, "echo S2-1"},
   };
   for (const LoopCase& c : cases) {
@@ -259,7 +259,8 @@ TEST(EditorHandoff, WithoutAnEditorBesideTheRunnerOnlyScreenOneIsRedrawn) {
          HandoffRun::WriteEditor(run.bin / "piksmith", ": > RAN",
                                  fs::perms::owner_read | fs::perms::owner_write);
        }},
-      {"a directory of that name", [](HandoffRun& run) { fs::create_directory(run.bin / "piksmith"); }},
+      {"a directory of that name",
+       [](HandoffRun& run) { fs::create_directory(run.bin / "piksmith"); }},
       {"no program directory known",
        [](HandoffRun& run) {
          run.r.runner.programDirectory.clear();
@@ -297,7 +298,9 @@ TEST(EditorHandoff, TheEditorsExitStatusDoesNotMatter) {
 }
 
 volatile std::sig_atomic_t g_caught = 0;
-void CountSignal(int) { g_caught = g_caught + 1; }
+void CountSignal(int) {
+  g_caught = g_caught + 1;
+}
 
 TEST(EditorHandoff, CtrlCAndQuitWhileTheEditorRunsAreForTheEditorAlone) {
   HandoffRun run(kThreeScreens);
@@ -306,7 +309,8 @@ TEST(EditorHandoff, CtrlCAndQuitWhileTheEditorRunsAreForTheEditorAlone) {
   run.InstallEditor(
       "kill -INT $PPID; kill -QUIT $PPID\n"
       "sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status > \"$d/SIGIGN\"");
-  struct sigaction counting {}, oldInt {}, oldQuit {};
+  struct sigaction counting {
+  }, oldInt{}, oldQuit{};
   counting.sa_handler = CountSignal;
   sigemptyset(&counting.sa_mask);
   sigaction(SIGINT, &counting, &oldInt);
@@ -314,7 +318,8 @@ TEST(EditorHandoff, CtrlCAndQuitWhileTheEditorRunsAreForTheEditorAlone) {
   g_caught = 0;
   run.r.Start();
   EditDefinitionFile(run.r.runner);
-  struct sigaction afterInt {}, afterQuit {};
+  struct sigaction afterInt {
+  }, afterQuit{};
   sigaction(SIGINT, &oldInt, &afterInt);
   sigaction(SIGQUIT, &oldQuit, &afterQuit);
 
@@ -350,8 +355,7 @@ TEST(EditorHandoff, AFileLeftWithoutScreensEndsTheRunner) {
   run.r.h.backend.PushExtended(scan::kF2);
   EXPECT_EQ(run.r.Run(), 0);
   EXPECT_EQ(MenuRun::Batch(), "");
-  EXPECT_NE(run.r.h.Dump().find("DEFINITION FILE: T.MDF    HAS NO MENU SCREENS"),
-            std::string::npos)
+  EXPECT_NE(run.r.h.Dump().find("DEFINITION FILE: T.MDF    HAS NO MENU SCREENS"), std::string::npos)
       << run.r.h.Dump();
 }
 

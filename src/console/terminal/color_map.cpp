@@ -4,7 +4,9 @@
 // is invisible, bit 3 is intensity (bold) and bit 7 blink.
 #include "console/terminal/color_map.h"
 
-bool NoColorRequested(const char* value) { return value != nullptr && *value != '\0'; }
+bool NoColorRequested(const char* value) {
+  return value != nullptr && *value != '\0';
+}
 
 ColorMode ChooseColorMode(int colors, int pairs, bool noColor) {
   if (noColor || colors < 8 || pairs < 64) return ColorMode::Mono;
@@ -14,9 +16,12 @@ ColorMode ChooseColorMode(int colors, int pairs, bool noColor) {
 
 int PairCount(ColorMode mode) {
   switch (mode) {
-    case ColorMode::Colors16: return 128;
-    case ColorMode::Colors8: return 64;
-    case ColorMode::Mono: return 0;
+    case ColorMode::Colors16:
+      return 128;
+    case ColorMode::Colors8:
+      return 64;
+    case ColorMode::Mono:
+      return 0;
   }
   return 0;
 }

@@ -82,31 +82,70 @@ int ParseParams(const InputDecoder& d, int start, int* values, int max) {
 // Cursor keys and their kin by the final byte of CSI or SS3.
 bool CursorFinal(std::uint8_t final, InputEvent& e) {
   switch (final) {
-    case 'A': case 'a': e = Extended(kUp); return true;
-    case 'B': case 'b': e = Extended(kDown); return true;
-    case 'C': case 'c': e = Extended(kRight); return true;
-    case 'D': case 'd': e = Extended(kLeft); return true;
-    case 'H': e = Extended(kHome); return true;
-    case 'F': e = Extended(kEnd); return true;
-    case 'P': case 'Q': case 'R': case 'S':
+    case 'A':
+    case 'a':
+      e = Extended(kUp);
+      return true;
+    case 'B':
+    case 'b':
+      e = Extended(kDown);
+      return true;
+    case 'C':
+    case 'c':
+      e = Extended(kRight);
+      return true;
+    case 'D':
+    case 'd':
+      e = Extended(kLeft);
+      return true;
+    case 'H':
+      e = Extended(kHome);
+      return true;
+    case 'F':
+      e = Extended(kEnd);
+      return true;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
       e = Extended(static_cast<std::uint8_t>(kF1 + (final - 'P')));
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
 // CSI n ~ (and rxvt's ^ $ @ forms with Ctrl, Shift, both).
 bool TildeKey(int n, InputEvent& e) {
   switch (n) {
-    case 1: case 7: e = Extended(kHome); return true;
-    case 2: e = Extended(kIns); return true;
-    case 3: e = Extended(kDel); return true;
-    case 4: case 8: e = Extended(kEnd); return true;
-    case 5: e = Extended(kPgUp); return true;
-    case 6: e = Extended(kPgDn); return true;
-    case 23: e = Extended(kF11); return true;
-    case 24: e = Extended(kF12); return true;
-    default: break;
+    case 1:
+    case 7:
+      e = Extended(kHome);
+      return true;
+    case 2:
+      e = Extended(kIns);
+      return true;
+    case 3:
+      e = Extended(kDel);
+      return true;
+    case 4:
+    case 8:
+      e = Extended(kEnd);
+      return true;
+    case 5:
+      e = Extended(kPgUp);
+      return true;
+    case 6:
+      e = Extended(kPgDn);
+      return true;
+    case 23:
+      e = Extended(kF11);
+      return true;
+    case 24:
+      e = Extended(kF12);
+      return true;
+    default:
+      break;
   }
   if (n >= 11 && n <= 15) {
     e = Extended(static_cast<std::uint8_t>(kF1 + (n - 11)));
@@ -310,13 +349,27 @@ void X10Mouse(InputDecoder& d, std::uint8_t b, std::vector<InputEvent>& out) {
 
 void DecoderFeed(InputDecoder& d, std::uint8_t byte, std::vector<InputEvent>& out) {
   switch (d.state) {
-    case DecoderState::Ground: Ground(d, byte, out); break;
-    case DecoderState::Escape: Escape(d, byte, out); break;
-    case DecoderState::Csi: Csi(d, byte, out); break;
-    case DecoderState::Ss3: Ss3(d, byte, out); break;
-    case DecoderState::LinuxFn: LinuxFn(d, byte, out); break;
-    case DecoderState::X10Mouse: X10Mouse(d, byte, out); break;
-    case DecoderState::Utf8: Utf8(d, byte, out); break;
+    case DecoderState::Ground:
+      Ground(d, byte, out);
+      break;
+    case DecoderState::Escape:
+      Escape(d, byte, out);
+      break;
+    case DecoderState::Csi:
+      Csi(d, byte, out);
+      break;
+    case DecoderState::Ss3:
+      Ss3(d, byte, out);
+      break;
+    case DecoderState::LinuxFn:
+      LinuxFn(d, byte, out);
+      break;
+    case DecoderState::X10Mouse:
+      X10Mouse(d, byte, out);
+      break;
+    case DecoderState::Utf8:
+      Utf8(d, byte, out);
+      break;
   }
 }
 
@@ -334,4 +387,6 @@ void DecoderTimeout(InputDecoder& d, std::vector<InputEvent>& out) {
   Reset(d);
 }
 
-bool DecoderPending(const InputDecoder& d) { return d.state != DecoderState::Ground; }
+bool DecoderPending(const InputDecoder& d) {
+  return d.state != DecoderState::Ground;
+}

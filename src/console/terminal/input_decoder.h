@@ -15,12 +15,12 @@ constexpr int kEscapeTimeoutMs = 25;
 
 enum class DecoderState : std::uint8_t {
   Ground,
-  Escape,   // after ESC
-  Csi,      // after ESC [
-  Ss3,      // after ESC O
-  LinuxFn,  // after ESC [ [ (Linux console F1-F5)
-  X10Mouse, // after ESC [ M, three raw bytes follow
-  Utf8,     // inside a multi-byte character
+  Escape,    // after ESC
+  Csi,       // after ESC [
+  Ss3,       // after ESC O
+  LinuxFn,   // after ESC [ [ (Linux console F1-F5)
+  X10Mouse,  // after ESC [ M, three raw bytes follow
+  Utf8,      // inside a multi-byte character
 };
 
 struct InputDecoder {

@@ -3,9 +3,9 @@
 namespace {
 
 // Emulators that report the mouse whatever their terminfo entry says.
-constexpr std::string_view kKnownPrefixes[] = {"xterm", "tmux", "screen", "rxvt", "putty",
-                                               "alacritty", "kitty", "foot", "wezterm", "vte",
-                                               "gnome", "konsole", "mlterm", "st-"};
+constexpr std::string_view kKnownPrefixes[] = {"xterm",     "tmux",    "screen", "rxvt",    "putty",
+                                               "alacritty", "kitty",   "foot",   "wezterm", "vte",
+                                               "gnome",     "konsole", "mlterm", "st-"};
 
 }  // namespace
 

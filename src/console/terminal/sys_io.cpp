@@ -1,7 +1,8 @@
 #include "console/terminal/sys_io.h"
 
-#include <cerrno>
 #include <unistd.h>
+
+#include <cerrno>
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {

@@ -2,9 +2,10 @@
 // retried on EINTR so that a signal never shows up as a failure.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string_view>
-#include <sys/types.h>
 
 // Writes all of `bytes`; false when the descriptor failed (a lost terminal).
 bool WriteAll(int fd, std::string_view bytes);

@@ -9,6 +9,14 @@
 // cursor to the bottom) is not called: leaving restores the modes itself.
 #include "console/terminal/terminal_backend.h"
 
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
@@ -18,15 +26,7 @@
 #include <ctime>
 #include <deque>
 #include <string>
-#include <langinfo.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vector>
-
-#include <curses.h>
 
 #include "console/terminal/color_map.h"
 #include "console/terminal/input_decoder.h"
@@ -167,13 +167,13 @@ class TerminalBackend final : public Backend {
   bool shapeSent_ = false;  // since we last took the terminal
   bool shaped_ = false;     // the cursor shape was ever changed
 
-  ScreenBuffer frame_{};     // the last frame the console gave
+  ScreenBuffer frame_{};  // the last frame the console gave
   CursorView cursor_{};
   bool haveFrame_ = false;
-  ScreenBuffer shown_{};     // the last frame drawn
+  ScreenBuffer shown_{};  // the last frame drawn
   CursorView shownCursor_{};
   bool shownValid_ = false;
-  bool repaint_ = true;      // everything must be sent again
+  bool repaint_ = true;  // everything must be sent again
 
   InputDecoder decoder_;
   std::int64_t escapeDeadline_ = 0;
@@ -220,16 +220,16 @@ bool TerminalBackend::Open(const TerminalOptions& options, std::string* error) {
     return fail(std::string("unknown terminal type '") + term + "'");
   }
   set_term(screen_);
-  raw();     // every key reaches us, Ctrl+C included
+  raw();  // every key reaches us, Ctrl+C included
   noecho();
-  nonl();    // Enter arrives as CR, and curses may not use LF for motion
+  nonl();         // Enter arrives as CR, and curses may not use LF for motion
   typeahead(-1);  // never cut a frame short because a key is waiting
   leaveok(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   def_prog_mode();
 
   if (!TerminfoString("smcup").empty()) {
-    doupdate();  // sends smcup with curses' start-up strings...
+    doupdate();                    // sends smcup with curses' start-up strings...
     Out(TerminfoString("rmcup"));  // ...and this takes the normal screen back
     clearok(curscr, TRUE);
   }

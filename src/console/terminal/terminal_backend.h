@@ -9,8 +9,8 @@
 #include "console/backend.h"
 
 struct TerminalOptions {
-  int inputFd = 0;   // the terminal's input
-  int outputFd = 1;  // the terminal's output
+  int inputFd = 0;    // the terminal's input
+  int outputFd = 1;   // the terminal's output
   bool mouse = true;  // ask for mouse reports (the editor does not)
 };
 

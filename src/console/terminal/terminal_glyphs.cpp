@@ -9,32 +9,58 @@ namespace {
 
 chtype AcsOf(LineRole role) {
   switch (role) {
-    case LineRole::UpperLeft: return ACS_ULCORNER;
-    case LineRole::UpperRight: return ACS_URCORNER;
-    case LineRole::LowerLeft: return ACS_LLCORNER;
-    case LineRole::LowerRight: return ACS_LRCORNER;
-    case LineRole::TeeRight: return ACS_LTEE;
-    case LineRole::TeeLeft: return ACS_RTEE;
-    case LineRole::TeeDown: return ACS_TTEE;
-    case LineRole::TeeUp: return ACS_BTEE;
-    case LineRole::Horizontal: return ACS_HLINE;
-    case LineRole::Vertical: return ACS_VLINE;
-    case LineRole::Cross: return ACS_PLUS;
-    case LineRole::Shade: return ACS_CKBOARD;
-    case LineRole::Block: return ACS_BLOCK;
-    case LineRole::Diamond: return ACS_DIAMOND;
-    case LineRole::Bullet: return ACS_BULLET;
-    case LineRole::Degree: return ACS_DEGREE;
-    case LineRole::PlusMinus: return ACS_PLMINUS;
-    case LineRole::LessEqual: return ACS_LEQUAL;
-    case LineRole::GreaterEqual: return ACS_GEQUAL;
-    case LineRole::Pi: return ACS_PI;
-    case LineRole::Sterling: return ACS_STERLING;
-    case LineRole::ArrowLeft: return ACS_LARROW;
-    case LineRole::ArrowRight: return ACS_RARROW;
-    case LineRole::ArrowUp: return ACS_UARROW;
-    case LineRole::ArrowDown: return ACS_DARROW;
-    case LineRole::None: break;
+    case LineRole::UpperLeft:
+      return ACS_ULCORNER;
+    case LineRole::UpperRight:
+      return ACS_URCORNER;
+    case LineRole::LowerLeft:
+      return ACS_LLCORNER;
+    case LineRole::LowerRight:
+      return ACS_LRCORNER;
+    case LineRole::TeeRight:
+      return ACS_LTEE;
+    case LineRole::TeeLeft:
+      return ACS_RTEE;
+    case LineRole::TeeDown:
+      return ACS_TTEE;
+    case LineRole::TeeUp:
+      return ACS_BTEE;
+    case LineRole::Horizontal:
+      return ACS_HLINE;
+    case LineRole::Vertical:
+      return ACS_VLINE;
+    case LineRole::Cross:
+      return ACS_PLUS;
+    case LineRole::Shade:
+      return ACS_CKBOARD;
+    case LineRole::Block:
+      return ACS_BLOCK;
+    case LineRole::Diamond:
+      return ACS_DIAMOND;
+    case LineRole::Bullet:
+      return ACS_BULLET;
+    case LineRole::Degree:
+      return ACS_DEGREE;
+    case LineRole::PlusMinus:
+      return ACS_PLMINUS;
+    case LineRole::LessEqual:
+      return ACS_LEQUAL;
+    case LineRole::GreaterEqual:
+      return ACS_GEQUAL;
+    case LineRole::Pi:
+      return ACS_PI;
+    case LineRole::Sterling:
+      return ACS_STERLING;
+    case LineRole::ArrowLeft:
+      return ACS_LARROW;
+    case LineRole::ArrowRight:
+      return ACS_RARROW;
+    case LineRole::ArrowUp:
+      return ACS_UARROW;
+    case LineRole::ArrowDown:
+      return ACS_DARROW;
+    case LineRole::None:
+      break;
   }
   return ' ';
 }

@@ -2,9 +2,9 @@
 // drawing and ASCII where the locale has no UTF-8) and its video attributes.
 #pragma once
 
-#include <cstdint>
-
 #include <curses.h>
+
+#include <cstdint>
 
 #include "console/terminal/color_map.h"
 

@@ -2,14 +2,15 @@
 // is written only while the handlers are not installed, or atomically.
 #include "console/terminal/terminal_signals.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <iterator>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "console/terminal/sys_io.h"
 
@@ -63,7 +64,7 @@ bool InstallTerminalSignals(int ttyFd, const termios& modes) {
   gModes = modes;
   gHandedOff = false;
 
-  struct sigaction reported{};
+  struct sigaction reported {};
   reported.sa_handler = OnReported;
   sigemptyset(&reported.sa_mask);
   reported.sa_flags = SA_RESTART;
@@ -71,7 +72,7 @@ bool InstallTerminalSignals(int ttyFd, const termios& modes) {
     sigaction(kReported[i], &reported, &gOldReported[i]);
   }
 
-  struct sigaction crash{};
+  struct sigaction crash {};
   crash.sa_handler = OnCrash;
   sigemptyset(&crash.sa_mask);
   crash.sa_flags = SA_RESETHAND | SA_NODEFER;
@@ -81,7 +82,7 @@ bool InstallTerminalSignals(int ttyFd, const termios& modes) {
 
   // A file-size limit must make the write fail (and the program stop with
   // its run-time error, terminal restored), not kill the program mid-frame.
-  struct sigaction ignore{};
+  struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGXFSZ, &ignore, &gOldFileSize);
@@ -113,9 +114,13 @@ void SetCrashResetBytes(std::string_view bytes) {
   gResetLength = static_cast<int>(n);
 }
 
-void SetTerminalHandedOff(bool handedOff) { gHandedOff = handedOff; }
+void SetTerminalHandedOff(bool handedOff) {
+  gHandedOff = handedOff;
+}
 
-int SignalPipeFd() { return gPipe[0]; }
+int SignalPipeFd() {
+  return gPipe[0];
+}
 
 int TakeSignal() {
   if (gPipe[0] < 0) return 0;

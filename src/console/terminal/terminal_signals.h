@@ -3,8 +3,9 @@
 // from the handler itself (with async-signal-safe calls only) and re-raise.
 #pragma once
 
-#include <string_view>
 #include <termios.h>
+
+#include <string_view>
 
 // Installs the handlers for SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGWINCH
 // (to the self-pipe) and for SIGSEGV, SIGBUS, SIGABRT, SIGFPE and SIGILL

@@ -1,9 +1,9 @@
 #include "console/terminal/color_map.h"
 
+#include <gtest/gtest.h>
+
 #include <set>
 #include <utility>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,12 +15,10 @@ TEST(ColorMap, ModeFollowsWhatTheTerminalOffers) {
   } cases[] = {
       {256, 65536, false, ColorMode::Colors16},  // xterm-256color
       {88, 7744, false, ColorMode::Colors16},    // rxvt-unicode
-      {16, 128, false, ColorMode::Colors16},
-      {8, 64, false, ColorMode::Colors8},        // xterm, linux
-      {16, 64, false, ColorMode::Colors8},       // not enough pairs for 16 x 8
-      {256, 65536, true, ColorMode::Mono},       // NO_COLOR
-      {2, 2, false, ColorMode::Mono},
-      {0, 0, false, ColorMode::Mono},
+      {16, 128, false, ColorMode::Colors16},    {8, 64, false, ColorMode::Colors8},  // xterm, linux
+      {16, 64, false, ColorMode::Colors8},  // not enough pairs for 16 x 8
+      {256, 65536, true, ColorMode::Mono},  // NO_COLOR
+      {2, 2, false, ColorMode::Mono},           {0, 0, false, ColorMode::Mono},
       {8, 32, false, ColorMode::Mono},
   };
   for (const Case& c : cases) {
@@ -92,9 +90,9 @@ TEST(ColorMap, MonochromeDrawsAsTheMonochromeDisplay) {
       {0x0F, true, false, false, false, false},   // intense
       {0x70, false, false, true, false, false},   // reverse
       {0x7F, true, false, true, false, false},
-      {0x01, false, false, false, true, false},   // underline
+      {0x01, false, false, false, true, false},  // underline
       {0x09, true, false, false, true, false},
-      {0x87, false, true, false, false, false},   // blinking
+      {0x87, false, true, false, false, false},  // blinking
       {0xF0, false, true, true, false, false},
       {0x00, false, false, false, false, true},   // invisible
       {0x03, false, false, false, false, false},  // any other colour is normal text

@@ -1,12 +1,12 @@
 #include "console/cp437.h"
 
+#include <gtest/gtest.h>
+#include <iconv.h>
+
 #include <clocale>
 #include <cstring>
 #include <cwchar>
-#include <iconv.h>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -55,8 +55,7 @@ TEST(Cp437, UpperHalfAgreesWithIconv) {
 }
 
 TEST(Cp437, LowCodesShowAsDisplayGlyphs) {
-  const std::u32string expected =
-      U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
+  const std::u32string expected = U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
   for (int code = 0; code < 0x20; ++code) {
     EXPECT_EQ(kCp437Unicode[code], expected[code]) << "code 0x" << std::hex << code;
   }

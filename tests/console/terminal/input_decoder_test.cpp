@@ -1,9 +1,9 @@
 #include "console/terminal/input_decoder.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "decoder_events.h"
 
@@ -49,20 +49,39 @@ TEST(InputDecoder, PlainAndControlKeys) {
 TEST(InputDecoder, CursorAndEditingKeysInEveryDialect) {
   RunCases({
       // xterm normal mode, tmux, screen, the Linux console
-      {"\x1b[A", {X(72)}}, {"\x1b[B", {X(80)}}, {"\x1b[C", {X(77)}}, {"\x1b[D", {X(75)}},
-      {"\x1b[H", {X(71)}}, {"\x1b[F", {X(79)}},
+      {"\x1b[A", {X(72)}},
+      {"\x1b[B", {X(80)}},
+      {"\x1b[C", {X(77)}},
+      {"\x1b[D", {X(75)}},
+      {"\x1b[H", {X(71)}},
+      {"\x1b[F", {X(79)}},
       // application cursor mode
-      {"\x1bOA", {X(72)}}, {"\x1bOB", {X(80)}}, {"\x1bOC", {X(77)}}, {"\x1bOD", {X(75)}},
-      {"\x1bOH", {X(71)}}, {"\x1bOF", {X(79)}},
+      {"\x1bOA", {X(72)}},
+      {"\x1bOB", {X(80)}},
+      {"\x1bOC", {X(77)}},
+      {"\x1bOD", {X(75)}},
+      {"\x1bOH", {X(71)}},
+      {"\x1bOF", {X(79)}},
       // VT220 editing keypad
-      {"\x1b[1~", {X(71)}}, {"\x1b[2~", {X(82)}}, {"\x1b[3~", {X(83)}}, {"\x1b[4~", {X(79)}},
-      {"\x1b[5~", {X(73)}}, {"\x1b[6~", {X(81)}},
+      {"\x1b[1~", {X(71)}},
+      {"\x1b[2~", {X(82)}},
+      {"\x1b[3~", {X(83)}},
+      {"\x1b[4~", {X(79)}},
+      {"\x1b[5~", {X(73)}},
+      {"\x1b[6~", {X(81)}},
       // rxvt Home and End
-      {"\x1b[7~", {X(71)}}, {"\x1b[8~", {X(79)}},
+      {"\x1b[7~", {X(71)}},
+      {"\x1b[8~", {X(79)}},
       // modifiers are ignored: the plain key
-      {"\x1b[1;5A", {X(72)}}, {"\x1b[1;2D", {X(75)}}, {"\x1b[3;5~", {X(83)}},
-      {"\x1b[5;3~", {X(73)}}, {"\x1bO5A", {X(72)}}, {"\x1b[2^", {X(82)}}, {"\x1b[3$", {X(83)}},
-      {"\x1b[a", {X(72)}}, {"\x1bOd", {X(75)}},
+      {"\x1b[1;5A", {X(72)}},
+      {"\x1b[1;2D", {X(75)}},
+      {"\x1b[3;5~", {X(83)}},
+      {"\x1b[5;3~", {X(73)}},
+      {"\x1bO5A", {X(72)}},
+      {"\x1b[2^", {X(82)}},
+      {"\x1b[3$", {X(83)}},
+      {"\x1b[a", {X(72)}},
+      {"\x1bOd", {X(75)}},
       // Shift+Tab
       {"\x1b[Z", {X(15)}},
   });
@@ -70,16 +89,32 @@ TEST(InputDecoder, CursorAndEditingKeysInEveryDialect) {
 
 TEST(InputDecoder, FunctionKeysInEveryDialect) {
   RunCases({
-      {"\x1bOP", {X(59)}}, {"\x1bOQ", {X(60)}}, {"\x1bOR", {X(61)}}, {"\x1bOS", {X(62)}},
-      {"\x1b[11~", {X(59)}}, {"\x1b[12~", {X(60)}}, {"\x1b[13~", {X(61)}},
-      {"\x1b[14~", {X(62)}}, {"\x1b[15~", {X(63)}}, {"\x1b[17~", {X(64)}},
-      {"\x1b[18~", {X(65)}}, {"\x1b[19~", {X(66)}}, {"\x1b[20~", {X(67)}},
-      {"\x1b[21~", {X(68)}}, {"\x1b[23~", {X(133)}}, {"\x1b[24~", {X(134)}},
+      {"\x1bOP", {X(59)}},
+      {"\x1bOQ", {X(60)}},
+      {"\x1bOR", {X(61)}},
+      {"\x1bOS", {X(62)}},
+      {"\x1b[11~", {X(59)}},
+      {"\x1b[12~", {X(60)}},
+      {"\x1b[13~", {X(61)}},
+      {"\x1b[14~", {X(62)}},
+      {"\x1b[15~", {X(63)}},
+      {"\x1b[17~", {X(64)}},
+      {"\x1b[18~", {X(65)}},
+      {"\x1b[19~", {X(66)}},
+      {"\x1b[20~", {X(67)}},
+      {"\x1b[21~", {X(68)}},
+      {"\x1b[23~", {X(133)}},
+      {"\x1b[24~", {X(134)}},
       // Linux console F1-F5
-      {"\x1b[[A", {X(59)}}, {"\x1b[[B", {X(60)}}, {"\x1b[[C", {X(61)}},
-      {"\x1b[[D", {X(62)}}, {"\x1b[[E", {X(63)}},
+      {"\x1b[[A", {X(59)}},
+      {"\x1b[[B", {X(60)}},
+      {"\x1b[[C", {X(61)}},
+      {"\x1b[[D", {X(62)}},
+      {"\x1b[[E", {X(63)}},
       // modified F1-F4 (xterm) and F5 with Ctrl
-      {"\x1b[1;2P", {X(59)}}, {"\x1b[1;5S", {X(62)}}, {"\x1bO2Q", {X(60)}},
+      {"\x1b[1;2P", {X(59)}},
+      {"\x1b[1;5S", {X(62)}},
+      {"\x1bO2Q", {X(60)}},
       {"\x1b[15;5~", {X(63)}},
   });
 }
@@ -95,8 +130,14 @@ TEST(InputDecoder, AltLettersGiveTheirScanCodes) {
     const char upper = static_cast<char>(letters[i] - 'a' + 'A');
     cases.push_back({std::string("\x1b") + upper, {X(scans[i])}, upper == 'O'});
   }
-  cases.push_back({"\x1b" "1", {X(120)}});
-  cases.push_back({"\x1b" "0", {X(129)}});
+  cases.push_back(
+      {"\x1b"
+       "1",
+       {X(120)}});
+  cases.push_back(
+      {"\x1b"
+       "0",
+       {X(129)}});
   RunCases(cases);
 }
 
@@ -129,7 +170,7 @@ TEST(InputDecoder, EscapeBeforeOtherKeys) {
 
 TEST(InputDecoder, UnknownSequencesAreDroppedWhole) {
   RunCases({
-      {"\x1b[?1;2cx", {K('x')}},   // device attributes reply
+      {"\x1b[?1;2cx", {K('x')}},  // device attributes reply
       {"\x1b[>41;351;0cx", {K('x')}},
       {"\x1b[12;40Rx", {X(61), K('x')}},  // indistinguishable from modified F3
       {"\x1b[99~x", {K('x')}},
@@ -140,16 +181,18 @@ TEST(InputDecoder, UnknownSequencesAreDroppedWhole) {
       {"\x1bOZx", {K('x')}},
       {"\x1b[[Zx", {K('x')}},
       {"\x1b[27;5;9~x", {K('x')}},  // modifyOtherKeys
-      {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16A" "x", {K('x')}},  // too long
-      {"\x1b[<0;10Mx", {K('x')}},       // mouse report with two numbers
-      {"\x1b[<0;1;2;3Mx", {K('x')}},    // and with four
+      {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16A"
+       "x",
+       {K('x')}},                     // too long
+      {"\x1b[<0;10Mx", {K('x')}},     // mouse report with two numbers
+      {"\x1b[<0;1;2;3Mx", {K('x')}},  // and with four
   });
 }
 
 TEST(InputDecoder, StrayBytesInsideASequence) {
   RunCases({
-      {"\x1b[1\x03", {K(3)}},             // Ctrl+C is kept, the sequence is not
-      {"\x1b[1\x1b[A", {X(72)}},          // a new sequence starts
+      {"\x1b[1\x03", {K(3)}},     // Ctrl+C is kept, the sequence is not
+      {"\x1b[1\x1b[A", {X(72)}},  // a new sequence starts
       {"\x1bO\x1b[B", {X(80)}},
       {"\x1b[[\r", {K(13)}},
       {"\x1b[1\xc3\xa9", {K(0x82)}},
@@ -158,44 +201,46 @@ TEST(InputDecoder, StrayBytesInsideASequence) {
 
 TEST(InputDecoder, Utf8BecomesCodePage437) {
   RunCases({
-      {"\xc3\xa9", {K(0x82)}},          // é
+      {"\xc3\xa9", {K(0x82)}},  // é
       {"\xc3\x87\xc3\xbc", {K(0x80), K(0x81)}},
-      {"\xe2\x96\x91", {K(0xB0)}},      // ░
-      {"\xc2\xa0", {K(0xFF)}},          // no-break space
-      {"\xce\xb1", {K(0xE0)}},          // α
-      {"\xe2\x82\xac", {}},             // € has no code
-      {"\xf0\x9f\x98\x80", {}},         // nor has an emoji
+      {"\xe2\x96\x91", {K(0xB0)}},  // ░
+      {"\xc2\xa0", {K(0xFF)}},      // no-break space
+      {"\xce\xb1", {K(0xE0)}},      // α
+      {"\xe2\x82\xac", {}},         // € has no code
+      {"\xf0\x9f\x98\x80", {}},     // nor has an emoji
       // glyphs of the control range would act as Enter, Esc, Backspace
-      {"\xe2\x99\xaa", {}},             // ♪ is 13
-      {"\xe2\x86\x90", {}},             // ← is 27
-      {"\xe2\x97\x98", {}},             // ◘ is 8
-      {"\xe2\x8c\x82", {}},             // ⌂ is 127
+      {"\xe2\x99\xaa", {}},  // ♪ is 13
+      {"\xe2\x86\x90", {}},  // ← is 27
+      {"\xe2\x97\x98", {}},  // ◘ is 8
+      {"\xe2\x8c\x82", {}},  // ⌂ is 127
       // malformed input: dropped, never taken for other keys
       {"\x80", {}},
-      {"\xc0\x80", {}},                 // overlong NUL
-      {"\xe0\x80\xa9", {}},             // overlong
-      {"\xed\xa0\x80", {}},             // surrogate
+      {"\xc0\x80", {}},      // overlong NUL
+      {"\xe0\x80\xa9", {}},  // overlong
+      {"\xed\xa0\x80", {}},  // surrogate
       {"\xf5\x80\x80\x80", {}},
       {"\xc3x", {K('x')}},
-      {"\xe2\x96" "a", {K('a')}},
+      {"\xe2\x96"
+       "a",
+       {K('a')}},
       {"\xe2\x96\x1b[A", {X(72)}},
   });
 }
 
 TEST(InputDecoder, SgrMouseReports) {
   RunCases({
-      {"\x1b[<35;10;5M", {Move(10, 5)}},        // motion, no button
-      {"\x1b[<32;11;6M", {Move(11, 6)}},        // motion with the left button held
-      {"\x1b[<0;3;4M", {Move(3, 4)}},           // left press only moves
+      {"\x1b[<35;10;5M", {Move(10, 5)}},  // motion, no button
+      {"\x1b[<32;11;6M", {Move(11, 6)}},  // motion with the left button held
+      {"\x1b[<0;3;4M", {Move(3, 4)}},     // left press only moves
       {"\x1b[<0;3;4m", {Release(0, 3, 4)}},
-      {"\x1b[<2;7;8m", {Release(1, 7, 8)}},     // right is our button 1
-      {"\x1b[<1;7;8m", {Move(7, 8)}},           // middle is no button of ours
-      {"\x1b[<8;3;4m", {Release(0, 3, 4)}},     // Alt+left
-      {"\x1b[<16;3;4m", {Release(0, 3, 4)}},    // Ctrl+left
-      {"\x1b[<64;3;4M", {}},                    // wheel up
-      {"\x1b[<65;3;4M", {}},                    // wheel down
-      {"\x1b[<128;3;4M", {}},                   // extra buttons
-      {"\x1b[<35;200;60M", {Move(80, 25)}},     // beyond our screen: its edge
+      {"\x1b[<2;7;8m", {Release(1, 7, 8)}},   // right is our button 1
+      {"\x1b[<1;7;8m", {Move(7, 8)}},         // middle is no button of ours
+      {"\x1b[<8;3;4m", {Release(0, 3, 4)}},   // Alt+left
+      {"\x1b[<16;3;4m", {Release(0, 3, 4)}},  // Ctrl+left
+      {"\x1b[<64;3;4M", {}},                  // wheel up
+      {"\x1b[<65;3;4M", {}},                  // wheel down
+      {"\x1b[<128;3;4M", {}},                 // extra buttons
+      {"\x1b[<35;200;60M", {Move(80, 25)}},   // beyond our screen: its edge
       {"\x1b[<35;0;0M", {Move(1, 1)}},
       {"\x1b[<0;1;1M\x1b[<0;1;1m", {Move(1, 1), Release(0, 1, 1)}},
   });
@@ -211,11 +256,11 @@ TEST(InputDecoder, X10MouseReports) {
       {X10(0, 10, 5) + X10(3, 11, 5), {Move(10, 5), Release(0, 11, 5)}},
       {X10(2, 10, 5) + X10(3, 10, 5), {Move(10, 5), Release(1, 10, 5)}},
       {X10(1, 10, 5) + X10(3, 10, 5), {Move(10, 5), Move(10, 5)}},  // middle
-      {X10(3, 10, 5), {Move(10, 5)}},        // a release with nothing held
-      {X10(35, 12, 7), {Move(12, 7)}},       // motion, no button
-      {X10(32, 12, 7), {Move(12, 7)}},       // dragging
+      {X10(3, 10, 5), {Move(10, 5)}},                               // a release with nothing held
+      {X10(35, 12, 7), {Move(12, 7)}},                              // motion, no button
+      {X10(32, 12, 7), {Move(12, 7)}},                              // dragging
       {X10(0, 1, 1) + X10(32, 2, 2) + X10(3, 3, 3), {Move(1, 1), Move(2, 2), Release(0, 3, 3)}},
-      {X10(64, 10, 5), {}},                  // wheel
+      {X10(64, 10, 5), {}},  // wheel
       {X10(0, 90, 30), {Move(80, 25)}},
       {Bytes({0x1b, '[', 'M', 32 + 35, 0, 0}), {Move(80, 25)}},  // out of the encoding's range
       {X10(0, 10, 5) + "x", {Move(10, 5), K('x')}},

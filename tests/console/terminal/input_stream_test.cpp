@@ -1,11 +1,11 @@
 // Keys, mouse reports and junk run together in one stream, cut into reads
 // at random places: what comes out must not depend on where the reads were
 // cut, and no sequence may leave state behind that changes the next key.
+#include <gtest/gtest.h>
+
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "console/terminal/input_decoder.h"
 #include "decoder_events.h"
@@ -29,7 +29,9 @@ std::vector<Token> Vocabulary() {
       {"\xe2\x94\x80", {K(0xC4)}},
       {"\xe2\x82\xac", {}},
       {"\x1b", {K(27)}, true},
-      {"\x1b" "d", {X(32)}},
+      {"\x1b"
+       "d",
+       {X(32)}},
       {"\x1b[A", {X(72)}},
       {"\x1bOB", {X(80)}},
       {"\x1b[1;5C", {X(77)}},
@@ -90,8 +92,8 @@ TEST(InputStream, ArbitraryBytesNeverGiveAnOutOfRangeEvent) {
   for (int i = 0; i < 200000; ++i) {
     // Bias towards the bytes that steer the state machine.
     static const std::uint8_t kInteresting[] = {0x1b, '[', 'O', '<', ';', 'M', 'm', '~', '1', '3'};
-    const std::uint8_t b = random() % 2 ? kInteresting[random() % 10]
-                                        : static_cast<std::uint8_t>(random());
+    const std::uint8_t b =
+        random() % 2 ? kInteresting[random() % 10] : static_cast<std::uint8_t>(random());
     DecoderFeed(d, b, out);
     if (random() % 64 == 0) DecoderTimeout(d, out);
   }

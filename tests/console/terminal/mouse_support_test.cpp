@@ -15,7 +15,7 @@ TEST(MouseSupport, FromTheEntryOrAKnownEmulator) {
       {"tmux-256color", "\x1b[M", true, false},  // its entry asks for the old form
       {"screen", "\x1b[M", true, false},
       {"linux", "\x1b[M", true, false},
-      {"rxvt-unicode", "", true, false},         // known, entry silent: old form
+      {"rxvt-unicode", "", true, false},  // known, entry silent: old form
       {"vt100", "", false, false},
       {"dumb", "", false, false},
   };
