@@ -1,0 +1,185 @@
+// %1-%9 substitution. The first bytes give the answers, the rest the line:
+// the result never passes 255 bytes, plain text substitution matches a model,
+// and an answer put into a command line through one of a few fixed lines
+// reads back from sh's quoting as exactly the answer, one literal word.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format/text_file.h"
+#include "memory_file.h"
+#include "runner/dialogs.h"
+
+namespace {
+
+// What text (not command) substitution must give.
+std::string PlainModel(std::string line, const InputVariables& vars) {
+  if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+  std::string out;
+  for (std::size_t i = 0; i < line.size() && out.size() < kMaxLineLength; ++i) {
+    if (line[i] != '%') {
+      out += line[i];
+      continue;
+    }
+    const char named = i + 1 < line.size() ? line[i + 1] : '\0';
+    ++i;
+    if (named >= '1' && named <= '9') {
+      out += vars.slots[named - '0'].substr(0, kMaxLineLength - out.size());
+    } else if (named == '%') {
+      out += '%';
+    }
+  }
+  return out;
+}
+
+// The words sh makes of a line, for lines with nothing but words: nullopt
+// when anything would be more than a literal word (an operator, an
+// expansion, a glob, a comment or an open quote).
+std::optional<std::vector<std::string>> ShellWords(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (ch == ' ' || ch == '\t') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+      continue;
+    }
+    if (!inWord && (ch == '#' || ch == '~')) return std::nullopt;
+    inWord = true;
+    if (ch == '\'') {
+      const std::size_t close = text.find('\'', i + 1);
+      if (close == std::string_view::npos) return std::nullopt;
+      word.append(text.substr(i + 1, close - i - 1));
+      i = close;
+    } else if (ch == '"') {
+      for (++i;; ++i) {
+        if (i >= text.size()) return std::nullopt;
+        const char c = text[i];
+        if (c == '"') break;
+        if (c == '$' || c == '`') return std::nullopt;
+        if (c == '\\' && i + 1 < text.size()) {
+          const char next = text[i + 1];
+          if (next == '\\' || next == '"' || next == '$' || next == '`') {
+            word += next;
+            ++i;
+            continue;
+          }
+          if (next == '\n') return std::nullopt;
+        }
+        word += c;
+      }
+    } else if (ch == '\\') {
+      if (i + 1 >= text.size() || text[i + 1] == '\n') return std::nullopt;
+      word += text[++i];
+    } else if (std::string_view(";&|<>()$`*?[\n").find(ch) != std::string_view::npos) {
+      return std::nullopt;
+    } else {
+      word += ch;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+bool Special(char ch) {
+  return ch == '\\' || ch == '`' || ch == '"' || ch == '$';
+}
+
+// Fixed command lines and the words each must give for the answer `a`
+// (%1) and `b` (%2). An empty answer leaves no word of its own.
+struct Template {
+  std::string_view line;
+  std::vector<std::string> (*words)(const std::string& a, const std::string& b);
+};
+
+std::vector<std::string> Words(std::initializer_list<std::string> all) {
+  std::vector<std::string> out;
+  for (const std::string& w : all) {
+    if (!w.empty()) out.push_back(w);
+  }
+  return out;
+}
+
+const Template kTemplates[] = {
+    {"echo %1 end",
+     [](const std::string& a, const std::string&) {
+       return Words({"echo", a, "end"});
+     }},
+    {"echo %1 %2",
+     [](const std::string& a, const std::string& b) {
+       return Words({"echo", a, b});
+     }},
+    {"echo x%1%2y",
+     [](const std::string& a, const std::string& b) {
+       return Words({"echo", "x" + a + b + "y"});
+     }},
+    {"echo \"x%1 y\" end",
+     [](const std::string& a, const std::string&) {
+       return Words({"echo", "x" + a + " y", "end"});
+     }},
+    {"echo 'x%1 y' end",
+     [](const std::string& a, const std::string&) {
+       return Words({"echo", "x" + a + " y", "end"});
+     }},
+    // With no answer the line's backslash falls on its own next character.
+    {"echo x\\%1 end",
+     [](const std::string& a, const std::string&) {
+       return a.empty() ? Words({"echo", "x end"}) : Words({"echo", "x" + a, "end"});
+     }},
+    // Within double quotes the line's backslash stays unless it escapes.
+    {"echo \"x\\%1y\" end",
+     [](const std::string& a, const std::string&) {
+       const std::string first = a.empty() || Special(a[0]) ? "" : "\\";
+       return Words({"echo", "x" + (a.empty() ? "\\" : first + a) + "y", "end"});
+     }},
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  std::size_t pos = 0;
+  const std::uint8_t mode = data[pos++];
+  InputVariables vars;
+  // Nine answers, each after its length byte (an answer is at most 63 bytes here).
+  for (int slot = 1; slot <= 9 && pos < size; ++slot) {
+    const std::size_t wanted = data[pos++] & 0x3F;
+    const std::size_t length = std::min(wanted, size - pos);
+    vars.slots[slot].assign(reinterpret_cast<const char*>(data) + pos, length);
+    pos += length;
+  }
+  const std::string rest(reinterpret_cast<const char*>(data) + pos, size - pos);
+
+  std::string text = rest;
+  SubstituteParameters(text, vars, false);
+  FUZZ_CHECK(text.size() <= kMaxLineLength);
+  FUZZ_CHECK(text == PlainModel(rest, vars));
+
+  std::string command = rest;
+  SubstituteParameters(command, vars, true);
+  FUZZ_CHECK(command.size() <= kMaxLineLength);
+
+  // A fixed line with two answers short enough that nothing is cut (20
+  // quotes take 82 bytes); an answer reaches a batch line only as typed
+  // text, so it holds no line end or NUL.
+  const Template& t = kTemplates[mode % std::size(kTemplates)];
+  InputVariables short_;
+  for (int slot = 1; slot <= 2; ++slot) {
+    for (const char ch : vars.slots[slot].substr(0, 20)) {
+      if (ch != '\r' && ch != '\n' && ch != '\0') short_.slots[slot] += ch;
+    }
+  }
+  std::string line(t.line);
+  SubstituteParameters(line, short_, true);
+  const auto words = ShellWords(line);
+  if (!words || *words != t.words(short_.slots[1], short_.slots[2])) {
+    std::fprintf(stderr, "line: [%s]\n", line.c_str());
+    FUZZ_CHECK(!"the answers did not come back as literal words");
+  }
+  return 0;
+}

@@ -1,0 +1,39 @@
+// The text reader against a plain model of the format: every line, its
+// 255-byte cut, CR LF pairs split across buffer refills and the 1Ah stop.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "format/text_file.h"
+#include "memory_file.h"
+#include "reference_lines.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  // With the top bit of the first byte set, a long first line ending at CR
+  // puts the rest of the input right around the reader's first refill.
+  std::string bytes;
+  if (data[0] & 0x80) {
+    const std::size_t pad = sizeof(TextReader::buffer) - (data[0] & 0x7F);
+    bytes.assign(pad - 1, 'x');
+    bytes += '\r';
+  }
+  bytes.append(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  MemoryFile file(bytes.data(), bytes.size());
+  TextReader reader;
+  FUZZ_CHECK(OpenTextReader(reader, file.path) == 0);
+  std::vector<std::string> lines;
+  std::string line;
+  while (ReadTextLine(reader, line)) {
+    FUZZ_CHECK(line.size() <= kMaxLineLength);
+    FUZZ_CHECK(lines.size() <= bytes.size());
+    lines.push_back(line);
+  }
+  FUZZ_CHECK(reader.error == 0);
+  // Once finished it stays finished.
+  FUZZ_CHECK(!ReadTextLine(reader, line) && line.empty());
+  FUZZ_CHECK(CloseTextReader(reader) == 0);
+  FUZZ_CHECK(lines == ReferenceLines(bytes));
+  return 0;
+}
