@@ -1,9 +1,6 @@
 // Window, cursor and output rules of the text console.
 #include "console/console.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace {
 
 void MarkDirty(Console& con) {

@@ -3,7 +3,6 @@
 #include "editor/editor_startup.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -105,6 +104,8 @@ void WriteTemplate(Editor& editor, const std::string& name) {
   }
 }
 
+namespace {
+
 void AskFileName(Editor& editor, std::string& name) {
   Console& con = editor.con;
   const EditorColors& colors = editor.colors;
@@ -144,6 +145,8 @@ void AskFileName(Editor& editor, std::string& name) {
   NormalVideo(con);
   HideCursor(con, true);
 }
+
+}  // namespace
 
 void SelectDefinitionFile(Editor& editor, std::string& name) {
   name = AddMdfExtension(name);

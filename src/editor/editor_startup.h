@@ -8,6 +8,5 @@
 void SetEditorColors(Editor& editor);
 // Resolves the name, asks when needed, and leaves the file open in editor.reader.
 void SelectDefinitionFile(Editor& editor, std::string& name);
-void AskFileName(Editor& editor, std::string& name);
 void WriteTemplate(Editor& editor, const std::string& name);
 void EditorStartup(Editor& editor, const std::string* fileArgument);

@@ -221,6 +221,15 @@ constexpr std::array<std::string_view, 17> kHelpLines = {
     "                  Press any key to go back",
 };
 
+void EndLineEdit(Editor& editor, int row) {
+  HideCursor(editor.con, true);
+  NormalVideo(editor.con);
+  SelectListWindow(editor);
+  GotoXY(editor.con, 1, row);
+  DrawLine(editor, *editor.list.current);
+  MarkCurrent(editor);
+}
+
 }  // namespace
 
 void EditorKeyLoop(Editor& editor) {
@@ -258,15 +267,6 @@ void EditLine(Editor& editor) {
   } else if (ending.code == kEsc) {
     ExitDialog(editor);
   }
-}
-
-void EndLineEdit(Editor& editor, int row) {
-  HideCursor(editor.con, true);
-  NormalVideo(editor.con);
-  SelectListWindow(editor);
-  GotoXY(editor.con, 1, row);
-  DrawLine(editor, *editor.list.current);
-  MarkCurrent(editor);
 }
 
 void ShowEditorHelp(Editor& editor) {

@@ -5,6 +5,5 @@
 
 [[noreturn]] void EditorKeyLoop(Editor& editor);
 void EditLine(Editor& editor);
-void EndLineEdit(Editor& editor, int row);
 // The pop-up summary of the editor's keys; the screen comes back exactly.
 void ShowEditorHelp(Editor& editor);

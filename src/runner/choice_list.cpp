@@ -10,11 +10,11 @@
 #include "console/mouse.h"
 #include "console/video.h"
 #include "runner/get_input.h"
+#include "runner/input_wait.h"
 #include "runner/runner.h"
 
 namespace {
 
-constexpr int kParkColumn = 40, kParkRow = 12;
 // A move of the pointer this far from the park column is one step.
 constexpr int kStepColumns = 5;
 // Releases are only asked about while the pointer is this near; further away
@@ -102,6 +102,20 @@ std::uint8_t CodeFromMouse(const Runner& runner) {
   return 0;
 }
 
+// True when a key is waiting, or the pointer moved kStepColumns or more from
+// the park column, or a button was released near it.
+bool ChoiceInputReady(Runner& runner) {
+  Console& con = runner.con;
+  if (!runner.mouse.present) return KeyPressed(con);
+  MouseStatus(con, runner.mouse);
+  const int away = std::abs(runner.mouse.column - kParkColumn);
+  if (away < kReleaseNear) {
+    MouseReleases(con, 0, runner.releaseInfo);
+    if (runner.releaseInfo.count == 0) MouseReleases(con, 1, runner.releaseInfo);
+  }
+  return runner.releaseInfo.count > 0 || away >= kStepColumns || KeyPressed(con);
+}
+
 std::uint8_t NextCode(Runner& runner) {
   Console& con = runner.con;
   if (runner.mouse.present) MouseSetPosition(con, kParkColumn, kParkRow);
@@ -158,18 +172,6 @@ std::vector<ChoicePage> ChoicePages(const std::vector<std::string>& choices) {
     first = next;
   }
   return pages;
-}
-
-bool ChoiceInputReady(Runner& runner) {
-  Console& con = runner.con;
-  if (!runner.mouse.present) return KeyPressed(con);
-  MouseStatus(con, runner.mouse);
-  const int away = std::abs(runner.mouse.column - kParkColumn);
-  if (away < kReleaseNear) {
-    MouseReleases(con, 0, runner.releaseInfo);
-    if (runner.releaseInfo.count == 0) MouseReleases(con, 1, runner.releaseInfo);
-  }
-  return runner.releaseInfo.count > 0 || away >= kStepColumns || KeyPressed(con);
 }
 
 bool ChooseFromList(Runner& runner, const std::string& line, InputVariables& vars) {

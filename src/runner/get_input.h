@@ -21,9 +21,6 @@ void AskForText(Runner& runner, InputVariables& vars);
 // A pick from the choices of `line`; false when the user abandoned it (Esc,
 // right mouse button), and then no slot is filled.
 bool ChooseFromList(Runner& runner, const std::string& line, InputVariables& vars);
-// True when a key is waiting, or the mouse moved 5 columns or more from the
-// park column, or a button was released near it.
-bool ChoiceInputReady(Runner& runner);
 
 // The choices of a Get Input line: cut at commas, the blanks after a comma
 // dropped, each cut to 80 characters.

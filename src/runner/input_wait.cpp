@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kParkColumn = 40, kParkRow = 12;
 constexpr std::string_view kBlankLine1 = "Menu has been erased to save screen";
 constexpr std::string_view kBlankLine2 = "Hit any key to return to menu";
 
@@ -63,16 +62,32 @@ MenuKey KeyFromMouse(Runner& runner) {
   return key;
 }
 
-}  // namespace
-
-void SetBlankMinute(Runner& runner) {
-  runner.blankMinute = (Now(runner).minute + 4) % 60;
-}
-
 bool InputAvailable(Runner& runner) {
   if (!runner.mouse.present) return KeyPressed(runner.con);
   return runner.releaseInfo.count > 0 || std::abs(runner.mouse.column - kParkColumn) > 10 ||
          std::abs(runner.mouse.row - kParkRow) > 2 || KeyPressed(runner.con);
+}
+
+void DrawBlankMessage(Runner& runner) {
+  Console& con = runner.con;
+  NormalVideo(con);
+  ClrScr(con);
+  const int row = std::uniform_int_distribution<int>(1, 17)(runner.random);
+
+  TextColor(con, runner.colors.blankBoxColor);
+  DrawBox(con, 15, row, 65, row + 4);
+  TextColor(con, runner.colors.blankMessageColor);
+  GotoXY(con, 1, row + 1);
+  WriteCentered(con, kBlankLine1, 80);
+  GotoXY(con, 1, row + 3);
+  WriteCentered(con, kBlankLine2, 80);
+  NormalVideo(con);
+}
+
+}  // namespace
+
+void SetBlankMinute(Runner& runner) {
+  runner.blankMinute = (Now(runner).minute + 4) % 60;
 }
 
 MenuKey WaitForMenuKey(Runner& runner) {
@@ -80,14 +95,12 @@ MenuKey WaitForMenuKey(Runner& runner) {
   SetBlankMinute(runner);
   if (runner.mouse.present) MouseSetPosition(con, kParkColumn, kParkRow);
   runner.releaseInfo = MouseReleaseInfo{};
-  bool clockShown = false;
-  long long clockMinute = 0;
+  long long clockMinute = -1;  // none shown yet
 
   for (;;) {
     LocalTime now = Now(runner);
-    if (!clockShown || MinuteStamp(now) != clockMinute) {
+    if (MinuteStamp(now) != clockMinute) {
       DrawClock(runner);
-      clockShown = true;
       clockMinute = MinuteStamp(now);
     }
     if (now.minute == runner.blankMinute) {
@@ -141,20 +154,4 @@ void BlankScreen(Runner& runner) {
   // The key that wakes the screen does nothing else.
   while (KeyPressed(con)) ReadKey(con);
   RestoreScreen(con, kAreaLeft, kAreaTop, kAreaRight, kAreaBottom);
-}
-
-void DrawBlankMessage(Runner& runner) {
-  Console& con = runner.con;
-  NormalVideo(con);
-  ClrScr(con);
-  const int row = std::uniform_int_distribution<int>(1, 17)(runner.random);
-
-  TextColor(con, runner.colors.blankBoxColor);
-  DrawBox(con, 15, row, 65, row + 4);
-  TextColor(con, runner.colors.blankMessageColor);
-  GotoXY(con, 1, row + 1);
-  WriteCentered(con, kBlankLine1, 80);
-  GotoXY(con, 1, row + 3);
-  WriteCentered(con, kBlankLine2, 80);
-  NormalVideo(con);
 }

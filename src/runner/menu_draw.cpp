@@ -78,11 +78,24 @@ void DrawDescription(Runner& runner, const MenuSelection& selection) {
   NormalVideo(con);
 }
 
-}  // namespace
-
+// The cursor goes to the area's top-left.
 void SelectSelectionArea(Runner& runner) {
   Window(runner.con, kAreaLeft, kAreaTop, kAreaRight, kAreaBottom);
 }
+
+void DrawBoldLetter(Runner& runner, int selection) {
+  Console& con = runner.con;
+  const MenuSelection& s = runner.model.Selection(runner.model.currentScreen, selection);
+  // A letter cut off with its name stays unseen.
+  if (s.boldLetter == 0 || s.boldPosition < 1 || s.boldPosition > kAreaWidth) return;
+  const int row = WhereY(con);
+  GotoXY(con, s.boldPosition, row);
+  TextColor(con, runner.colors.boldLetterColor);
+  WriteChar(con, s.boldLetter);
+  if (WhereY(con) != row) GotoXY(con, kAreaWidth, row);
+}
+
+}  // namespace
 
 std::string HorizontalRule(int count) {
   return std::string(static_cast<std::size_t>(std::max(count, 0)), '\xC4');
@@ -164,7 +177,6 @@ void DrawMenuScreen(Runner& runner, int screen) {
   }
   NormalVideo(con);
   GotoXY(con, 1, AreaRowOf(1));
-  model.currentSelection = 1;
 }
 
 void HighlightSelection(Runner& runner, int selection) {
@@ -185,18 +197,6 @@ void HighlightSelection(Runner& runner, int selection) {
   ReverseVideo(con);
   WriteName(con, selection, model.Selection(screen, selection).name);
   NormalVideo(con);
-}
-
-void DrawBoldLetter(Runner& runner, int selection) {
-  Console& con = runner.con;
-  const MenuSelection& s = runner.model.Selection(runner.model.currentScreen, selection);
-  // A letter cut off with its name stays unseen.
-  if (s.boldLetter == 0 || s.boldPosition < 1 || s.boldPosition > kAreaWidth) return;
-  const int row = WhereY(con);
-  GotoXY(con, s.boldPosition, row);
-  TextColor(con, runner.colors.boldLetterColor);
-  WriteChar(con, s.boldLetter);
-  if (WhereY(con) != row) GotoXY(con, kAreaWidth, row);
 }
 
 void DrawClock(Runner& runner) {

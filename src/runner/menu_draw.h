@@ -13,10 +13,7 @@ inline constexpr int kAreaLeft = 25, kAreaTop = 5, kAreaRight = 75, kAreaBottom 
 void DrawMenuFrame(Runner& runner);
 void DrawMenuScreen(Runner& runner, int screen);
 void HighlightSelection(Runner& runner, int selection);
-void DrawBoldLetter(Runner& runner, int selection);
 void DrawClock(Runner& runner);
-// Makes SelectionArea the window (the cursor goes to its top-left).
-void SelectSelectionArea(Runner& runner);
 
 std::string HorizontalRule(int count);
 std::string FormatDate(const LocalTime& time);

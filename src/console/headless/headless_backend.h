@@ -36,12 +36,10 @@ class HeadlessBackend : public Backend {
   const CursorView& cursor() const { return cursor_; }
   int bells() const { return bells_; }
   int presents() const { return presents_; }
-  int suspends() const { return suspends_; }
   bool shutDown() const { return shutDown_; }
   bool mouseReporting() const { return mouseReporting_; }
 
   void SetColor(bool color) { color_ = color; }
-  void SetMouse(bool mouse) { mouse_ = mouse; }
 
   // --- Backend --------------------------------------------------------------
   void Present(const ScreenBuffer& screen, const CursorView& cursor) override;
@@ -52,7 +50,7 @@ class HeadlessBackend : public Backend {
   bool WaitEvent(int timeoutMs, InputEvent& event) override;
   LocalTime Now() override;
   std::int64_t MonotonicMs() override { return nowMs_; }
-  void Suspend() override { ++suspends_; }
+  void Suspend() override {}
   void Resume() override {}
   void Shutdown() override { shutDown_ = true; }
 
@@ -75,5 +73,4 @@ class HeadlessBackend : public Backend {
   bool shutDown_ = false;
   int bells_ = 0;
   int presents_ = 0;
-  int suspends_ = 0;
 };
