@@ -68,14 +68,6 @@ std::string Ss3Sequence(TermKey key) {
       return "\x1bOH";
     case TermKey::End:
       return "\x1bOF";
-    case TermKey::F1:
-      return "\x1bOP";
-    case TermKey::F2:
-      return "\x1bOQ";
-    case TermKey::F3:
-      return "\x1bOR";
-    case TermKey::F4:
-      return "\x1bOS";
     default:
       return KeySequence(key);
   }
