@@ -153,10 +153,7 @@ TEST(MenuDraw, TitleBarNumberLineAndSelections) {
     ExpectBlank(run, 47, 78, 21, d.normal);
 
     // Between keys: the selection area, the cursor on selection 1's row.
-    EXPECT_EQ(run.h.con.left, kAreaLeft);
-    EXPECT_EQ(run.h.con.top, kAreaTop);
-    EXPECT_EQ(run.h.con.right, kAreaRight);
-    EXPECT_EQ(run.h.con.bottom, kAreaBottom);
+    EXPECT_TRUE(IsSelectionArea(run.h.con));
     EXPECT_EQ(run.h.con.x, 25);
     EXPECT_EQ(run.h.con.y, 5);
     EXPECT_EQ(AttrBackground(run.h.con.attr), 0);
@@ -336,8 +333,7 @@ TEST(MenuDraw, ClockOnRow23KeepsWindowAndCursor) {
     ExpectCells(run, 3, 23, "03/07/88  12:59 pm", OnBlack(d.scheme->clockColor));
     EXPECT_EQ(run.h.con.x, x);
     EXPECT_EQ(run.h.con.y, y);
-    EXPECT_EQ(run.h.con.left, kAreaLeft);
-    EXPECT_EQ(run.h.con.bottom, kAreaBottom);
+    EXPECT_TRUE(IsSelectionArea(run.h.con));
     EXPECT_EQ(run.h.con.attr, d.normal);
 
     // A shorter time leaves nothing of the longer one behind.

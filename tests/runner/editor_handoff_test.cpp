@@ -174,10 +174,7 @@ TEST(EditorHandoff, ReloadsTheSavedFileAndShowsScreenOneAsAFreshStartWould) {
                                             << DumpScreen(expected, 1, kScreenRows, nullptr);
   // The loop's state between two keys.
   const Console& con = run.r.h.con;
-  EXPECT_EQ(con.left, kAreaLeft);
-  EXPECT_EQ(con.top, kAreaTop);
-  EXPECT_EQ(con.right, kAreaRight);
-  EXPECT_EQ(con.bottom, kAreaBottom);
+  EXPECT_TRUE(IsSelectionArea(con));
   EXPECT_TRUE(con.cursorHidden);
 }
 

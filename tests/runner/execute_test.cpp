@@ -180,8 +180,7 @@ TEST(ExecuteSelection, LoadMdfSwitchesTheFileAndTheNextMenuLineNamesIt) {
   EXPECT_EQ(r.runner.model.currentScreen, 1);
   EXPECT_EQ(r.runner.model.currentSelection, 1);
   EXPECT_NE(r.h.Dump().find("Other Screen"), std::string::npos) << r.h.Dump();
-  EXPECT_EQ(r.h.con.left, kAreaLeft);
-  EXPECT_EQ(r.h.con.top, kAreaTop);
+  EXPECT_TRUE(IsSelectionArea(r.h.con));
   EXPECT_EQ(MenuRun::Batch(), "old\r\n") << "the switch runs nothing of its block";
   EXPECT_TRUE(StrayFiles().empty());
 
@@ -221,10 +220,7 @@ TEST(ExecuteSelection, ARefusedPasswordRestoresTheScreenAndWritesNothing) {
   r.h.backend.PushKey(13);
   ASSERT_EQ(Execute(r, 1, 2), -1);
   EXPECT_EQ(r.h.Screen(), before);
-  EXPECT_EQ(r.h.con.left, kAreaLeft);
-  EXPECT_EQ(r.h.con.top, kAreaTop);
-  EXPECT_EQ(r.h.con.right, kAreaRight);
-  EXPECT_EQ(r.h.con.bottom, kAreaBottom);
+  EXPECT_TRUE(IsSelectionArea(r.h.con));
   EXPECT_EQ(WhereX(r.h.con), x);
   EXPECT_EQ(WhereY(r.h.con), y);
   NormalVideo(r.h.con);

@@ -208,10 +208,7 @@ TEST(InfoScreens, TheMenuComesBackExactly) {
     run.h.backend.PushExtended(scan::kDown, 0);
     show(run.runner);
     EXPECT_EQ(run.h.Screen(), before) << run.h.Dump();
-    EXPECT_EQ(run.h.con.left, kAreaLeft);
-    EXPECT_EQ(run.h.con.top, kAreaTop);
-    EXPECT_EQ(run.h.con.right, kAreaRight);
-    EXPECT_EQ(run.h.con.bottom, kAreaBottom);
+    EXPECT_TRUE(IsSelectionArea(run.h.con));
     EXPECT_EQ(WhereX(run.h.con), x);
     EXPECT_EQ(WhereY(run.h.con), y);
     EXPECT_FALSE(KeyPressed(run.h.con));

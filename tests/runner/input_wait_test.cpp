@@ -86,10 +86,7 @@ TEST(InputWait, WaitLeavesTheDrawingStateAsItFoundIt) {
   WaitForMenuKey(run.runner);
   EXPECT_EQ(run.h.con.x, x);
   EXPECT_EQ(run.h.con.y, y);
-  EXPECT_EQ(run.h.con.left, kAreaLeft);
-  EXPECT_EQ(run.h.con.top, kAreaTop);
-  EXPECT_EQ(run.h.con.right, kAreaRight);
-  EXPECT_EQ(run.h.con.bottom, kAreaBottom);
+  EXPECT_TRUE(IsSelectionArea(run.h.con));
   EXPECT_EQ(run.h.con.attr, 0x03);
 }
 
@@ -280,7 +277,7 @@ TEST(InputWait, ScreenBlanksAtTheStartOfTheFourthMinute) {
     EXPECT_EQ(run.h.Screen(), expected) << run.h.Dump();
     EXPECT_EQ(run.h.con.x, x);
     EXPECT_EQ(run.h.con.y, y);
-    EXPECT_EQ(run.h.con.left, kAreaLeft);
+    EXPECT_TRUE(IsSelectionArea(run.h.con));
     EXPECT_FALSE(run.h.backend.cursor().visible);
     EXPECT_EQ(run.runner.model.currentSelection, 2);
   }

@@ -282,8 +282,7 @@ TEST(PasswordPrompt, Verdicts) {
       EXPECT_EQ(run.At(61, 12), (Cell{0xB3, d.normal}));
       EXPECT_EQ(run.h.backend.bells(), c.right ? 0 : 1);
       EXPECT_EQ(run.h.con.attr, d.normal);
-      EXPECT_EQ(run.h.con.left, kAreaLeft);
-      EXPECT_EQ(run.h.con.bottom, kAreaBottom);
+      EXPECT_TRUE(IsSelectionArea(run.h.con));
     }
   }
 }

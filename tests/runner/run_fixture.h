@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/menu_draw.h"
 #include "runner/runner.h"
 #include "support/console_fixture.h"
 
@@ -130,4 +131,14 @@ inline std::string DosLines(std::initializer_list<const char*> lines) {
     text += "\r\n";
   }
   return text;
+}
+
+// The text window the main loop expects between its steps.
+inline ::testing::AssertionResult IsSelectionArea(const Console& con) {
+  if (con.left == kAreaLeft && con.top == kAreaTop && con.right == kAreaRight &&
+      con.bottom == kAreaBottom) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "window is (" << con.left << "," << con.top << ")-("
+                                       << con.right << "," << con.bottom << ")";
 }
