@@ -32,8 +32,8 @@ void CheckEvents(const std::vector<InputEvent>& events) {
         break;
       case InputKind::MouseMotion:
       case InputKind::MouseRelease:
-        FUZZ_CHECK(e.column >= 1 && e.column <= kScreenColumns);
-        FUZZ_CHECK(e.row >= 1 && e.row <= kScreenRows);
+        FUZZ_CHECK(e.column >= 1 && e.column <= kMaxMouseCoordinate);
+        FUZZ_CHECK(e.row >= 1 && e.row <= kMaxMouseCoordinate);
         FUZZ_CHECK(e.button == 0 || e.button == 1);
         break;
       default:

@@ -24,7 +24,8 @@ struct InputEvent {
   // Key: an ordinary key's character code, or an extended key's PC scan code.
   std::uint8_t code = 0;
   bool extended = false;
-  // Mouse: 1-based screen cell; button 0 is the left one, 1 the right one.
+  // Mouse: 1-based frame cell, beyond 1-80 x 1-25 when the pointer is off the
+  // frame on a larger terminal; button 0 is the left one, 1 the right one.
   int column = 0;
   int row = 0;
   int button = 0;
@@ -57,6 +58,11 @@ class Backend {
   // Hands the terminal to a child program and takes it back afterwards.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // Between the two: waits for that child to end. A SIGTERM or SIGHUP that
+  // comes meanwhile is passed on to the child; the first such signal is
+  // returned once the child has ended (0 when none came), so that the
+  // program can end as that signal asks.
+  virtual int WaitForChild(int pid) = 0;
 
   // Puts the terminal back as it was found. Safe to call more than once.
   virtual void Shutdown() = 0;

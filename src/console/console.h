@@ -111,3 +111,6 @@ void Flush(Console& con);
 
 // Ends the program: the terminal restored first, then exit with the code.
 [[noreturn]] void EndProgram(Console& con, int code);
+// Ends the program as the signal asks: onTerminate, the terminal restored,
+// then death by the signal itself (or exitProcess with 128 + it, in tests).
+[[noreturn]] void EndBySignal(Console& con, int signal);

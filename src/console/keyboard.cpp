@@ -7,9 +7,7 @@
 
 #include "console/console.h"
 
-namespace {
-
-[[noreturn]] void EndBySignal(Console& con, int signal) {
+void EndBySignal(Console& con, int signal) {
   if (con.onTerminate) {
     auto cleanup = std::move(con.onTerminate);
     con.onTerminate = nullptr;
@@ -25,6 +23,8 @@ namespace {
   }
   _exit(128 + signal);
 }
+
+namespace {
 
 void TakeEvent(Console& con, const InputEvent& event) {
   switch (event.kind) {

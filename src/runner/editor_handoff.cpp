@@ -3,10 +3,8 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 #include "console/mouse.h"
@@ -42,9 +40,10 @@ bool IsProgram(const std::string& path) {
 
 // Starts the editor with the file name as its one argument and waits for it
 // to end, as a shell runs a command: meanwhile Ctrl+C and Ctrl+\ are for the
-// editor alone. Its exit status is of no interest; a failed start is as if
-// it had run.
-void RunEditorProgram(const std::string& path, const std::string& fileName) {
+// editor alone, and SIGTERM or SIGHUP is passed on to it. Its exit status is
+// of no interest; a failed start is as if it had run. Gives the ending
+// signal that came meanwhile, or 0.
+int RunEditorProgram(Backend& backend, const std::string& path, const std::string& fileName) {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -69,25 +68,28 @@ void RunEditorProgram(const std::string& path, const std::string& fileName) {
   std::string arg1 = fileName;
   char* argv[] = {arg0.data(), arg1.data(), nullptr};
   pid_t pid = -1;
+  int ending = 0;
   if (haveAttr && posix_spawn(&pid, path.c_str(), nullptr, &attr, argv, environ) == 0) {
-    int status = 0;
-    // ECHILD (SIGCHLD ignored by whoever started us): it has been reaped.
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    ending = backend.WaitForChild(pid);
   }
   if (haveAttr) posix_spawnattr_destroy(&attr);
 
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGQUIT, &oldQuit, nullptr);
+  return ending;
 }
 
 // Hands the terminal over for the editor's run and takes it back.
 void HandOffToEditor(Runner& runner, const std::string& path) {
   Console& con = runner.con;
+  if (!con.backend) return;
   Flush(con);
-  if (con.backend) con.backend->Suspend();
-  RunEditorProgram(path, runner.model.fileName);
-  if (con.backend) con.backend->Resume();
+  con.backend->Suspend();
+  // The editor has put the terminal back already: end without taking it.
+  if (const int signal = RunEditorProgram(*con.backend, path, runner.model.fileName)) {
+    EndBySignal(con, signal);
+  }
+  con.backend->Resume();
   // Reports on again, whatever the editor left; a click from before F2
   // must not count afterwards.
   MouseReset(con, runner.mouse);

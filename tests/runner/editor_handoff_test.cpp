@@ -88,6 +88,7 @@ class HandoffBackend : public Backend {
     events.push_back(std::string("resume") + (fs::exists(trace_) ? " after" : " before"));
     inner_.Resume();
   }
+  int WaitForChild(int pid) override { return inner_.WaitForChild(pid); }
   void Shutdown() override { inner_.Shutdown(); }
 
   std::vector<std::string> events;

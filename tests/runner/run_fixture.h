@@ -55,6 +55,7 @@ class RecordingBackend : public Backend {
   std::int64_t MonotonicMs() override { return inner_.MonotonicMs(); }
   void Suspend() override { inner_.Suspend(); }
   void Resume() override { inner_.Resume(); }
+  int WaitForChild(int pid) override { return inner_.WaitForChild(pid); }
   void Shutdown() override { inner_.Shutdown(); }
 
   static constexpr std::int64_t kVirtualLimitMs = 7LL * 24 * 3600 * 1000;

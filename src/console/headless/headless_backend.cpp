@@ -1,6 +1,9 @@
 #include "console/headless/headless_backend.h"
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <ctime>
 
@@ -61,6 +64,14 @@ void HeadlessBackend::PushTerminate(int signal, std::int64_t gapMs) {
 
 void HeadlessBackend::PushIdle(std::int64_t ms) {
   lastDueMs_ = std::max(lastDueMs_, nowMs_) + ms;
+}
+
+int HeadlessBackend::WaitForChild(int pid) {
+  // A real child (a stand-in editor in tests); no signal is ever passed on.
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return 0;
 }
 
 void HeadlessBackend::Present(const ScreenBuffer& screen, const CursorView& cursor) {

@@ -52,6 +52,7 @@ class HeadlessBackend : public Backend {
   std::int64_t MonotonicMs() override { return nowMs_; }
   void Suspend() override {}
   void Resume() override {}
+  int WaitForChild(int pid) override;
   void Shutdown() override { shutDown_ = true; }
 
   static constexpr std::int64_t kDefaultGapMs = 10;

@@ -163,8 +163,9 @@ void Mouse(InputDecoder& d, int buttons, int column, int row, bool sgr, bool rel
            std::vector<InputEvent>& out) {
   if (buttons & (64 | 128)) return;  // wheel and extra buttons
   InputEvent e;
-  e.column = std::clamp(column, 1, kScreenColumns);
-  e.row = std::clamp(row, 1, kScreenRows);
+  // Terminal cells: the backend knows where the frame stands in them.
+  e.column = std::clamp(column, 1, kMaxMouseCoordinate);
+  e.row = std::clamp(row, 1, kMaxMouseCoordinate);
   const int button = buttons & 3;
   const bool motion = (buttons & 32) != 0;
   int released = -1;
@@ -336,8 +337,8 @@ void X10Mouse(InputDecoder& d, std::uint8_t b, std::vector<InputEvent>& out) {
   d.x10[d.x10Length++] = b;
   if (d.x10Length < 3) return;
   // Each value is offset by 32; a coordinate beyond the encoding's range
-  // arrives as 0 and lies past our 80x25 anyway.
-  auto coordinate = [](std::uint8_t v) { return v > 32 ? v - 32 : 1000; };
+  // (223) arrives as 0: past everything the encoding can say.
+  auto coordinate = [](std::uint8_t v) { return v > 32 ? v - 32 : kMaxMouseCoordinate; };
   const int buttons = d.x10[0] - 32;
   const int column = coordinate(d.x10[1]);
   const int row = coordinate(d.x10[2]);

@@ -13,6 +13,9 @@
 // has arrived is settled (a lone Esc becomes the Esc key).
 constexpr int kEscapeTimeoutMs = 25;
 
+// Mouse reports are given in terminal cells, 1 to this at most.
+constexpr int kMaxMouseCoordinate = 9999;
+
 enum class DecoderState : std::uint8_t {
   Ground,
   Escape,    // after ESC

@@ -15,8 +15,5 @@ MouseSupport DetectMouse(std::string_view term, std::string_view kmous) {
   for (std::string_view prefix : kKnownPrefixes) {
     if (term.substr(0, prefix.size()) == prefix) m.present = true;
   }
-  // SGR reports sent to a terminal whose entry expects the old form would
-  // arrive fine here, but anything else reading that entry would see keys.
-  m.sgr = m.present && kmous == "\x1b[<";
   return m;
 }

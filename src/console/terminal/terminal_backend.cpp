@@ -7,6 +7,11 @@
 // stay after it ends. curses sends smcup while it starts; it is undone at
 // once with rmcup, and endwin (which would send rmcup again and move the
 // cursor to the bottom) is not called: leaving restores the modes itself.
+//
+// The frame stands where FrameLayout puts it (centred, or with its last two
+// rows merged on 24 rows); keys and mouse reports are taken here too, so
+// that Ctrl-Z (job control) and a terminal too small for the frame are
+// dealt with before any program code sees an event.
 #include "console/terminal/terminal_backend.h"
 
 #include <curses.h>
@@ -14,6 +19,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,6 +33,7 @@
 #include <vector>
 
 #include "console/terminal/color_map.h"
+#include "console/terminal/frame_layout.h"
 #include "console/terminal/input_decoder.h"
 #include "console/terminal/mouse_support.h"
 #include "console/terminal/sys_io.h"
@@ -37,10 +44,33 @@
 
 namespace {
 
-constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1003h";
-constexpr std::string_view kMouseSgrOn = "\x1b[?1006h";
+// SGR coordinates are asked for always: a terminal that does not know them
+// keeps sending the old form, which the decoder reads as well, and only
+// they reach beyond column 223.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1003l\x1b[?1006l\x1b[?1000l";
 constexpr int kBlinkingBlock = 1;  // DECSCUSR: the PC cursor blinks
+constexpr std::uint8_t kCtrlZ = 0x1A;
+constexpr std::uint8_t kEsc = 27, kF10 = 68;
+
+// Why the terminal is given back: it decides where the cursor is left.
+enum class LeaveFor : std::uint8_t {
+  End,      // for good, or for a child program: where the console's cursor is
+  Suspend,  // Ctrl-Z: on the last row, for the shell's own lines
+};
+
+// The keys that still act while the terminal is too small for the frame:
+// the ones that end the program. Nothing else may act on a screen the user
+// cannot see.
+bool ActsWhileTooSmall(const InputEvent& e) {
+  if (e.kind == InputKind::Terminate) return true;
+  if (e.kind != InputKind::Key) return false;
+  return e.extended ? e.code == kF10 : e.code == kEsc;
+}
+
+bool IsSuspendKey(const InputEvent& e) {
+  return e.kind == InputKind::Key && !e.extended && e.code == kCtrlZ;
+}
 
 class TerminalBackend;
 TerminalBackend* gLive = nullptr;  // for the exit path
@@ -87,29 +117,22 @@ class TerminalBackend final : public Backend {
 
   void Suspend() override {
     if (!active_ || suspended_) return;
-    Leave();
+    Leave(LeaveFor::End);
     suspended_ = true;
     SetTerminalHandedOff(true);
   }
 
   void Resume() override {
     if (!active_ || !suspended_) return;
-    suspended_ = false;
     SetTerminalHandedOff(false);
-    reset_prog_mode();
-    decoder_ = InputDecoder{};
-    Out(civis_);
-    cursorShown_ = false;
-    shapeSent_ = false;
-    if (mouseOn_) WriteMouseModes(true);
-    UpdateSize();
-    repaint_ = true;
-    if (haveFrame_) Draw();
+    Enter();
   }
+
+  int WaitForChild(int pid) override;
 
   void Shutdown() override {
     if (!active_) return;
-    if (!suspended_) Leave();
+    if (!suspended_) Leave(LeaveFor::End);
     active_ = false;
     SetTerminalHandedOff(false);
     RemoveTerminalSignals();
@@ -120,26 +143,20 @@ class TerminalBackend final : public Backend {
   void Out(std::string_view bytes) {
     if (!bytes.empty()) WriteAll(outputFd_, bytes);
   }
-  void WriteMouseModes(bool on) {
-    if (on) {
-      Out(kMouseOn);
-      if (mouse_.sgr) Out(kMouseSgrOn);
-    } else {
-      Out(kMouseOff);
-    }
-  }
-  bool Fits() const { return COLS >= kScreenColumns && LINES >= kScreenRows; }
+  void WriteMouseModes(bool on) { Out(on ? kMouseOn : kMouseOff); }
   void UpdateSize();
   void Draw();
   void DrawCells();
   void DrawTooSmall();
-  void Leave();
+  void Leave(LeaveFor why);
+  void Enter();
+  std::string LeavingCursor(LeaveFor why) const;
   std::string ResetBytes() const;
   void ReadInput();
   void LoseInput();
-  void Queue(const std::vector<InputEvent>& events) {
-    for (const InputEvent& e : events) queue_.push_back(e);
-  }
+  void Queue(const std::vector<InputEvent>& events);
+  void TakeSignals();
+  void StopForJobControl();
 
   int inputFd_ = 0;
   int outputFd_ = 1;
@@ -149,10 +166,16 @@ class TerminalBackend final : public Backend {
   termios saved_{};
 
   bool active_ = false;
-  bool suspended_ = false;
+  bool suspended_ = false;  // the terminal is given back (a child, or a stop)
+  bool reenter_ = false;    // continued after a stop: take the terminal again
   bool inputLost_ = false;
+  FrameLayout layout_{};
 
   ColorMode mode_ = ColorMode::Mono;
+  // A pair beyond the PC's own ones, when the terminal has it, holds black
+  // on black, so that pair 0 can be the terminal's default colours for
+  // everything around the frame.
+  bool spareBlackPair_ = false;
   Glyph glyphs_[256];
   CellLook looks_[256];
   MouseSupport mouse_;
@@ -192,7 +215,15 @@ bool TerminalBackend::Open(const TerminalOptions& options, std::string* error) {
   if (!isatty(outputFd_)) return fail("the output is not a terminal");
   if (tcgetattr(outputFd_, &saved_) != 0) return fail("cannot read the terminal's modes");
   const char* term = std::getenv("TERM");
-  if (!term || !*term) return fail("TERM is not set");
+  if (!term || !*term) return fail("TERM is not set; it must name the terminal's type");
+  switch (CheckTerminalType(term, outputFd_)) {
+    case TerminalTypeCheck::Usable:
+      break;
+    case TerminalTypeCheck::Unknown:
+      return fail(std::string("unknown terminal type '") + term + "' (TERM)");
+    case TerminalTypeCheck::NoCursorAddressing:
+      return fail(std::string("the terminal type '") + term + "' (TERM) cannot move the cursor");
+  }
 
   // Before curses starts, so that it leaves these signals to us.
   if (!InstallTerminalSignals(outputFd_, saved_)) return fail("cannot create a pipe");
@@ -239,7 +270,13 @@ bool TerminalBackend::Open(const TerminalOptions& options, std::string* error) {
     mode_ = ColorMode::Mono;
   }
   if (mode_ != ColorMode::Mono) {
-    assume_default_colors(COLOR_BLACK, COLOR_BLACK);  // pair 0 is black on black
+    spareBlackPair_ = COLOR_PAIRS > PairCount(mode_);
+    if (spareBlackPair_) {
+      assume_default_colors(-1, -1);
+      init_pair(static_cast<short>(PairCount(mode_)), COLOR_BLACK, COLOR_BLACK);
+    } else {
+      assume_default_colors(COLOR_BLACK, COLOR_BLACK);  // pair 0 is black on black
+    }
     for (int pair = 1; pair < PairCount(mode_); ++pair) {
       const PairColors c = ColorsOfPair(mode_, pair);
       init_pair(static_cast<short>(pair), c.foreground, c.background);
@@ -251,6 +288,9 @@ bool TerminalBackend::Open(const TerminalOptions& options, std::string* error) {
   for (int code = 0; code < 256; ++code) {
     glyphs_[code] = GlyphOf(static_cast<std::uint8_t>(code), utf8);
     looks_[code] = LookOfAttr(mode_, static_cast<std::uint8_t>(code));
+    if (spareBlackPair_ && looks_[code].pair == 0) {
+      looks_[code].pair = static_cast<short>(PairCount(mode_));
+    }
   }
 
   mouse_ = DetectMouse(term, TerminfoString("kmous"));
@@ -295,6 +335,7 @@ void TerminalBackend::UpdateSize() {
     resizeterm(size.ws_row, size.ws_col);
     repaint_ = true;
   }
+  layout_ = LayoutFor(COLS, LINES);
 }
 
 void TerminalBackend::Draw() {
@@ -302,16 +343,18 @@ void TerminalBackend::Draw() {
     werase(stdscr);
     clearok(curscr, TRUE);
   }
-  const bool fits = Fits();
+  const bool fits = layout_.fits;
   if (fits) {
     DrawCells();
   } else {
     DrawTooSmall();
   }
-  const bool wantCursor = fits && cursor_.visible;
+  // On 24 rows the frame's row 24 is not shown; row 25 is.
+  const bool wantCursor = fits && cursor_.visible && !(layout_.merged && cursor_.row == kLeastRows);
   if (wantCursor) {
     leaveok(stdscr, FALSE);
-    wmove(stdscr, cursor_.row - 1, cursor_.column - 1);
+    const TerminalCell at = TerminalCellOf(layout_, cursor_.column, cursor_.row);
+    wmove(stdscr, at.row, at.column);
   } else {
     leaveok(stdscr, TRUE);
   }
@@ -347,19 +390,20 @@ void TerminalBackend::Draw() {
 }
 
 void TerminalBackend::DrawCells() {
-  for (int row = 0; row < kScreenRows; ++row) {
-    for (int column = 0; column < kScreenColumns; ++column) {
-      const Cell cell = frame_.cells[row * kScreenColumns + column];
+  for (int shownRow = 1; shownRow <= ShownRows(layout_); ++shownRow) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell cell = ShownCell(frame_, layout_, column, shownRow);
       const CellLook& look = looks_[cell.attr];
       const Glyph& glyph = glyphs_[look.blank ? ' ' : cell.ch];
       const attr_t attrs = look.blank ? A_NORMAL : VideoAttrs(look);
+      const TerminalCell at = TerminalCellOf(layout_, column, shownRow);
       if (glyph.wide) {
         const wchar_t text[2] = {glyph.wch, L'\0'};
         cchar_t cc;
         setcchar(&cc, text, attrs, look.pair, nullptr);
-        mvwadd_wch(stdscr, row, column, &cc);
+        mvwadd_wch(stdscr, at.row, at.column, &cc);
       } else {
-        mvwaddch(stdscr, row, column, glyph.narrow | attrs | COLOR_PAIR(look.pair));
+        mvwaddch(stdscr, at.row, at.column, glyph.narrow | attrs | COLOR_PAIR(look.pair));
       }
     }
   }
@@ -367,28 +411,122 @@ void TerminalBackend::DrawCells() {
 
 void TerminalBackend::DrawTooSmall() {
   werase(stdscr);
-  const std::string message = "Please make the terminal at least 80x25 (now " +
-                              std::to_string(COLS) + "x" + std::to_string(LINES) + ")";
-  const int length = static_cast<int>(message.size());
-  const int column = length < COLS ? (COLS - length) / 2 : 0;
+  const std::vector<std::string> lines = TooSmallMessage(COLS, LINES);
   const short pair = mode_ == ColorMode::Mono ? 0 : looks_[0x07].pair;
   wattr_set(stdscr, A_NORMAL, pair, nullptr);
-  mvwaddnstr(stdscr, LINES / 2, column, message.c_str(), COLS);
+  const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int length = static_cast<int>(lines[i].size());
+    mvwaddnstr(stdscr, top + static_cast<int>(i), std::max(0, (COLS - length) / 2),
+               lines[i].c_str(), COLS);
+  }
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
 }
 
-// The terminal as it was found, with the cursor where the console's was.
-void TerminalBackend::Leave() {
-  std::string bytes = ResetBytes();
-  if (shownValid_ && Fits()) {
-    bytes += CursorAddress(shownCursor_.row - 1, shownCursor_.column - 1);
-  } else {
-    bytes += CursorAddress(LINES - 1, 0);
+std::string TerminalBackend::LeavingCursor(LeaveFor why) const {
+  if (why == LeaveFor::Suspend || !shownValid_ || !layout_.fits) {
+    return CursorAddress(LINES - 1, 0);
   }
+  // A frame left blank is a cleared screen: what comes next starts at the
+  // terminal's top, not at the corner of a centred frame.
+  if (FrameShowsNothing(shown_)) return CursorAddress(0, 0);
+  const TerminalCell at = TerminalCellOf(layout_, shownCursor_.column, shownCursor_.row);
+  return CursorAddress(at.row, at.column);
+}
+
+// The terminal as it was found, with the cursor where the console's was.
+void TerminalBackend::Leave(LeaveFor why) {
+  std::string bytes = ResetBytes();
+  bytes += LeavingCursor(why);
   shapeSent_ = false;
   cursorShown_ = true;
   Out(bytes);
   tcsetattr(outputFd_, TCSADRAIN, &saved_);
+}
+
+// The terminal ours again, after a child program or a stop: our modes, and
+// everything drawn anew, since whoever had it may have changed anything.
+void TerminalBackend::Enter() {
+  suspended_ = false;
+  reset_prog_mode();
+  decoder_ = InputDecoder{};
+  Out(civis_);
+  cursorShown_ = false;
+  shapeSent_ = false;
+  if (mouseOn_) WriteMouseModes(true);
+  UpdateSize();
+  repaint_ = true;
+  if (haveFrame_) Draw();
+}
+
+void TerminalBackend::StopForJobControl() {
+  if (!active_ || suspended_ || !SuspendAllowed()) return;
+  Leave(LeaveFor::Suspend);
+  suspended_ = true;
+  // Keys typed before the stop were meant for the screen that is gone.
+  std::erase_if(queue_, [](const InputEvent& e) { return e.kind != InputKind::Terminate; });
+  StopProcessGroup();
+  // Taken again in WaitEvent, unless what continued us was the way out.
+  reenter_ = true;
+}
+
+void TerminalBackend::Queue(const std::vector<InputEvent>& events) {
+  for (InputEvent e : events) {
+    if (e.kind == InputKind::MouseMotion || e.kind == InputKind::MouseRelease) {
+      const FrameCell at = FrameCellOf(layout_, e.column, e.row);
+      e.column = at.column;
+      e.row = at.row;
+    }
+    queue_.push_back(e);
+  }
+}
+
+void TerminalBackend::TakeSignals() {
+  while (const int signal = TakeSignal()) {
+    switch (signal) {
+      case SIGWINCH:
+        // Even back at the size we knew, the terminal may have moved or
+        // dropped rows meanwhile: always repaint.
+        UpdateSize();
+        repaint_ = true;
+        if (haveFrame_ && !suspended_) Draw();
+        break;
+      case SIGTSTP:
+        StopForJobControl();
+        break;
+      case SIGCONT:
+        // Stopped by someone else (SIGSTOP, or a background read or write):
+        // whoever had the terminal meanwhile may have changed its modes.
+        if (!suspended_) Enter();
+        break;
+      default: {
+        InputEvent ending;
+        ending.kind = InputKind::Terminate;
+        ending.signal = signal;
+        queue_.push_back(ending);
+      }
+    }
+  }
+}
+
+int TerminalBackend::WaitForChild(int pid) {
+  SetHandOffChild(pid);
+  // One that came before the child could be told is told now.
+  int ending = 0;
+  auto note = [&](int signal) {
+    if ((signal == SIGTERM || signal == SIGHUP) && ending == 0) ending = signal;
+  };
+  while (const int signal = TakeSignal()) note(signal);
+  if (ending != 0) ::kill(pid, ending);
+  int status = 0;
+  // ECHILD (SIGCHLD ignored by whoever started us): it has been reaped.
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  SetHandOffChild(0);
+  // The handler passed these on already; the rest (a resize, a stop of the
+  // child's group) is made good by Resume.
+  while (const int signal = TakeSignal()) note(signal);
+  return ending;
 }
 
 void TerminalBackend::ReadInput() {
@@ -423,7 +561,19 @@ bool TerminalBackend::WaitEvent(int timeoutMs, InputEvent& event) {
     if (!queue_.empty()) {
       event = queue_.front();
       queue_.pop_front();
+      if (IsSuspendKey(event)) {
+        StopForJobControl();
+        continue;
+      }
+      if (!layout_.fits && !ActsWhileTooSmall(event)) continue;
       return true;
+    }
+    if (reenter_) {
+      TakeSignals();
+      if (!queue_.empty()) continue;  // an ending signal: do not take the terminal first
+      reenter_ = false;
+      Enter();
+      continue;
     }
     const std::int64_t now = MonotonicNowMs();
     if (DecoderPending(decoder_) && now >= escapeDeadline_) {
@@ -453,22 +603,7 @@ bool TerminalBackend::WaitEvent(int timeoutMs, InputEvent& event) {
       if (errno != EINTR) LoseInput();
       continue;
     }
-    if (fds[1].revents & POLLIN) {
-      while (const int signal = TakeSignal()) {
-        if (signal == SIGWINCH) {
-          // Even back at the size we knew, the terminal may have moved or
-          // dropped rows meanwhile: always repaint.
-          UpdateSize();
-          repaint_ = true;
-          if (haveFrame_ && !suspended_) Draw();
-        } else {
-          InputEvent ending;
-          ending.kind = InputKind::Terminate;
-          ending.signal = signal;
-          queue_.push_back(ending);
-        }
-      }
-    }
+    if (fds[1].revents & POLLIN) TakeSignals();
     if (fds[0].revents != 0) ReadInput();
   }
 }

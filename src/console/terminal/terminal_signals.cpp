@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int kReported[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH};
+constexpr int kReported[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
+constexpr std::size_t kTstpIndex = 5;
 constexpr int kCrashes[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
 
 int gPipe[2] = {-1, -1};
@@ -25,6 +26,8 @@ termios gModes{};
 char gReset[256];
 std::atomic<int> gResetLength{0};
 std::atomic<bool> gHandedOff{false};
+std::atomic<int> gChild{0};
+std::atomic<bool> gOwnStop{false};  // the SIGCONT that ends our own stop is no news
 struct sigaction gOldReported[sizeof kReported / sizeof kReported[0]];
 struct sigaction gOldCrashes[sizeof kCrashes / sizeof kCrashes[0]];
 struct sigaction gOldFileSize;
@@ -32,12 +35,43 @@ bool gInstalled = false;
 
 void OnReported(int signal) {
   if ((signal == SIGINT || signal == SIGQUIT) && gHandedOff.load()) return;
+  if (signal == SIGCONT && gOwnStop.exchange(false)) return;
   const int saved = errno;
+  if (signal == SIGTERM || signal == SIGHUP) {
+    if (const int child = gChild.load(); child > 0) kill(child, signal);
+  }
   const unsigned char byte = static_cast<unsigned char>(signal);
   // A full pipe already holds a wake-up; losing this byte loses nothing
   // that matters more than the ones before it.
   [[maybe_unused]] ssize_t n = write(gPipe[1], &byte, 1);
   errno = saved;
+}
+
+const struct sigaction& ReportedAction() {
+  static const struct sigaction action = [] {
+    struct sigaction a {};
+    a.sa_handler = OnReported;
+    sigemptyset(&a.sa_mask);
+    a.sa_flags = SA_RESTART;
+    return a;
+  }();
+  return action;
+}
+
+bool TstpIgnoredAtStart() {
+  return gOldReported[kTstpIndex].sa_handler == SIG_IGN;
+}
+
+void SetTstpDefault(bool byDefault) {
+  if (!gInstalled || TstpIgnoredAtStart()) return;
+  if (byDefault) {
+    struct sigaction deflt {};
+    deflt.sa_handler = SIG_DFL;
+    sigemptyset(&deflt.sa_mask);
+    sigaction(SIGTSTP, &deflt, nullptr);
+  } else {
+    sigaction(SIGTSTP, &ReportedAction(), nullptr);
+  }
 }
 
 void OnCrash(int signal) {
@@ -64,13 +98,12 @@ bool InstallTerminalSignals(int ttyFd, const termios& modes) {
   gModes = modes;
   gHandedOff = false;
 
-  struct sigaction reported {};
-  reported.sa_handler = OnReported;
-  sigemptyset(&reported.sa_mask);
-  reported.sa_flags = SA_RESTART;
   for (std::size_t i = 0; i < std::size(kReported); ++i) {
-    sigaction(kReported[i], &reported, &gOldReported[i]);
+    sigaction(kReported[i], &ReportedAction(), &gOldReported[i]);
   }
+  // Whoever started us without job control (it ignores SIGTSTP for us)
+  // does not want us stopped: Ctrl-Z is left alone then.
+  if (TstpIgnoredAtStart()) sigaction(SIGTSTP, &gOldReported[kTstpIndex], nullptr);
 
   struct sigaction crash {};
   crash.sa_handler = OnCrash;
@@ -104,6 +137,7 @@ void RemoveTerminalSignals() {
   gPipe[0] = gPipe[1] = -1;
   gTtyFd = -1;
   gResetLength = 0;
+  gChild = 0;
   gInstalled = false;
 }
 
@@ -116,6 +150,27 @@ void SetCrashResetBytes(std::string_view bytes) {
 
 void SetTerminalHandedOff(bool handedOff) {
   gHandedOff = handedOff;
+  SetTstpDefault(handedOff);
+}
+
+void SetHandOffChild(int pid) {
+  gChild = pid;
+}
+
+bool SuspendAllowed() {
+  return gInstalled && !TstpIgnoredAtStart();
+}
+
+void StopProcessGroup() {
+  if (!SuspendAllowed()) return;
+  SetTstpDefault(true);
+  gOwnStop = true;
+  // The whole group: a shell script that started us (the menu loop) stops
+  // with us, so that the shell above it sees the job stopped.
+  kill(0, SIGTSTP);
+  // Orphaned groups are not stopped and get no SIGCONT: forget the flag.
+  gOwnStop = false;
+  SetTstpDefault(false);
 }
 
 int SignalPipeFd() {

@@ -49,3 +49,12 @@ std::string CursorShape(int shape) {
   const char* s = tiparm(ss, shape);
   return s ? WithoutPadding(s) : "";
 }
+
+TerminalTypeCheck CheckTerminalType(const char* term, int fd) {
+  int status = 0;
+  if (setupterm(term, fd, &status) != OK) return TerminalTypeCheck::Unknown;
+  const bool addressable = Lookup("cup") != nullptr;
+  // Only a look: curses sets the terminal up again for itself.
+  del_curterm(cur_term);
+  return addressable ? TerminalTypeCheck::Usable : TerminalTypeCheck::NoCursorAddressing;
+}

@@ -240,7 +240,10 @@ TEST(InputDecoder, SgrMouseReports) {
       {"\x1b[<64;3;4M", {}},                  // wheel up
       {"\x1b[<65;3;4M", {}},                  // wheel down
       {"\x1b[<128;3;4M", {}},                 // extra buttons
-      {"\x1b[<35;200;60M", {Move(80, 25)}},   // beyond our screen: its edge
+      // Terminal cells, wherever the frame stands: far beyond 223 too.
+      {"\x1b[<35;200;60M", {Move(200, 60)}},
+      {"\x1b[<0;300;90m", {Release(0, 300, 90)}},
+      {"\x1b[<35;99999;99999M", {Move(9999, 9999)}},
       {"\x1b[<35;0;0M", {Move(1, 1)}},
       {"\x1b[<0;1;1M\x1b[<0;1;1m", {Move(1, 1), Release(0, 1, 1)}},
   });
@@ -261,11 +264,13 @@ TEST(InputDecoder, X10MouseReports) {
       {X10(32, 12, 7), {Move(12, 7)}},                              // dragging
       {X10(0, 1, 1) + X10(32, 2, 2) + X10(3, 3, 3), {Move(1, 1), Move(2, 2), Release(0, 3, 3)}},
       {X10(64, 10, 5), {}},  // wheel
-      {X10(0, 90, 30), {Move(80, 25)}},
-      {Bytes({0x1b, '[', 'M', 32 + 35, 0, 0}), {Move(80, 25)}},  // out of the encoding's range
+      {X10(0, 90, 30), {Move(90, 30)}},
+      {X10(0, 223, 200), {Move(223, 200)}},  // the most the encoding holds
+      // Out of the encoding's range: past everything.
+      {Bytes({0x1b, '[', 'M', 32 + 35, 0, 0}), {Move(9999, 9999)}},
       {X10(0, 10, 5) + "x", {Move(10, 5), K('x')}},
       // The three bytes are taken raw, whatever they are.
-      {Bytes({0x1b, '[', 'M', 32 + 35, 0x1b, 32 + 2}), {Move(80, 2)}},
+      {Bytes({0x1b, '[', 'M', 32 + 35, 0x1b, 32 + 2}), {Move(9999, 2)}},
   });
 }
 

@@ -8,21 +8,19 @@ TEST(MouseSupport, FromTheEntryOrAKnownEmulator) {
   struct Case {
     const char* term;
     const char* kmous;
-    bool present, sgr;
+    bool present;
   } cases[] = {
-      {"xterm-256color", "\x1b[<", true, true},
-      {"xterm", "\x1b[<", true, true},
-      {"tmux-256color", "\x1b[M", true, false},  // its entry asks for the old form
-      {"screen", "\x1b[M", true, false},
-      {"linux", "\x1b[M", true, false},
-      {"rxvt-unicode", "", true, false},  // known, entry silent: old form
-      {"vt100", "", false, false},
-      {"dumb", "", false, false},
+      {"xterm-256color", "\x1b[<", true},
+      {"xterm", "\x1b[<", true},
+      {"tmux-256color", "\x1b[M", true},
+      {"screen", "\x1b[M", true},
+      {"linux", "\x1b[M", true},
+      {"rxvt-unicode", "", true},  // known, entry silent
+      {"vt100", "", false},
+      {"dumb", "", false},
   };
   for (const Case& c : cases) {
-    const MouseSupport m = DetectMouse(c.term, c.kmous);
-    EXPECT_EQ(m.present, c.present) << c.term;
-    EXPECT_EQ(m.sgr, c.sgr) << c.term;
+    EXPECT_EQ(DetectMouse(c.term, c.kmous).present, c.present) << c.term;
   }
 }
 

@@ -1,0 +1,101 @@
+#include "console/terminal/frame_layout.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// Greedy word wrap; a word longer than the width is split.
+std::vector<std::string> Wrap(std::string_view text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  const auto w = static_cast<std::size_t>(std::max(width, 1));
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find(' ', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() <= w) {
+      line += ' ';
+      line += word;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    line.clear();
+    while (word.size() > w) {
+      lines.emplace_back(word.substr(0, w));
+      word.remove_prefix(w);
+    }
+    line = word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+bool CellShowsNothing(const Cell& cell) {
+  if (AttrBackground(cell.attr) != 0) return false;
+  const bool blankGlyph = cell.ch == ' ' || cell.ch == 0x00 || cell.ch == 0xFF;
+  return blankGlyph || AttrForeground(cell.attr) == 0;
+}
+
+bool FrameShowsNothing(const ScreenBuffer& screen) {
+  for (const Cell& cell : screen.cells) {
+    if (!CellShowsNothing(cell)) return false;
+  }
+  return true;
+}
+
+FrameLayout LayoutFor(int columns, int rows) {
+  FrameLayout layout;
+  layout.fits = columns >= kScreenColumns && rows >= kLeastRows;
+  if (!layout.fits) return layout;
+  layout.merged = rows < kScreenRows;
+  layout.columnOffset = (columns - kScreenColumns) / 2;
+  layout.rowOffset = layout.merged ? 0 : (rows - kScreenRows) / 2;
+  return layout;
+}
+
+int ShownRows(const FrameLayout& layout) {
+  return layout.merged ? kLeastRows : kScreenRows;
+}
+
+Cell ShownCell(const ScreenBuffer& screen, const FrameLayout& layout, int column, int shownRow) {
+  if (!layout.merged || shownRow < kLeastRows) return screen.at(column, shownRow);
+  // A text of the last row takes its blanks and one blank on each side
+  // with it, so that it reads as a title set into the edge below it.
+  const int from = std::max(1, column - 1);
+  const int to = std::min(kScreenColumns, column + 1);
+  for (int c = from; c <= to; ++c) {
+    if (!CellShowsNothing(screen.at(c, kScreenRows))) return screen.at(column, kScreenRows);
+  }
+  return screen.at(column, kLeastRows);
+}
+
+FrameCell FrameCellOf(const FrameLayout& layout, int terminalColumn, int terminalRow) {
+  FrameCell cell{terminalColumn - layout.columnOffset, terminalRow - layout.rowOffset};
+  if (layout.merged && cell.row >= kLeastRows) cell.row = kScreenRows;
+  return cell;
+}
+
+TerminalCell TerminalCellOf(const FrameLayout& layout, int column, int row) {
+  const int shownRow = layout.merged ? std::min(row, kLeastRows) : row;
+  return {layout.columnOffset + column - 1, layout.rowOffset + shownRow - 1};
+}
+
+std::vector<std::string> TooSmallMessage(int columns, int rows) {
+  const std::string now = "(now " + std::to_string(columns) + "x" + std::to_string(rows) + ")";
+  const std::string forms[] = {
+      "Please make the terminal at least 80x24 " + now,
+      "At least 80x24 " + now,
+      "80x24 " + now,
+  };
+  std::vector<std::string> lines;
+  for (const std::string& form : forms) {
+    lines = Wrap(form, columns);
+    if (static_cast<int>(lines.size()) <= rows) break;
+  }
+  return lines;
+}
