@@ -19,6 +19,7 @@
 
 #include "private_modes.h"
 #include "pty_harness.h"
+#include "pty_keys.h"
 
 // A fresh directory that is the current one while the object lives; the
 // programs write "{TEMP}.BAT" and "{TEMP}.$$$" into the directory they run in,
@@ -154,7 +155,7 @@ inline std::string TextAt(const PtySession& s, int column, int row, int length) 
   return Utf8(std::u32string_view(line).substr(from, static_cast<std::size_t>(length)));
 }
 
-// What a terminal smaller than 80x25 shows: nothing of the program's own
+// What a terminal smaller than 80x24 shows: nothing of the program's own
 // screen (`gone`) is left, and some row names the size that is needed.
 inline bool OnlySizeMessageShown(const PtySession& s,
                                  std::initializer_list<std::string_view> gone) {
@@ -163,7 +164,21 @@ inline bool OnlySizeMessageShown(const PtySession& s,
   }
   for (int row = 1; row <= s.vt.rows; ++row) {
     const std::string text = RowText(s, row);
-    if (text.find("80") != std::string::npos && text.find("25") != std::string::npos) return true;
+    if (text.find("80x24") != std::string::npos) return true;
   }
   return false;
+}
+
+// Esc, then the answer to each question once it is asked.
+inline ::testing::AssertionResult LeaveThroughTheDialog(PtySession& s, char save, char another) {
+  SendBytes(s, KeySequence(TermKey::Esc));
+  if (!WaitForText(s, "SAVE your changes? [Y/N]") || !WaitQuiet(s)) {
+    return ::testing::AssertionFailure() << "no save question:\n" << ScreenDump(s);
+  }
+  SendBytes(s, std::string(1, save));
+  if (!WaitForText(s, "EDIT ANOTHER file? [Y/N]") || !WaitQuiet(s)) {
+    return ::testing::AssertionFailure() << "no second question:\n" << ScreenDump(s);
+  }
+  SendBytes(s, std::string(1, another));
+  return ::testing::AssertionSuccess();
 }

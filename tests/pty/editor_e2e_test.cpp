@@ -44,19 +44,6 @@ PtyOptions EditorOptions() {
   return ProgramOptions({PIKSMITH_PATH, "E.MDF"});
 }
 
-// Esc, then the answer to each question once it is asked.
-::testing::AssertionResult LeaveThroughTheDialog(PtySession& s, char save, char another) {
-  SendBytes(s, KeySequence(TermKey::Esc));
-  if (!WaitForText(s, "SAVE your changes? [Y/N]") || !WaitQuiet(s)) {
-    return ::testing::AssertionFailure() << "no save question:\n" << ScreenDump(s);
-  }
-  SendBytes(s, std::string(1, save));
-  if (!WaitForText(s, "EDIT ANOTHER file? [Y/N]") || !WaitQuiet(s)) {
-    return ::testing::AssertionFailure() << "no second question:\n" << ScreenDump(s);
-  }
-  SendBytes(s, std::string(1, another));
-  return ::testing::AssertionSuccess();
-}
 
 TEST(EditorEnd, EscNoNoLeavesTheFileAsItWas) {
   ScratchDir dir;
@@ -186,9 +173,12 @@ std::string FirstDifference(const Cells& a, const Cells& b) {
   return {};
 }
 
-TEST(EditorResize, TooSmallShowsTheMessageAndLargeEnoughRepaints) {
+// Too small, nothing acts but Esc: the editor neither edits nor answers its
+// dialogue behind the message; Esc opens the dialogue, which then waits.
+TEST(EditorResize, TooSmallTakesOnlyEscAndLargeEnoughRepaints) {
   ScratchDir dir;
-  WriteBytes("E.MDF", SampleMdf());
+  const std::string original = SampleMdf();
+  WriteBytes("E.MDF", original);
   PtySession s;
   ASSERT_TRUE(StartEditor(s, EditorOptions()));
   // Not the first line, so that the repaint has the current line to keep.
@@ -196,20 +186,35 @@ TEST(EditorResize, TooSmallShowsTheMessageAndLargeEnoughRepaints) {
   ASSERT_TRUE(WaitQuiet(s));
   const Cells before = Snapshot(s);
 
-  ResizePty(s, 24, 80);
+  ResizePty(s, 23, 80);
   EXPECT_TRUE(WaitUntil(s, [](const PtySession& p) {
     return OnlySizeMessageShown(p, {"Menu Definition File", "FUNCTIONS", "ESC = Quit", "E.MDF"});
   })) << ScreenDump(s);
+  SendBytes(s, KeySequence(TermKey::Ins) + KeySequence(TermKey::Del) + "%x");
+  ASSERT_TRUE(WaitQuiet(s));
   ResizePty(s, 25, 80);
   EXPECT_TRUE(WaitUntil(
       s, [&](const PtySession& p) { return FirstDifference(Snapshot(p), before).empty(); }))
       << "first difference at " << FirstDifference(Snapshot(s), before) << "\n"
       << ScreenDump(s);
 
-  // Still working: the exit dialog answers.
-  ASSERT_TRUE(LeaveThroughTheDialog(s, 'n', 'n'));
+  ResizePty(s, 23, 80);
+  ASSERT_TRUE(WaitUntil(s, [](const PtySession& p) { return ScreenHasText(p, "80x24"); }));
+  SendBytes(s, KeySequence(TermKey::Esc));
+  ASSERT_TRUE(WaitQuiet(s));
+  SendBytes(s, "y");
+  ASSERT_TRUE(WaitQuiet(s));
+  ResizePty(s, 25, 80);
+  ASSERT_TRUE(WaitForText(s, "SAVE your changes? [Y/N]")) << ScreenDump(s);
+  ASSERT_TRUE(WaitQuiet(s));
+  EXPECT_FALSE(ScreenHasText(s, "Yes")) << ScreenDump(s);
+  SendBytes(s, "n");
+  ASSERT_TRUE(WaitForText(s, "EDIT ANOTHER file? [Y/N]")) << ScreenDump(s);
+  ASSERT_TRUE(WaitQuiet(s));
+  SendBytes(s, "n");
   ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
   EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
+  EXPECT_EQ(ReadBytes("E.MDF"), original);
 }
 
 }  // namespace

@@ -136,19 +136,19 @@ bool Matches(const ScreenCell& got, const ScreenCell& want) {
 
 std::vector<std::string> CompareScreen(const PtySession& s, const ScreenBuffer& expected,
                                        ColourRule rule, int firstRow, int lastRow,
-                                       std::size_t limit, int scrolled) {
+                                       std::size_t limit, int scrolled, int shifted) {
   std::vector<std::string> out;
   std::size_t total = 0;
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& cell = expected.at(column, row);
       const ScreenCell want = Expected(cell, rule);
-      const ScreenCell got = CellAt(s, column, row - scrolled);
+      const ScreenCell got = CellAt(s, column + shifted, row - scrolled);
       if (Matches(got, want)) continue;
       if (++total > limit) continue;
       char where[64];
-      std::snprintf(where, sizeof where, "(%d,%d) code %02X attr %02X: ", column, row - scrolled,
-                    cell.ch, cell.attr);
+      std::snprintf(where, sizeof where, "(%d,%d) code %02X attr %02X: ", column + shifted,
+                    row - scrolled, cell.ch, cell.attr);
       out.push_back(where + ("want " + Describe(want)) + ", got " + Describe(got));
     }
   }

@@ -42,10 +42,11 @@ ExpectedScreen ExpectedCard();
 int AnsiColor(int pcColor);
 // Mismatches between the pty screen (its top-left 80x25) and the expected
 // cells of rows firstRow..lastRow, one line each, at most `limit`; empty when
-// they agree. `scrolled` rows up: expected row r is looked for on row r - scrolled.
+// they agree. `scrolled` rows up: expected row r is looked for on row r - scrolled;
+// expected column c on column c + `shifted`.
 std::vector<std::string> CompareScreen(const PtySession& s, const ScreenBuffer& expected,
                                        ColourRule rule, int firstRow = 1, int lastRow = kScreenRows,
-                                       std::size_t limit = 20, int scrolled = 0);
+                                       std::size_t limit = 20, int scrolled = 0, int shifted = 0);
 std::string Join(const std::vector<std::string>& lines);
 
 // The n and codes of the probe's "KEY n: codes" row; n is -1 if unreadable.
