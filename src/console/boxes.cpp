@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "format/regular_file.h"
+
 namespace {
 
 // A whole edge row of a framed window: the corner at `right` replaces the
@@ -102,14 +104,16 @@ bool AskYesNo(Console& con) {
 }
 
 bool FileExists(const std::string& name) {
-  // O_NONBLOCK so that a FIFO or a device never stalls the question.
-  const int fd = open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
+  // Only a regular file: a FIFO or a device would stall the read that
+  // follows, or take what is written as if it were kept.
+  const OpenedFile file = OpenRegularFile(name, O_RDWR);
+  if (file.fd < 0) return false;
   // A file without write permission is read-only for everyone, the superuser
   // included, as a read-only file was on the PC.
   struct stat st {};
-  const bool writable = fstat(fd, &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-  close(fd);
+  const bool writable =
+      fstat(file.fd, &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  close(file.fd);
   return writable;
 }
 

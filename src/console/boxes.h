@@ -34,7 +34,8 @@ void DrawFramedWindow(Console& con, int left, int top, int right, int bottom,
 // 300 ms. True for Y.
 bool AskYesNo(Console& con);
 
-// True when the file can be opened for both reading and writing.
+// True when the name is a regular file (or a link to one) that can be opened
+// for both reading and writing and has a write permission bit.
 bool FileExists(const std::string& name);
 
 // 0-9 for a digit character, 0 for anything else.

@@ -94,9 +94,9 @@ void WriteCells(Console& con, std::string_view bytes);
 // Keyboard. An extended key reads as 0, then its PC scan code.
 bool KeyPressed(Console& con);
 std::uint8_t ReadKey(Console& con);
-// Echoed line input of at most 126 characters; Enter ends it and moves to
-// the next row.
-std::string ReadLine(Console& con);
+// Echoed line input of at most maxLength characters (more are not taken);
+// Enter ends it and moves to the next row.
+std::string ReadLine(Console& con, std::size_t maxLength = 126);
 // Waits the milliseconds; input that arrives meanwhile stays waiting.
 void Delay(Console& con, int milliseconds);
 

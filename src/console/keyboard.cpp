@@ -79,8 +79,7 @@ std::uint8_t ReadKey(Console& con) {
   return code;
 }
 
-std::string ReadLine(Console& con) {
-  constexpr std::size_t kMaxLine = 126;
+std::string ReadLine(Console& con, std::size_t maxLength) {
   std::string line;
   for (;;) {
     std::uint8_t code = ReadKey(con);
@@ -98,7 +97,7 @@ std::string ReadLine(Console& con) {
         line.pop_back();
         Write(con, "\b \b");
       }
-    } else if (code >= 32 && line.size() < kMaxLine) {
+    } else if (code >= 32 && line.size() < maxLength) {
       line.push_back(static_cast<char>(code));
       WriteChar(con, code);
     }

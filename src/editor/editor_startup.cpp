@@ -10,6 +10,7 @@
 #include "console/runtime_error.h"
 #include "console/video.h"
 #include "editor/editor_frame.h"
+#include "editor/file_refusal.h"
 #include "editor/line_list.h"
 #include "format/mdf_name.h"
 
@@ -22,6 +23,14 @@ constexpr int kInnerLeft = 11, kInnerTop = 6, kInnerRight = 69, kInnerBottom = 1
 // after Enter cannot scroll it away.
 constexpr int kBarLeft = 12, kBarTop = 9, kBarRight = 68, kBarBottom = 18;
 constexpr int kBarWidth = kBarRight - kBarLeft + 1;
+// One character fewer than the bar, so that the cursor after the last one
+// is still in the bar: at its right edge it would wrap below, and Backspace
+// could not come back.
+constexpr std::size_t kMaxTypedName = kBarWidth - 1;
+// The create question and a refusal share row 6 of the inner window (screen
+// row 11); a refusal stands under the bar, as wide as the bar.
+constexpr int kQuestionRow = 6;
+constexpr int kRefusalColumn = kBarLeft - kInnerLeft + 1;
 
 constexpr std::size_t kMaxFileName = 255;
 
@@ -55,22 +64,40 @@ const char* const kTemplate[] = {
   RuntimeError(editor.con, RuntimeErrorCode(op, err), place);
 }
 
+// The question row in the prompt's text colours, emptied: a refusal shown
+// before must not stay beside what comes now.
+void ClearQuestionRow(Editor& editor) {
+  Console& con = editor.con;
+  TextColor(con, editor.colors.PromptTextFg);
+  TextBackground(con, editor.colors.PromptTextBg);
+  Window(con, kInnerLeft, kInnerTop, kInnerRight, kInnerBottom);
+  GotoXY(con, 1, kQuestionRow);
+  ClrEol(con);
+}
+
 // Asks whether to create the missing file; clears the question afterwards.
 bool AskToCreate(Editor& editor) {
   Console& con = editor.con;
   HideCursor(con, true);
-  TextColor(con, editor.colors.PromptTextFg);
-  TextBackground(con, editor.colors.PromptTextBg);
-  Window(con, kInnerLeft, kInnerTop, kInnerRight, kInnerBottom);
-  GotoXY(con, 10, 6);
-  ClrEol(con);
+  ClearQuestionRow(editor);
+  GotoXY(con, 10, kQuestionRow);
   Write(con, "File does not exist--create it? [Y/N] ");
   WriteChar(con, 7);
   HideCursor(con, false);
   const bool yes = AskYesNo(con);
-  GotoXY(con, 1, 6);
+  GotoXY(con, 1, kQuestionRow);
   ClrEol(con);
   return yes;
+}
+
+// Says why the name was not taken; it stays until the next name is checked.
+void ShowRefusal(Editor& editor, const Refusal& refusal) {
+  Console& con = editor.con;
+  ClearQuestionRow(editor);
+  GotoXY(con, kRefusalColumn, kQuestionRow);
+  // As cells: a name's control bytes are glyphs here, and nothing wraps.
+  WriteCells(con, RefusalText(refusal, kBarWidth));
+  WriteChar(con, 7);
 }
 
 }  // namespace
@@ -87,9 +114,9 @@ void SetEditorColors(Editor& editor) {
 }
 
 void WriteTemplate(Editor& editor, const std::string& name) {
-  // Only a file that is not there is created: a name that FileExists turned
-  // down may still be a read-only (or write-only) file, and the question
-  // told the user it does not exist, so it must never be overwritten.
+  // Only a file that is not there is created: the name may have come into
+  // being since the question told the user it does not exist, and must
+  // then never be overwritten.
   TextWriter writer;
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) FileError(editor, FileOp::Create, errno, "creating", name);
@@ -106,7 +133,8 @@ void WriteTemplate(Editor& editor, const std::string& name) {
 
 namespace {
 
-void AskFileName(Editor& editor, std::string& name) {
+// `refusal`: why the name given before was not taken, shown at once.
+void AskFileName(Editor& editor, std::string& name, const Refusal& refusal) {
   Console& con = editor.con;
   const EditorColors& colors = editor.colors;
   DrawFramedWindow(con, kPromptLeft, kPromptTop, kPromptRight, kPromptBottom, "",
@@ -115,6 +143,7 @@ void AskFileName(Editor& editor, std::string& name) {
   ClrScr(con);
   WriteLn(con);
   WriteLn(con, " Enter the name of a definition file to create or edit:");
+  if (!refusal.subject.empty()) ShowRefusal(editor, refusal);
   HideCursor(con, false);
 
   for (bool found = false; !found;) {
@@ -122,21 +151,13 @@ void AskFileName(Editor& editor, std::string& name) {
     Window(con, kBarLeft, kBarTop, kBarRight, kBarBottom);
     GotoXY(con, 1, 1);
     ClrEol(con);
-    // The console's line input takes at most 126 characters, so the name
-    // with ".MDF" always fits in 255.
-    name = ReadLine(con);
-    if (name.size() > static_cast<std::size_t>(kBarWidth)) {
-      // A name that ran on below the bar would leave reverse-video rows in
-      // the prompt; only row 9 is the bar.
-      TextColor(con, colors.PromptTextFg);
-      TextBackground(con, colors.PromptTextBg);
-      Window(con, kInnerLeft, kBarTop + 1, kInnerRight, kInnerBottom);
-      ClrScr(con);
-    }
+    name = ReadLine(con, kMaxTypedName);
     if (name.empty()) name = kDefaultMdfName;
     name = AddMdfExtension(name);
     if (FileExists(name)) {
       found = true;
+    } else if (const Refusal why = FileRefusal(name); !why.subject.empty()) {
+      ShowRefusal(editor, why);
     } else if (AskToCreate(editor)) {
       WriteTemplate(editor, name);
       found = true;
@@ -152,8 +173,11 @@ void SelectDefinitionFile(Editor& editor, std::string& name) {
   name = AddMdfExtension(name);
   // A name too long to keep is asked for again rather than cut into
   // another file's name.
-  if (name == ".MDF" || name.size() > kMaxFileName || !FileExists(name)) {
-    AskFileName(editor, name);
+  if (name == ".MDF" || name.size() > kMaxFileName) {
+    AskFileName(editor, name, {});
+  } else if (!FileExists(name)) {
+    // A missing file is simply asked for; anything else is said.
+    AskFileName(editor, name, FileRefusal(name));
   }
   if (const int err = OpenTextReader(editor.reader, name); err != 0) {
     FileError(editor, FileOp::Open, err, "opening", name);

@@ -79,16 +79,10 @@ int OpenTextReader(TextReader& reader, const std::string& path) {
   reader.atEnd = false;
   reader.afterCr = false;
   reader.error = 0;
-  const int fd = OpenRetrying(path, O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
-  if (fd < 0) return errno;
-  // A directory opens for reading here; refusing it now gives a clear error
-  // instead of a failed first read.
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return EISDIR;
-  }
-  reader.fd = fd;
+  const OpenedFile file = OpenRegularFile(path, O_RDONLY);
+  reader.kind = file.kind;
+  if (file.fd < 0) return file.error;
+  reader.fd = file.fd;
   return 0;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "format/regular_file.h"
+
 inline constexpr std::size_t kMaxLineLength = 255;
 
 struct TextReader {
@@ -15,13 +17,16 @@ struct TextReader {
   char buffer[8192];
   std::size_t pos = 0;
   std::size_t len = 0;
-  bool atEnd = false;    // physical end or a 1Ah byte was met
-  bool afterCr = false;  // the last line ended at CR: an LF coming next belongs to it
-  int error = 0;         // errno of a failed read, 0 if none
+  bool atEnd = false;                 // physical end or a 1Ah byte was met
+  bool afterCr = false;               // the last line ended at CR: an LF coming next belongs to it
+  int error = 0;                      // errno of a failed read, 0 if none
+  FileKind kind = FileKind::Regular;  // what the last open refused, if it refused a non-file
 };
 
-// 0 on success, else errno (the reader stays closed). A directory is refused
-// with EISDIR. A reader still open is closed first.
+// 0 on success, else errno (the reader stays closed). Only a regular file is
+// opened, and the open never waits: anything else is refused with EISDIR (a
+// directory) or EPERM, and reader.kind says what it is. A reader still open
+// is closed first.
 int OpenTextReader(TextReader& reader, const std::string& path);
 // Reads the next line into `line` (at most kMaxLineLength bytes kept, the
 // rest of the line skipped). False at the end of the file or on an error

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "support/console_fixture.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -191,13 +192,32 @@ class FileExistsTest : public testing::Test {
   std::string dir_;
 };
 
-TEST_F(FileExistsTest, TrueOnlyForAFileThatCanBeReadAndWritten) {
-  EXPECT_TRUE(FileExists(Make("MENU.MDF", 0644)));
-  EXPECT_FALSE(FileExists(Make("RO.MDF", 0444)));
-  EXPECT_FALSE(FileExists(dir_ + "/MISSING.MDF"));
-  EXPECT_FALSE(FileExists(dir_));
-  EXPECT_FALSE(FileExists(""));
-  EXPECT_FALSE(FileExists(dir_ + "/MENU.MDF/x"));
+TEST_F(FileExistsTest, TrueOnlyForARegularFileThatCanBeReadAndWritten) {
+  const std::string menu = Make("MENU.MDF", 0644);
+  MakeFifo(dir_ + "/PIPE.MDF");
+  MakeSocket(dir_ + "/SOCK.MDF");
+  symlink(menu.c_str(), (dir_ + "/LINK.MDF").c_str());
+  symlink((dir_ + "/PIPE.MDF").c_str(), (dir_ + "/PIPELINK.MDF").c_str());
+  struct Case {
+    std::string name;
+    bool exists;
+  };
+  const Case cases[] = {
+      {menu, true},
+      {dir_ + "/LINK.MDF", true},
+      {Make("RO.MDF", 0444), false},
+      {dir_ + "/MISSING.MDF", false},
+      {dir_, false},
+      {"", false},
+      {dir_ + "/MENU.MDF/x", false},
+      // Open for reading and writing without waiting, yet no file to edit.
+      {dir_ + "/PIPE.MDF", false},
+      {dir_ + "/PIPELINK.MDF", false},
+      {"/dev/null", false},
+      {dir_ + "/SOCK.MDF", false},
+  };
+  HangWatchdog watchdog;
+  for (const Case& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
 }
 
 TEST_F(FileExistsTest, LeavesNoDescriptorOpen) {

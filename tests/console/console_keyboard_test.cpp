@@ -59,14 +59,28 @@ TEST(ConsoleKeyboard, ReadLine) {
   }
 }
 
-TEST(ConsoleKeyboard, ReadLineTakesAtMost126Characters) {
-  HeadlessConsole h;
-  h.backend.PushText(std::string(130, 'k'));
-  h.backend.PushKey(8);
-  h.backend.PushKey('e');
-  h.backend.PushKey(13);
-  std::string line = ReadLine(h.con);
-  EXPECT_EQ(line, std::string(125, 'k') + "e");
+TEST(ConsoleKeyboard, ReadLineTakesNoMoreThanItsLimit) {
+  struct Case {
+    std::size_t limit;  // 0: the default
+    std::size_t taken;
+  };
+  for (const Case c : {Case{0, 126}, Case{56, 56}, Case{1, 1}}) {
+    SCOPED_TRACE(c.limit);
+    HeadlessConsole h;
+    // Keys beyond the limit are dropped unseen; Backspace then takes the last
+    // one that was taken.
+    h.backend.PushText(std::string(c.taken + 14, 'k'));
+    h.backend.PushKey(8);
+    h.backend.PushKey('e');
+    h.backend.PushKey(13);
+    GotoXY(h.con, 12, 9);
+    const std::string line = c.limit == 0 ? ReadLine(h.con) : ReadLine(h.con, c.limit);
+    EXPECT_EQ(line, std::string(c.taken - 1, 'k') + "e");
+    if (c.limit != 0) {
+      EXPECT_EQ(h.Text(12, 9, static_cast<int>(c.taken) + 1), line + " ");
+      EXPECT_EQ(WhereY(h.con), 10);
+    }
+  }
 }
 
 TEST(ConsoleKeyboard, DelayWaitsOnTheClockAndKeepsKeysWaiting) {

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "editor/editor_startup.h"
 #include "editor/line_list.h"
 #include "editor_files.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -229,19 +231,134 @@ TEST(EditorStartup, AnExistingTypedNameNeedsNoQuestion) {
   EXPECT_EQ(ReadFile("OLD.MDF"), DosLines({"*one"}));
 }
 
-TEST(EditorStartup, AReadOnlyFileIsOfferedAndCreatingItFails) {
-  ScratchDir dir;
-  CatchRuntimeErrors errors;
+// The refusal row of the prompt: row 11 inside the frame, the message from
+// column 12 (under the bar) in the prompt's text colours.
+void ExpectRefusal(HeadlessEditor& e, const std::string& message) {
+  ASSERT_LE(message.size(), 57u) << message;
+  EXPECT_EQ(e.h.Text(11, 11, 59), " " + message + std::string(58 - message.size(), ' '))
+      << e.h.Dump();
+  EXPECT_EQ(e.h.Screen().at(12, 11).attr,
+            MakeAttr(e.editor.colors.PromptTextFg, e.editor.colors.PromptTextBg));
+  // Nothing ran on below the row.
+  EXPECT_EQ(e.h.Text(11, 12, 59), std::string(59, ' '));
+}
+
+// Every kind of name the prompt turns down, in the current directory.
+void MakeRefusedNames() {
+  MakeFifo("PIPE.MDF");
+  std::filesystem::create_directory("DIR.MDF");
+  std::filesystem::create_symlink("/dev/null", "NULL.MDF");
+  MakeSocket("SOCK.MDF");
   WriteFile("RO.MDF", "*mine\r\n");
   ::chmod("RO.MDF", 0444);
+  WriteFile("PLAIN.MDF", "*plain\r\n");
+  std::filesystem::create_symlink("GONE.MDF", "DANGLING.MDF");
+  std::filesystem::create_symlink("L.MDF", "L.MDF");
+  std::filesystem::create_directory("ro");
+  ::chmod("ro", 0555);
+  MakeFifo(std::string(100, 'p') + ".MDF");
+}
+
+struct RefusalCase {
+  std::string name;
+  std::string message;
+  bool needsPermissionBits = false;
+};
+
+std::vector<RefusalCase> RefusalCases() {
+  return {
+      {"PIPE", "PIPE.MDF is a FIFO, not a file"},
+      {"DIR", "DIR.MDF is a directory, not a file"},
+      {"NULL", "NULL.MDF is a device, not a file"},
+      {"SOCK", "SOCK.MDF is a socket, not a file"},
+      // The superuser could write it, but the file says it is not to be.
+      {"RO", RunningAsRoot() ? "RO.MDF cannot be edited: it is read-only"
+                             : "RO.MDF cannot be edited: permission denied"},
+      {"nodir/X", "Directory nodir does not exist"},
+      {"PLAIN.MDF/X", "PLAIN.MDF is not a directory"},
+      {"DANGLING", "DANGLING.MDF is a link to a missing file"},
+      {"L", "L.MDF cannot be edited: too many levels of symbolic links"},
+      {"ro/NEW", "ro/NEW.MDF cannot be created: permission denied", true},
+  };
+}
+
+TEST(EditorStartup, ANameThatIsNoFileToEditIsRefusedAndAskedForAgain) {
+  for (const bool typed : {false, true}) {
+    for (const RefusalCase& c : RefusalCases()) {
+      SCOPED_TRACE((typed ? "typed " : "argument ") + c.name);
+      if (c.needsPermissionBits && RunningAsRoot()) continue;
+      ScratchDir dir;
+      MakeRefusedNames();
+      HeadlessEditor e;
+      if (typed) e.h.backend.PushText(c.name + "\r");
+      HangWatchdog watchdog;
+      EXPECT_EQ(StartUp(e, typed ? nullptr : &c.name), kWaiting);
+      ExpectRefusal(e, c.message);
+      EXPECT_EQ(e.h.backend.bells(), 1);
+      ExpectEmptyBar(e, true);
+      EXPECT_EQ(ReadFile("RO.MDF"), "*mine\r\n");
+      EXPECT_FALSE(PathExists("GONE.MDF"));
+    }
+  }
+}
+
+TEST(EditorStartup, ALongNameGivesWayInTheRefusalFromItsStart) {
+  ScratchDir dir;
+  MakeRefusedNames();
+  // The argument may be long; a typed name has at most 56 characters.
+  const std::string argument = std::string(100, 'p') + ".MDF";
+  const std::string typed(56, 'q');
+  MakeFifo(typed + ".MDF");
+  const std::string rest = " is a FIFO, not a file";
+  for (const std::string& name : {argument, typed + ".MDF"}) {
+    SCOPED_TRACE(name);
+    HeadlessEditor e;
+    const bool isTyped = name != argument;
+    if (isTyped) e.h.backend.PushText(typed + "\r");
+    EXPECT_EQ(StartUp(e, isTyped ? nullptr : &argument), kWaiting);
+    // 57 characters in all: "...", the end of the name, the reason.
+    ExpectRefusal(e, "..." + name.substr(name.size() - 32) + rest);
+  }
+}
+
+TEST(EditorStartup, AfterARefusalTheQuestionAndTheNextFileFindAClearRow) {
+  ScratchDir dir;
+  MakeRefusedNames();
+  WriteFile("OLD.MDF", DosLines({"%Old", "*one"}));
   HeadlessEditor e;
-  const std::string argument = "RO";
-  e.h.backend.PushText("RO\rY");
-  EXPECT_EQ(StartUp(e, &argument), 5);
-  EXPECT_EQ(CaughtRuntimeError(), "Runtime error 5 at creating RO.MDF.\n");
-  EXPECT_EQ(ReadFile("RO.MDF"), "*mine\r\n");
-  // The screen is not cleared: the prompt is still to be seen.
-  EXPECT_EQ(e.h.Text(11, 7, static_cast<int>(kPromptLine.size())), kPromptLine);
+  e.h.backend.PushText("PIPE\r");
+  e.h.backend.PushText("NEW\r");
+  EXPECT_EQ(StartUp(e, nullptr), kWaiting);
+  // The question alone on its row: nothing of the refusal before it.
+  EXPECT_EQ(e.h.Text(11, 11, 59), std::string(9, ' ') + kQuestion + std::string(12, ' '));
+  EXPECT_EQ(e.h.backend.bells(), 2);
+
+  HeadlessEditor again;
+  again.h.backend.PushText("DIR\rOLD\r");
+  EXPECT_EQ(StartUp(again, nullptr), -1) << again.h.Dump();
+  EXPECT_EQ(again.editor.CurrentFileName, "OLD.MDF");
+  EXPECT_EQ(again.h.Text(18, 5, 3), "Old");
+}
+
+TEST(EditorStartup, TheBarTakesNoMoreThanItShows) {
+  ScratchDir dir;
+  HeadlessEditor e;
+  e.h.backend.PushText(std::string(70, 'x'));
+  EXPECT_EQ(StartUp(e, nullptr), kWaiting);
+  const std::uint8_t reverse = MakeAttr(1, 7);
+  EXPECT_EQ(e.h.Text(12, 9, 57), std::string(56, 'x') + " ");
+  EXPECT_EQ(e.h.Screen().at(68, 9).attr, reverse);
+  EXPECT_EQ(e.h.backend.cursor().column, 68);
+  EXPECT_EQ(e.h.backend.cursor().row, 9);
+  EXPECT_EQ(e.h.Text(11, 10, 59), std::string(59, ' ')) << "the input ran on below the bar";
+
+  // Esc then leaves the bar as it was before the first key.
+  HeadlessEditor cleared;
+  cleared.h.backend.PushText(std::string(70, 'x'));
+  cleared.h.backend.PushKey(27);
+  EXPECT_EQ(StartUp(cleared, nullptr), kWaiting);
+  ExpectEmptyBar(cleared, true);
+  EXPECT_EQ(cleared.h.Text(11, 10, 59), std::string(59, ' '));
 }
 
 }  // namespace

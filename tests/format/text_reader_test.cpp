@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "format/text_file.h"
+#include "support/special_files.h"
 #include "temp_dir.h"
 
 namespace {
@@ -135,6 +136,23 @@ TEST(TextReader, OpenFailuresGiveErrno) {
   EXPECT_EQ(OpenTextReader(reader, dir.File("plain/x.mdf")), ENOTDIR);
   EXPECT_EQ(OpenTextReader(reader, dir.path.string()), EISDIR);
   EXPECT_EQ(reader.fd, -1);
+  EXPECT_EQ(reader.kind, FileKind::Directory);
+}
+
+TEST(TextReader, AFifoIsRefusedAtOnceAndAFileAfterItOpens) {
+  TempDir dir;
+  MakeFifo(dir.File("pipe.mdf"));
+  TextReader reader;
+  {
+    HangWatchdog watchdog;
+    EXPECT_EQ(OpenTextReader(reader, dir.File("pipe.mdf")), EPERM);
+  }
+  EXPECT_EQ(reader.fd, -1);
+  EXPECT_EQ(reader.kind, FileKind::Fifo);
+  // What the refusal noted does not stay with the next open.
+  ASSERT_EQ(OpenTextReader(reader, dir.Write("plain.mdf", "a\r\n")), 0);
+  EXPECT_EQ(reader.kind, FileKind::Regular);
+  CloseTextReader(reader);
 }
 
 TEST(TextReader, ReadFailureIsReportedNotTakenForTheEnd) {

@@ -9,6 +9,7 @@
 
 #include "e2e_fixture.h"
 #include "pty_keys.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -149,6 +150,88 @@ TEST_P(EditorSignal, InTheEditFieldLeavesFileAndTerminalAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, EditorSignal, ::testing::ValuesIn(kEndingSignals),
                          SignalCaseName);
+
+const std::string kFifoRefusal = "PIPE.MDF is a FIFO, not a file";
+
+// piksmith named a FIFO: the prompt with the refusal, once the frame is quiet.
+::testing::AssertionResult StartOnFifo(PtySession& s) {
+  MakeFifo("PIPE.MDF");
+  std::string error;
+  if (!StartPty(s, ProgramOptions({PIKSMITH_PATH, "PIPE"}), &error)) {
+    return ::testing::AssertionFailure() << error;
+  }
+  const auto refused = [](const PtySession& p) {
+    return TextAt(p, 12, 11, static_cast<int>(kFifoRefusal.size())) == kFifoRefusal;
+  };
+  if (!WaitUntil(s, refused) || !WaitQuiet(s)) {
+    return ::testing::AssertionFailure() << "no refusal (" << DescribeEnd(s.status) << "):\n"
+                                         << ScreenDump(s);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(EditorPrompt, AFifoIsRefusedAtOnceAndTheNameAskedFor) {
+  ScratchDir dir;
+  PtySession s;
+  ASSERT_TRUE(StartOnFifo(s));
+  EXPECT_EQ(TextAt(s, 12, 11, 31), kFifoRefusal + " ");
+  EXPECT_TRUE(ScreenHasText(s, "Enter the name of a definition file to create or edit:"));
+  EXPECT_GE(s.vt.bells, 1) << "no beep";
+  // The bar waits for a name.
+  EXPECT_EQ(Cursor(s).column, 12);
+  EXPECT_EQ(Cursor(s).row, 9);
+  EXPECT_FALSE(s.status.ended) << DescribeEnd(s.status);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"PIPE.MDF"});
+}
+
+class EditorPromptSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(EditorPromptSignal, EndsTheEditorWithTheTerminalRestored) {
+  const SignalCase& c = GetParam();
+  ScratchDir dir;
+  PtySession s;
+  ASSERT_TRUE(StartOnFifo(s));
+  SendSignal(s, c.signal);
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(EndedBy(s.status, c.signal)) << DescribeEnd(s.status);
+  ExpectTerminalRestored(s);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"PIPE.MDF"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EditorPromptSignal, ::testing::ValuesIn(kEndingSignals),
+                         SignalCaseName);
+
+TEST(EditorPrompt, TheBarTakes56CharactersAndEscClearsThemAll) {
+  ScratchDir dir;
+  PtySession s;
+  std::string error;
+  ASSERT_TRUE(StartPty(s, ProgramOptions({PIKSMITH_PATH}), &error)) << error;
+  ASSERT_TRUE(WaitForText(s, "Enter the name of a definition file") && WaitQuiet(s))
+      << ScreenDump(s);
+  const ScreenCell barCell = CellAt(s, 40, 9);
+  ASSERT_NE(barCell.bg, CellAt(s, 11, 9).bg) << "no input bar:\n" << ScreenDump(s);
+
+  SendBytes(s, std::string(70, 'x'));
+  ASSERT_TRUE(WaitUntil(s, [](const PtySession& p) { return CellAt(p, 67, 9).glyph == U'x'; }))
+      << ScreenDump(s);
+  ASSERT_TRUE(WaitQuiet(s));
+  EXPECT_EQ(TextAt(s, 12, 9, 57), std::string(56, 'x') + " ") << ScreenDump(s);
+  EXPECT_EQ(TextAt(s, 11, 10, 59), std::string(59, ' ')) << "the input ran on below the bar";
+  EXPECT_EQ(Cursor(s).column, 68);
+  EXPECT_EQ(Cursor(s).row, 9);
+
+  SendBytes(s, KeySequence(TermKey::Esc));
+  ASSERT_TRUE(WaitUntil(s, [](const PtySession& p) { return CellAt(p, 12, 9).glyph != U'x'; }))
+      << ScreenDump(s);
+  ASSERT_TRUE(WaitQuiet(s));
+  for (int column = 12; column <= 68; ++column) {
+    const ScreenCell cell = CellAt(s, column, 9);
+    EXPECT_EQ(cell.glyph, U' ') << "column " << column << "\n" << ScreenDump(s);
+    EXPECT_EQ(cell.bg, barCell.bg) << "column " << column;
+  }
+  EXPECT_EQ(Cursor(s).column, 12);
+  EXPECT_EQ(Cursor(s).row, 9);
+}
 
 using Cells = std::vector<ScreenCell>;
 

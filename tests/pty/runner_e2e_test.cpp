@@ -13,6 +13,7 @@
 #include "probe_fixture.h"
 #include "runner/runner.h"
 #include "support/console_fixture.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -129,6 +130,22 @@ TEST(RunnerEnd, NotFoundMessageStaysOnTheScreen) {
       << ScreenDump(s);
   EXPECT_GE(s.vt.bells, 1) << "no beep";
   // The batch file of an earlier round is not touched, and none is made.
+  EXPECT_EQ(ReadBytes("{TEMP}.BAT"), std::nullopt);
+  ExpectTerminalRestored(s);
+}
+
+TEST(RunnerEnd, AFifoNamedAsTheFileIsReportedAtOnce) {
+  ScratchDir dir;
+  MakeFifo("PIPE.MDF");
+  PtySession s;
+  std::string error;
+  ASSERT_TRUE(StartPty(s, ProgramOptions({QIKPIK_PATH, "PIPE"}), &error)) << error;
+  // Nobody writes the FIFO: a program that opened it would wait for ever.
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
+  EXPECT_EQ(RowText(s, 1), "   DEFINITION FILE: PIPE.MDF    IS A FIFO, NOT A FILE!")
+      << ScreenDump(s);
+  EXPECT_GE(s.vt.bells, 1) << "no beep";
   EXPECT_EQ(ReadBytes("{TEMP}.BAT"), std::nullopt);
   ExpectTerminalRestored(s);
 }

@@ -21,6 +21,7 @@
 #include "runner/menu_draw.h"
 #include "runner/menu_key.h"
 #include "runner/runner.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -331,19 +332,31 @@ TEST(EditorHandoff, CtrlCAndQuitWhileTheEditorRunsAreForTheEditorAlone) {
   EXPECT_EQ(mask & (1ULL << (SIGQUIT - 1)), 0u);
 }
 
-TEST(EditorHandoff, AFileGoneAfterTheEditorIsARunTimeError) {
-  HandoffRun run(kThreeScreens);
-  run.InstallEditor("rm -f \"$1\"");
-  run.r.Start();
-  g_runtimeMessage.clear();
-  SetRuntimeErrorSink(CaptureRuntimeError);
-  const int code = ExpectProgramExit([&] { EditDefinitionFile(run.r.runner); });
-  SetRuntimeErrorSink(nullptr);
-  EXPECT_EQ(code, 2);
-  EXPECT_EQ(g_runtimeMessage, "Runtime error 2 at opening T.MDF.\n");
-  EXPECT_EQ(run.r.Text(1, 1, 30).find("NOT FOUND"), std::string::npos)
-      << "not the start-up's message: " << run.r.h.Dump();
-  EXPECT_TRUE(run.r.h.backend.shutDown()) << "the terminal is put back first";
+TEST(EditorHandoff, AFileGoneOrNoFileAfterTheEditorIsARunTimeError) {
+  struct Case {
+    const char* editor;
+    int code;
+    const char* message;
+  };
+  // A FIFO in the file's place must not hold the runner up: nobody writes it.
+  for (const Case c :
+       {Case{"rm -f \"$1\"", 2, "Runtime error 2 at opening T.MDF.\n"},
+        Case{"rm -f \"$1\" && mkfifo \"$1\"", 5, "Runtime error 5 at opening T.MDF.\n"}}) {
+    SCOPED_TRACE(c.editor);
+    HandoffRun run(kThreeScreens);
+    run.InstallEditor(c.editor);
+    run.r.Start();
+    g_runtimeMessage.clear();
+    SetRuntimeErrorSink(CaptureRuntimeError);
+    HangWatchdog watchdog;
+    const int code = ExpectProgramExit([&] { EditDefinitionFile(run.r.runner); });
+    SetRuntimeErrorSink(nullptr);
+    EXPECT_EQ(g_runtimeMessage, c.message);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(run.r.Text(1, 1, 30).find("NOT FOUND"), std::string::npos)
+        << "not the start-up's message: " << run.r.h.Dump();
+    EXPECT_TRUE(run.r.h.backend.shutDown()) << "the terminal is put back first";
+  }
 }
 
 TEST(EditorHandoff, AFileLeftWithoutScreensEndsTheRunner) {

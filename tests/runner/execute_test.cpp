@@ -19,6 +19,7 @@
 #include "runner/command_batch.h"
 #include "runner/menu_draw.h"
 #include "runner/run_fixture.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -188,16 +189,26 @@ TEST(ExecuteSelection, LoadMdfSwitchesTheFileAndTheNextMenuLineNamesIt) {
   EXPECT_EQ(MenuRun::Batch(), "two\r\nMENU OTHER.MDF\r\n");
 }
 
-TEST(ExecuteSelection, LoadMdfOfAMissingFileLeavesTheBatchEmpty) {
-  MenuRun r(Lines({"%T", "*Go", "+echo half", "@MISSING", "#"}));
-  MenuRun::WriteFile("{TEMP}.BAT", "old\r\n");
-  r.Start();
-  EXPECT_EQ(Execute(r, 1, 1), 0);
-  EXPECT_EQ(MenuRun::Batch(), "");
-  const std::string message = "   DEFINITION FILE: MISSING.MDF    NOT FOUND!";
-  EXPECT_EQ(r.Text(1, 1, static_cast<int>(message.size())), message) << r.h.Dump();
-  EXPECT_EQ(r.h.backend.bells(), 1);
-  EXPECT_TRUE(StrayFiles().empty());
+TEST(ExecuteSelection, LoadMdfOfAFileThatCannotBeOpenedLeavesTheBatchEmpty) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  for (const Case c : {Case{"@MISSING", "   DEFINITION FILE: MISSING.MDF    NOT FOUND!"},
+                       Case{"@PIPE", "   DEFINITION FILE: PIPE.MDF    IS A FIFO, NOT A FILE!"}}) {
+    SCOPED_TRACE(c.line);
+    MenuRun r(Lines({"%T", "*Go", "+echo half", c.line, "#"}));
+    MakeFifo("PIPE.MDF");
+    MenuRun::WriteFile("{TEMP}.BAT", "old\r\n");
+    r.Start();
+    HangWatchdog watchdog;
+    EXPECT_EQ(Execute(r, 1, 1), 0);
+    EXPECT_EQ(MenuRun::Batch(), "");
+    const std::string message = c.message;
+    EXPECT_EQ(r.Text(1, 1, static_cast<int>(message.size()) + 1), message + " ") << r.h.Dump();
+    EXPECT_EQ(r.h.backend.bells(), 1);
+    EXPECT_TRUE(StrayFiles().empty());
+  }
 }
 
 TEST(ExecuteSelection, LoadMdfOfAFileWithoutScreensEndsTheRunner) {

@@ -13,6 +13,7 @@
 #include "runner/definition_file.h"
 #include "runner/menu_model.h"
 #include "runner/run_fixture.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -292,13 +293,53 @@ TEST(OpenDefinitionFile, NotFoundCanLeaveTheBatchEmpty) {
   EXPECT_EQ(MenuRun::Batch(), "");
 }
 
-TEST(OpenDefinitionFile, ADirectoryOfThatNameIsNotFound) {
-  MenuRun r("");
-  std::filesystem::create_directory("DIR.MDF");
-  std::string name = "DIR";
-  TextReader reader;
-  EXPECT_EQ(ExpectProgramExit([&] { OpenDefinitionFile(r.runner, name, reader); }), 0);
-  EXPECT_NE(r.Text(1, 1, 80).find("DIR.MDF    NOT FOUND!"), std::string::npos);
+struct RefusedCase {
+  const char* given;
+  const char* reason;  // what follows the resolved name
+  bool needsPermissionBits;
+};
+
+TEST(OpenDefinitionFile, SaysWhatIsWrongWhenItIsNotAMissingFile) {
+  const RefusedCase cases[] = {
+      {"DIR", "IS A DIRECTORY, NOT A FILE!", false},
+      {"PIPE", "IS A FIFO, NOT A FILE!", false},
+      {"NULL", "IS A DEVICE, NOT A FILE!", false},
+      {"SOCK", "IS A SOCKET, NOT A FILE!", false},
+      {"a/b/X", "DIRECTORY a/b NOT FOUND!", false},
+      {"nodir/X", "DIRECTORY nodir NOT FOUND!", false},
+      {"PLAIN.MDF/X", "PLAIN.MDF IS NOT A DIRECTORY!", false},
+      {"DANGLING", "NOT FOUND!", false},
+      {"L", "CANNOT BE READ: TOO MANY LEVELS OF SYMBOLIC LINKS!", false},
+      {"LOCKED", "CANNOT BE READ: PERMISSION DENIED!", true},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.given);
+    if (c.needsPermissionBits && RunningAsRoot()) continue;
+    MenuRun r("");
+    std::filesystem::create_directory("DIR.MDF");
+    MakeFifo("PIPE.MDF");
+    std::filesystem::create_symlink("/dev/null", "NULL.MDF");
+    MakeSocket("SOCK.MDF");
+    std::filesystem::create_directory("a");
+    MenuRun::WriteFile("PLAIN.MDF", "%T\r\n*A\r\n");
+    std::filesystem::create_symlink("GONE.MDF", "DANGLING.MDF");
+    std::filesystem::create_symlink("L.MDF", "L.MDF");
+    MenuRun::WriteFile("LOCKED.MDF", "%T\r\n*A\r\n");
+    ::chmod("LOCKED.MDF", 0);
+    MenuRun::WriteFile("{TEMP}.BAT", "old\r\n");
+
+    std::string name = c.given;
+    TextReader reader;
+    HangWatchdog watchdog;
+    EXPECT_EQ(ExpectProgramExit([&] { OpenDefinitionFile(r.runner, name, reader); }), 0);
+    const std::string message = "   DEFINITION FILE: " + name + "    " + c.reason;
+    ASSERT_LE(message.size(), 80u);
+    EXPECT_EQ(r.Text(1, 1, 80), message + std::string(80 - message.size(), ' ')) << r.h.Dump();
+    EXPECT_EQ(r.h.backend.bells(), 1);
+    EXPECT_TRUE(r.h.backend.cursor().visible);
+    EXPECT_EQ(r.h.backend.cursor().row, 2);
+    EXPECT_EQ(MenuRun::Batch(), "old\r\n") << "{TEMP}.BAT is not touched";
+  }
 }
 
 TEST(LoadMenuModel, AReadErrorIsTheRunTimeErrorStop) {
