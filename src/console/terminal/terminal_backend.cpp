@@ -303,7 +303,7 @@ bool TerminalBackend::Open(const TerminalOptions& options, std::string* error) {
   blockShape_ = CursorShape(kBlinkingBlock);
   sgr0_ = TerminfoString("sgr0");
   bell_ = TerminfoString("bel");
-  if (bell_.empty()) bell_ = "\a";
+  if (bell_.empty()) bell_.assign(1, '\a');  // not = "\a": gcc 12 warns wrongly (-Wrestrict)
   shapeReset_ = TerminfoString("Se");
   SetCrashResetBytes(ResetBytes());
 
