@@ -342,7 +342,9 @@ TEST(LoadLines, PrefixTextAndLabelPerLine) {
        "." + std::string(300, 'a') + "\r\n#end",
        {{'.', std::string(60, 'a'), "Comment   "}, {'#', "end", "End of MDF"}}},
       {"the rule line fits exactly", "." + dots + "\r\n", {{'.', dots, "Comment   "}}},
-      {"a lone line feed is a character", ">a\nb\r\n", {{'>', "a\nb", "Output Msg"}}},
+      {"a lone line feed ends a line",
+       ">a\n<b\r\n",
+       {{'>', "a", "Output Msg"}, {'<', "b", "Get Input "}}},
       {"1Ah ends the file",
        "=a\r\n\x1A"
        "=b\r\n",
