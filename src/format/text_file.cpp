@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 
 namespace {
 
@@ -119,7 +120,14 @@ bool ReadTextLine(TextReader& reader, std::string& line) {
         std::find_if(begin, end, [](char c) { return c == kCr || c == kLf || c == kEndOfFile; });
     // Past the limit the bytes are only skipped, never collected.
     const auto scanned = static_cast<std::size_t>(stop - begin);
-    line.append(begin, std::min(scanned, reader.maxLength - line.size()));
+    try {
+      line.append(begin, std::min(scanned, reader.maxLength - line.size()));
+    } catch (const std::bad_alloc&) {
+      // Only a line kept whole can grow this far.
+      reader.error = ENOMEM;
+      reader.atEnd = true;
+      break;
+    }
     started = started || scanned > 0;
     reader.pos += scanned;
     if (stop == end) continue;

@@ -322,7 +322,8 @@ TEST(EditLine, A61CharacterTextShows61InTheFieldAnd60InTheList) {
   RunLoop(listed);
   EXPECT_EQ(listed.editor.list.first->text, typed);
   ExpectListState(listed, typed.c_str(), 1);
-  EXPECT_EQ(listed.h.Text(18, 5, 62), std::string(60, 'a') + "  ");
+  // The 61st character is not shown in the list; the mark says it is there.
+  EXPECT_EQ(listed.h.Text(18, 5, 62), std::string(60, 'a') + " \xAF");
 }
 
 // --- help ---------------------------------------------------------------------
