@@ -221,7 +221,8 @@ TEST(SaveDefinitionFile, ALoadedFileComesBackByteForByte) {
       {"mixed, LF CR as two line ends", "%T\r\n*A\n\r+a\r#END\r\n", "%T\r\n*A\n\r+a\r#END\r\n"},
       {"empty lines", "\n\n.a\n\n", "\n\n.a\n\n"},
       {"a 300-character line", ".a\n" + long300 + "\n#END\n", ".a\n" + long300 + "\n#END\n"},
-      {"NUL-prefixed lines", std::string("\0abc\n\0\n.z\n", 10), std::string("\0abc\n\0\n.z\n", 10)},
+      {"NUL-prefixed lines", std::string("\0abc\n\0\n.z\n", 10),
+       std::string("\0abc\n\0\n.z\n", 10)},
       {"one empty comment line", ".\r\n", ".\r\n"},
       // The two changes a save may make:
       {"no final line end, LF file", ".a\n#END", ".a\n#END\n"},
