@@ -38,7 +38,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // A file of realistic lines: every kind, texts of many lengths, some longer
-// than the 60 characters the editor keeps.
+// than the 60 characters the list shows.
 void WriteBigFile(const std::string& path) {
   static const char kKinds[] = ".%*?^@+!-=><#";
   TextWriter writer;

@@ -1,12 +1,14 @@
-// The editor's load and save on a headless console: every line comes back
-// as it was, cut only where the editor's line field ends (60 characters after
-// the kind), and the saved file reads back as the lines that were loaded.
+// The editor's load and save on a headless console: the file comes back byte
+// for byte, but for the two changes a save may make (a line end, in the
+// file's style, after a last line that had none; a 1Ah and what follows it
+// dropped), and the lines loaded are the lines the file holds, whole.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/headless/headless_backend.h"
@@ -48,6 +50,18 @@ std::string MakeScratchDir() {
   return pattern;
 }
 
+// The bytes a save of the unchanged file must give, worked out from the
+// bytes alone.
+std::string ExpectedSave(std::string_view bytes) {
+  std::string want(bytes.substr(0, bytes.find('\x1A')));
+  if (want.empty() || want.back() == '\n' || want.back() == '\r') return want;
+  // The file's style is its first line's end; CR LF when it has none.
+  const std::size_t first = want.find_first_of("\r\n");
+  if (first == std::string::npos) return want + "\r\n";
+  if (want[first] == '\n') return want + "\n";
+  return want + (first + 1 < want.size() && want[first + 1] == '\n' ? "\r\n" : "\r");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -64,21 +78,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(OpenTextReader(editor.reader, path) == 0);
   LoadLines(editor);
 
-  std::vector<std::string> expected;
-  for (const std::string& line :
-       ReferenceLines(std::string(reinterpret_cast<const char*>(data), size))) {
-    expected.push_back(line.substr(0, 1 + kLoadedTextLength));
+  // The list holds the file's lines whole; an empty file shows one line.
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::vector<ReferenceLine> lines = ReferenceLinesWithEnds(input, kWholeLines);
+  const LineNode* node = editor.list.first;
+  for (const ReferenceLine& line : lines) {
+    FUZZ_CHECK(node != nullptr);
+    FUZZ_CHECK(node->noPrefix == line.text.empty());
+    if (!line.text.empty()) {
+      FUZZ_CHECK(node->prefix == static_cast<std::uint8_t>(line.text[0]));
+      FUZZ_CHECK(node->text == std::string_view(line.text).substr(1));
+    }
+    node = node->next;
   }
-  // An empty file is shown, and so saved, as one comment line.
-  if (expected.empty()) expected.push_back(".");
+  FUZZ_CHECK(node == nullptr || (lines.empty() && node->next == nullptr));
 
   SaveDefinitionFile(editor);
   ReleaseNodePool(editor);
-  const std::string saved = ReadWhole(path.c_str());
-  std::string want;
-  for (const std::string& line : expected) want += line + "\r\n";
-  FUZZ_CHECK(saved == want);
-  FUZZ_CHECK(ReferenceLines(saved) == expected);
+  FUZZ_CHECK(ReadWhole(path.c_str()) == ExpectedSave(input));
   FUZZ_CHECK(::access((dir + "/{TEMP}.$$$").c_str(), F_OK) != 0);
   FUZZ_CHECK(::unlink(path.c_str()) == 0 && ::rmdir(dir.c_str()) == 0);
   return 0;

@@ -1,5 +1,6 @@
-// The text reader against a plain model of the format: every line, its
-// 255-byte cut, CR LF pairs split across buffer refills and the 1Ah stop.
+// The text reader against a plain model of the format: every line and how it
+// ended, the 255-byte cut or none, CR LF pairs split across buffer refills
+// and the 1Ah stop.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,29 +12,32 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   // With the top bit of the first byte set, a long first line ending at CR
-  // puts the rest of the input right around the reader's first refill.
+  // puts the rest of the input right around the reader's first refill; bit
+  // 6 reads lines whole, as the editor does.
   std::string bytes;
   if (data[0] & 0x80) {
-    const std::size_t pad = sizeof(TextReader::buffer) - (data[0] & 0x7F);
+    const std::size_t pad = sizeof(TextReader::buffer) - (data[0] & 0x3F);
     bytes.assign(pad - 1, 'x');
     bytes += '\r';
   }
+  const std::size_t maxLength = (data[0] & 0x40) ? kWholeLines : kMaxLineLength;
   bytes.append(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   MemoryFile file(bytes.data(), bytes.size());
   TextReader reader;
+  reader.maxLength = maxLength;
   FUZZ_CHECK(OpenTextReader(reader, file.path) == 0);
-  std::vector<std::string> lines;
+  std::vector<ReferenceLine> lines;
   std::string line;
   while (ReadTextLine(reader, line)) {
-    FUZZ_CHECK(line.size() <= kMaxLineLength);
+    FUZZ_CHECK(line.size() <= maxLength);
     FUZZ_CHECK(lines.size() <= bytes.size());
-    lines.push_back(line);
+    lines.push_back({line, reader.lineEnd});
   }
   FUZZ_CHECK(reader.error == 0);
   // Once finished it stays finished.
   FUZZ_CHECK(!ReadTextLine(reader, line) && line.empty());
   FUZZ_CHECK(CloseTextReader(reader) == 0);
-  FUZZ_CHECK(lines == ReferenceLines(bytes));
+  FUZZ_CHECK(lines == ReferenceLinesWithEnds(bytes, maxLength));
   return 0;
 }

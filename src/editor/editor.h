@@ -12,10 +12,12 @@
 
 // One line of the definition file.
 struct LineNode {
-  std::string text;           // the line without its first character
-  std::uint8_t prefix = '.';  // the first character
-  bool noPrefix = false;      // an empty line of the file: it had no first character
-  std::string_view label;     // always 10 characters
+  std::string text;             // the line without its first character, whole
+  std::uint8_t prefix = '.';    // the first character
+  bool noPrefix = false;        // an empty line of the file: it had no first character
+  bool standIn = false;         // shown for an empty file, which has no line at all
+  LineEnd end = LineEnd::CrLf;  // written after the line: as read, or the file's first line's
+  std::string_view label;       // always 10 characters
   LineNode* prev = nullptr;
   LineNode* next = nullptr;
 };
@@ -63,6 +65,8 @@ struct Editor {
   // The save's temporary file while it is being written; removed if the
   // program is told to end meanwhile.
   std::string savingTemp{};
+  // What a line made here ends with: the end of the file's first line.
+  LineEnd newLineEnd = LineEnd::CrLf;
 };
 
 // The whole program after its options. Ends through EndProgram.

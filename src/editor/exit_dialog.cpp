@@ -116,8 +116,13 @@ void SaveDefinitionFile(Editor& editor) {
   }
   writer.fd = fd;
 
+  // An empty file was shown as one empty comment line; left as it was, it
+  // saves back empty.
+  const LineNode* first = editor.list.first;
+  const bool stillEmpty =
+      first && first->standIn && !first->next && first->prefix == '.' && first->text.empty();
   std::string line;
-  for (const LineNode* node = editor.list.first; node; node = node->next) {
+  for (const LineNode* node = stillEmpty ? nullptr : first; node; node = node->next) {
     line.clear();
     // An empty line of the file has no first character and is written back
     // empty. Text typed into it keeps the blank prefix cell it was shown
@@ -128,7 +133,7 @@ void SaveDefinitionFile(Editor& editor) {
       line += ' ';
     }
     line += node->text;
-    WriteTextLine(writer, line);
+    WriteTextLine(writer, line, node->end);
   }
   if (const int err = FlushTextWriter(writer, true); err != 0) {
     AbandonTemp(editor, writer, FileOp::Write, err, "writing", temp);

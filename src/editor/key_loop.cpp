@@ -2,6 +2,7 @@
 // line's text in place in a reverse-video field over its text columns.
 #include "editor/key_loop.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -17,12 +18,14 @@ namespace {
 // PC scan codes of the extended keys the editor knows.
 constexpr std::uint8_t kF1 = 59, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
                        kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
-constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEndOfFile = 0x1A, kEsc = 27;
+constexpr std::uint8_t kBackspace = 8, kLineFeed = 10, kEnter = 13, kEndOfFile = 0x1A, kEsc = 27;
 
-// The field: columns 18-79 of the current line's screen row; typing is taken
-// up to its column 61, so a text can hold one character more than the list shows.
+// The field: columns 18-79 of the current line's screen row. Typing is taken
+// up to text position 61, so a typed text can hold one character more than
+// the list shows; a longer text read from the file scrolls through the field.
 constexpr int kFieldLeft = 18, kFieldRight = 79;
-constexpr int kLastTypingColumn = 61;
+constexpr std::size_t kFieldWidth = kFieldRight - kFieldLeft + 1;
+constexpr std::size_t kLastTypingPosition = 61;
 constexpr std::size_t kLongestTextForIns = 60;
 
 struct Key {
@@ -40,28 +43,72 @@ void Beep(Console& con) {
   WriteChar(con, 7);
 }
 
-void RedrawField(Console& con, const std::string& text) {
-  const int x = WhereX(con);
+// Where the field stands on its text: the cursor's text position (1-based)
+// and how many characters are scrolled off to the left.
+struct FieldView {
+  std::size_t x = 1;
+  std::size_t offset = 0;
+};
+
+// Keeps the cursor inside the field, scrolling no further than needed; a
+// text that fits is never scrolled, so a short text looks as it always did.
+// True when the view moved.
+bool FollowCursor(FieldView& view, std::size_t length) {
+  std::size_t offset = view.offset;
+  if (length < kFieldWidth) {
+    offset = 0;
+  } else if (view.x <= offset) {
+    offset = view.x - 1;
+  } else if (view.x > offset + kFieldWidth) {
+    offset = view.x - kFieldWidth;
+  }
+  const bool moved = offset != view.offset;
+  view.offset = offset;
+  return moved;
+}
+
+void PlaceCursor(Console& con, const FieldView& view) {
+  GotoXY(con, static_cast<int>(view.x - view.offset), 1);
+}
+
+void ShowField(Console& con, const std::string& text, const FieldView& view) {
   GotoXY(con, 1, 1);
-  WriteCells(con, text);
   ClrEol(con);
-  GotoXY(con, x, 1);
+  // The cells stop at the field's edge; a longer slice would pile up there.
+  WriteCells(con, std::string_view(text).substr(std::min(view.offset, text.size()), kFieldWidth));
+  PlaceCursor(con, view);
+}
+
+// After a move: the cursor alone, or the whole field when it scrolled.
+void ShowMove(Console& con, const std::string& text, FieldView& view) {
+  if (FollowCursor(view, text.size())) {
+    ShowField(con, text, view);
+  } else {
+    PlaceCursor(con, view);
+  }
+}
+
+// After a change of the text: the whole field.
+void ShowChange(Console& con, const std::string& text, FieldView& view) {
+  FollowCursor(view, text.size());
+  ShowField(con, text, view);
 }
 
 // Reads field keys until one ends editing; gives that key.
 Key EditField(Editor& editor, std::string& text) {
   Console& con = editor.con;
+  FieldView view;
+  ShowField(con, text, view);
   for (;;) {
     const Key key = ReadEditorKey(con);
-    const int x = WhereX(con);
     const std::size_t n = text.size();
-    const std::size_t at = static_cast<std::size_t>(x - 1);
+    const std::size_t at = view.x - 1;
     if (key.extended) {
       switch (key.code) {
         case kDel:
           if (at < n) {
             text.erase(at, 1);
-            RedrawField(con, text);
+            ShowChange(con, text, view);
           }
           break;
         case kIns:
@@ -69,19 +116,21 @@ Key EditField(Editor& editor, std::string& text) {
             Beep(con);
           } else {
             text.insert(at, 1, ' ');
-            GotoXY(con, x + 1, 1);
-            RedrawField(con, text);
+            ++view.x;
+            ShowChange(con, text, view);
           }
           break;
         case kLeft:
-          if (x == 1) return key;
-          GotoXY(con, x - 1, 1);
+          if (view.x == 1) return key;
+          --view.x;
+          ShowMove(con, text, view);
           break;
         case kRight:
           if (at >= n) {
             Beep(con);
           } else {
-            GotoXY(con, x + 1, 1);
+            ++view.x;
+            ShowMove(con, text, view);
           }
           break;
         case kUp:
@@ -101,19 +150,19 @@ Key EditField(Editor& editor, std::string& text) {
     }
     switch (key.code) {
       case kBackspace:
-        if (x > 1) {
+        if (view.x > 1) {
           text.erase(at - 1, 1);
-          GotoXY(con, x - 1, 1);
-          RedrawField(con, text);
+          --view.x;
+          ShowChange(con, text, view);
         }
         break;
       case kEnter:
       case kEsc:
         return key;
       default:
-        // 1Ah ends a file when it is read: in a saved line it would cut off
-        // every line after it.
-        if (x > kLastTypingColumn || key.code == kEndOfFile) {
+        // Read back, an LF would split the saved line in two and 1Ah would
+        // cut off every line after it.
+        if (view.x > kLastTypingPosition || key.code == kLineFeed || key.code == kEndOfFile) {
           Beep(con);
           break;
         }
@@ -124,6 +173,8 @@ Key EditField(Editor& editor, std::string& text) {
         }
         // Straight into the cell, so that a control code shows as its glyph.
         WriteCells(con, std::string_view(&text[at], 1));
+        ++view.x;
+        ShowMove(con, text, view);
         break;
     }
   }
@@ -201,7 +252,7 @@ void ListKey(Editor& editor, std::uint8_t code) {
   }
 }
 
-constexpr std::array<std::string_view, 17> kHelpLines = {
+constexpr std::array<std::string_view, 18> kHelpLines = {
     "",
     "  In the list",
     "    Up, Down            one line up or down",
@@ -215,6 +266,7 @@ constexpr std::array<std::string_view, 17> kHelpLines = {
     "    Left, Right         move; Left at the start ends editing",
     "    Backspace, Del      delete a character",
     "    Ins                 insert a space",
+    "    a long text         scrolls; \xAF in the list: the line goes on",
     "    Enter, Up, Down, Home, End, PgUp, PgDn   end editing",
     "  Esc                   save or not; quit or edit another file",
     "",
@@ -252,12 +304,7 @@ void EditLine(Editor& editor) {
   Window(con, kFieldLeft, screenRow, kFieldRight, screenRow + 1);
   HideCursor(con, false);
   ReverseVideo(con);
-  ClrEol(con);
-  LineNode& line = *editor.list.current;
-  WriteCells(con, line.text);
-  GotoXY(con, 1, 1);
-
-  const Key ending = EditField(editor, line.text);
+  const Key ending = EditField(editor, editor.list.current->text);
   EndLineEdit(editor, row);
 
   if (ending.extended) {

@@ -4,6 +4,7 @@
 #include "editor/line_list.h"
 
 #include <new>
+#include <utility>
 
 #include "console/runtime_error.h"
 #include "console/video.h"
@@ -12,7 +13,9 @@
 namespace {
 
 constexpr std::uint8_t kBar = 179;  // │, in the frame's rule columns
+constexpr char kMoreMark = '\xAF';  // », in the window's last column
 constexpr int kPrefixColumn = 14;
+constexpr int kMoreColumn = kListRight - kListLeft + 1;
 constexpr int kOutOfMemory = 203;
 
 // Colour on black, as every list cell is drawn.
@@ -105,9 +108,12 @@ std::string_view LabelForPrefix(std::uint8_t prefix) {
 void LoadLines(Editor& editor) {
   MarkNodePool(editor);
   editor.list = LineList{};
+  // Whole lines: what is saved must be what was read, however long.
+  editor.reader.maxLength = kWholeLines;
   std::string line;
   while (ReadTextLine(editor.reader, line)) {
     LineNode* node = NewLineNode(editor);
+    node->end = editor.reader.lineEnd;
     if (line.empty()) {
       // No first character: the line stays empty rather than borrow a kind.
       node->prefix = 0;
@@ -116,7 +122,9 @@ void LoadLines(Editor& editor) {
     } else {
       node->prefix = static_cast<std::uint8_t>(line.front());
       node->noPrefix = false;
-      node->text = line.substr(1, kLoadedTextLength);
+      // Moved, not copied: a line can be as long as the file.
+      line.erase(0, 1);
+      node->text = std::move(line);
     }
     node->label = LabelForPrefix(node->prefix);
     Append(editor.list, node);
@@ -131,12 +139,22 @@ void LoadLines(Editor& editor) {
     RuntimeError(editor.con, RuntimeErrorCode(FileOp::Close, closeError),
                  "closing " + editor.CurrentFileName);
   }
-  if (!editor.list.first) {
+  // New lines follow the file's own style; a file without one gets CR LF.
+  // A last line that had no end gets one in that style, as every saved line
+  // has an end.
+  const LineNode* first = editor.list.first;
+  editor.newLineEnd = first && first->end != LineEnd::None ? first->end : LineEnd::CrLf;
+  if (editor.list.last && editor.list.last->end == LineEnd::None) {
+    editor.list.last->end = editor.newLineEnd;
+  }
+  if (!first) {
     // Every screen and key operation needs a current line; the file itself
     // only changes if the user saves.
     LineNode* node = NewLineNode(editor);
     node->prefix = '.';
     node->label = LabelForPrefix('.');
+    node->standIn = true;
+    node->end = editor.newLineEnd;
     Append(editor.list, node);
   }
 }
@@ -164,8 +182,14 @@ void DrawLine(Editor& editor, const LineNode& line) {
   SetColor(con, colors.FrameColor);
   WriteChar(con, kBar);
   SetColor(con, colors.LineTextColor);
-  WriteCells(con, std::string_view(line.text).substr(0, kLoadedTextLength));
+  WriteCells(con, std::string_view(line.text).substr(0, kShownTextLength));
   ClrEol(con);
+  if (line.text.size() > kShownTextLength) {
+    // The line goes on beyond what the list shows.
+    GotoXY(con, kMoreColumn, CursorRow(editor));
+    SetColor(con, colors.FrameColor);
+    WriteCells(con, std::string_view(&kMoreMark, 1));
+  }
 }
 
 void DrawEmptyRow(Editor& editor, int row) {
@@ -297,6 +321,7 @@ void InsertLine(Editor& editor) {
   LineNode* node = NewLineNode(editor);
   node->prefix = '.';
   node->text.clear();
+  node->end = editor.newLineEnd;
   node->label = LabelForPrefix('.');
   LineNode* before = list.current;
   node->next = before;

@@ -7,7 +7,9 @@
 // The list window: columns 3-79, rows 5-23; 19 rows.
 inline constexpr int kListLeft = 3, kListTop = 5, kListRight = 79, kListBottom = 23;
 inline constexpr int kListRows = 19;
-inline constexpr std::size_t kLoadedTextLength = 60;
+// Characters of a line's text the list shows; a longer text gets a mark in
+// the window's last column.
+inline constexpr std::size_t kShownTextLength = 60;
 
 // A fresh node from the pool (out of memory is the run-time error 203).
 LineNode* NewLineNode(Editor& editor);

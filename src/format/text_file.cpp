@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 
 namespace {
 
@@ -88,28 +89,39 @@ int OpenTextReader(TextReader& reader, const std::string& path) {
 
 bool ReadTextLine(TextReader& reader, std::string& line) {
   line.clear();
+  reader.lineEnd = LineEnd::None;
   if (reader.fd < 0) {
     if (reader.error == 0) reader.error = EBADF;
     return false;
   }
-  bool started = false;  // a byte of this line, its CR included, was taken
+  reader.afterCr = false;
+  bool started = false;  // a byte of this line was taken
   for (;;) {
     if (reader.pos == reader.len && !FillBuffer(reader)) break;
-    // Checked here rather than right after the CR, so that a CR at the end of
-    // one buffer fill still takes the LF at the start of the next.
+    // Looked at only here, after a refill if one was due, so that a CR at the
+    // end of one buffer fill still takes the LF at the start of the next.
     if (reader.afterCr) {
       reader.afterCr = false;
       if (reader.buffer[reader.pos] == kLf) {
         ++reader.pos;
-        continue;
+        reader.lineEnd = LineEnd::CrLf;
       }
+      return true;
     }
     const char* begin = reader.buffer + reader.pos;
     const char* end = reader.buffer + reader.len;
-    const char* stop = std::find_if(begin, end, [](char c) { return c == kCr || c == kEndOfFile; });
+    const char* stop =
+        std::find_if(begin, end, [](char c) { return c == kCr || c == kLf || c == kEndOfFile; });
     // Past the limit the bytes are only skipped, never collected.
     const auto scanned = static_cast<std::size_t>(stop - begin);
-    line.append(begin, std::min(scanned, kMaxLineLength - line.size()));
+    try {
+      line.append(begin, std::min(scanned, reader.maxLength - line.size()));
+    } catch (const std::bad_alloc&) {
+      // Only a line kept whole can grow this far.
+      reader.error = ENOMEM;
+      reader.atEnd = true;
+      break;
+    }
     started = started || scanned > 0;
     reader.pos += scanned;
     if (stop == end) continue;
@@ -120,7 +132,17 @@ bool ReadTextLine(TextReader& reader, std::string& line) {
       break;
     }
     ++reader.pos;
+    if (*stop == kLf) {
+      reader.lineEnd = LineEnd::Lf;
+      return true;
+    }
+    reader.lineEnd = LineEnd::Cr;
     reader.afterCr = true;
+  }
+  // A CR as the file's last byte; a read that failed after it is reported
+  // by the next call, the line itself being whole.
+  if (reader.afterCr) {
+    reader.afterCr = false;
     return true;
   }
   if (reader.error != 0) {
@@ -154,12 +176,12 @@ int CreateTextWriter(TextWriter& writer, const std::string& path, unsigned mode,
   return 0;
 }
 
-void WriteTextLine(TextWriter& writer, std::string_view line) {
+void WriteTextLine(TextWriter& writer, std::string_view line, LineEnd end) {
   // After a failure nothing more can reach the file; do not let it pile up.
   if (writer.error != 0) return;
   writer.pending.append(line);
-  writer.pending += kCr;
-  writer.pending += kLf;
+  if (end == LineEnd::Cr || end == LineEnd::CrLf) writer.pending += kCr;
+  if (end == LineEnd::Lf || end == LineEnd::CrLf) writer.pending += kLf;
   if (writer.pending.size() >= kWriteChunk) WritePending(writer);
 }
 

@@ -1,24 +1,35 @@
-// Reading and writing the DOS text files both programs share: lines end at
-// CR (one LF right after it belongs to the line end), a byte 1Ah ends the
-// file, at most 255 characters of a line are kept. Bytes pass through
-// unchanged. Errors are reported as errno values, never thrown.
+// Reading and writing the text files both programs share: a line ends at
+// LF, at CR LF or at a lone CR, a byte 1Ah ends the file, and by default at
+// most 255 characters of a line are kept. Bytes pass through unchanged.
+// Errors are reported as errno values, never thrown.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "format/regular_file.h"
 
 inline constexpr std::size_t kMaxLineLength = 255;
+// As a reader's maxLength: lines are kept whole.
+inline constexpr std::size_t kWholeLines = std::numeric_limits<std::size_t>::max();
+
+// How a line ended in the file. None: the file ended, or a 1Ah came, right
+// after the line's text.
+enum class LineEnd : std::uint8_t { None, Lf, Cr, CrLf };
 
 struct TextReader {
   int fd = -1;
   char buffer[8192];
   std::size_t pos = 0;
   std::size_t len = 0;
+  // Bytes of a line kept, the rest skipped; a setting that opening keeps.
+  std::size_t maxLength = kMaxLineLength;
   bool atEnd = false;                 // physical end or a 1Ah byte was met
-  bool afterCr = false;               // the last line ended at CR: an LF coming next belongs to it
+  bool afterCr = false;               // a CR ended the line being read: an LF right after it joins it
+  LineEnd lineEnd = LineEnd::None;    // how the line last read ended
   int error = 0;                      // errno of a failed read, 0 if none
   FileKind kind = FileKind::Regular;  // what the last open refused, if it refused a non-file
 };
@@ -28,10 +39,12 @@ struct TextReader {
 // directory) or EPERM, and reader.kind says what it is. A reader still open
 // is closed first.
 int OpenTextReader(TextReader& reader, const std::string& path);
-// Reads the next line into `line` (at most kMaxLineLength bytes kept, the
-// rest of the line skipped). False at the end of the file or on an error
-// (then reader.error is set). A file ending without a line end still gives
-// its last line; a file ending right after a line end gives no empty line.
+// Reads the next line into `line` (at most reader.maxLength bytes kept, the
+// rest of the line skipped) and sets reader.lineEnd. CR LF is one line end,
+// also split across two buffer fills; LF CR is two. False at the end of the
+// file or on an error (then reader.error is set). A file ending without a
+// line end still gives its last line; a file ending right after a line end
+// gives no empty line.
 bool ReadTextLine(TextReader& reader, std::string& line);
 // 0 or errno.
 int CloseTextReader(TextReader& reader);
@@ -46,8 +59,9 @@ struct TextWriter {
 // 0 or errno. O_NOFOLLOW is the caller's choice through `noFollow`.
 int CreateTextWriter(TextWriter& writer, const std::string& path, unsigned mode = 0666,
                      bool noFollow = false);
-// Appends the line and CR LF. Errors are kept in writer.error.
-void WriteTextLine(TextWriter& writer, std::string_view line);
+// Appends the line and its line end: CR LF unless told otherwise, nothing
+// for None. Errors are kept in writer.error.
+void WriteTextLine(TextWriter& writer, std::string_view line, LineEnd end = LineEnd::CrLf);
 // Writes out what is pending; with `sync`, also forces it to the disk. 0 or errno.
 int FlushTextWriter(TextWriter& writer, bool sync = false);
 // Flushes and closes. 0 or the first errno met.

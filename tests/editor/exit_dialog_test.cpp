@@ -201,37 +201,124 @@ TEST(ExitDialog, EscNoYesAsksForAnotherFileAndShowsIt) {
 }
 
 TEST(SaveDefinitionFile, ALoadedFileComesBackByteForByte) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string saved;
+  };
+  const std::string every = DosLines(
+      {".comment", "", "xUnrecognized first character", "\xB0\xB1\xB2 box characters",
+       " a space first",
+       "\x01"
+       "control",
+       std::string("\0NUL first", 10), std::string("\0", 1), "", "*" + std::string(60, 'L'),
+       "*" + std::string(60, 'L') + "and on", "@OTHER.MDF", "#END", ""});
+  const std::string long300 = "+" + std::string(299, 'w');
+  const Case cases[] = {
+      {"CR LF, every sort of line", every, every},
+      {"LF", "%T\n*A\n+echo a\n#END\n", "%T\n*A\n+echo a\n#END\n"},
+      {"lone CR", "%T\r*A\r+echo a\r#END\r", "%T\r*A\r+echo a\r#END\r"},
+      {"mixed, LF CR as two line ends", "%T\r\n*A\n\r+a\r#END\r\n", "%T\r\n*A\n\r+a\r#END\r\n"},
+      {"empty lines", "\n\n.a\n\n", "\n\n.a\n\n"},
+      {"a 300-character line", ".a\n" + long300 + "\n#END\n", ".a\n" + long300 + "\n#END\n"},
+      {"NUL-prefixed lines", std::string("\0abc\n\0\n.z\n", 10),
+       std::string("\0abc\n\0\n.z\n", 10)},
+      {"one empty comment line", ".\r\n", ".\r\n"},
+      // The two changes a save may make:
+      {"no final line end, LF file", ".a\n#END", ".a\n#END\n"},
+      {"no final line end, lone CR file", ".a\r#END", ".a\r#END\r"},
+      {"a single line without an end", "#END", "#END\r\n"},
+      {"1Ah in the middle", ".a\n.b\x1A.c\n.d\n", ".a\n.b\n"},
+      {"1Ah after a line end", ".a\r\n\x1A.c\r\n", ".a\r\n"},
+      {"empty file", "", ""},
+      {"only 1Ah", "\x1A\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    WriteFile("ROUND.MDF", c.bytes);
+    HeadlessEditor e;
+    e.h.backend.PushText("YN");
+    EXPECT_EQ(StartThenExitDialog(e, "ROUND.MDF"), 0);
+    EXPECT_EQ(ReadFile("ROUND.MDF"), c.saved);
+    EXPECT_FALSE(PathExists(kTemp));
+  }
+}
+
+struct ScriptKey {
+  std::uint8_t code;
+  bool extended;
+};
+constexpr std::uint8_t kDownScan = 80, kInsScan = 82;
+ScriptKey Ext(std::uint8_t scan) {
+  return {scan, true};
+}
+
+void PushScript(HeadlessEditor& e, const std::vector<ScriptKey>& keys, std::string_view text) {
+  for (const ScriptKey& k : keys) {
+    if (k.extended) {
+      e.h.backend.PushExtended(k.code);
+    } else {
+      e.h.backend.PushKey(k.code);
+    }
+  }
+  e.h.backend.PushText(text);
+}
+
+TEST(SaveDefinitionFile, ANewLineEndsAsTheFilesFirstLine) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<ScriptKey> keys;  // then the text keys, then Esc Y N
+    std::string typed;
+    std::string saved;
+  };
+  const Case cases[] = {
+      {"Ins on an LF file", ".a\n.b\n", {Ext(kDownScan), Ext(kInsScan)}, "", ".a\n.\n.b\n"},
+      {"Ins on a lone CR file", ".a\r.b\r", {Ext(kInsScan)}, "", ".\r.a\r.b\r"},
+      {"Ins on a CR LF file", ".a\r\n.b\r\n", {Ext(kInsScan)}, "", ".\r\n.a\r\n.b\r\n"},
+      {"Ins on a mixed file takes the first line's",
+       ".a\n.b\r\n.c\r\n",
+       {Ext(kDownScan), Ext(kDownScan), Ext(kInsScan)},
+       "\rnew\r",
+       ".a\n.b\r\n.new\n.c\r\n"},
+      {"Ins when the first line has no end", "#END", {Ext(kInsScan)}, "", ".\r\n#END\r\n"},
+      {"an empty file's line given a text", "", {}, "\rabc\r", ".abc\r\n"},
+      {"an empty file's line given a kind", "", {}, "%\r", "%\r\n"},
+      {"an empty file's line, kind changed and changed back", "", {}, "%\r.\r", ""},
+      {"an empty file given a second line", "", {Ext(kInsScan)}, "", ".\r\n.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    WriteFile("E.MDF", c.bytes);
+    HeadlessEditor e;
+    PushScript(e, c.keys, c.typed + "\x1bYN");
+    EXPECT_EQ(RunProgram(e, "E"), 0) << e.h.Dump();
+    EXPECT_EQ(ReadFile("E.MDF"), c.saved);
+  }
+}
+
+TEST(SaveDefinitionFile, ALongLineIsMarkedInTheListAndSavedWholeAfterAnEdit) {
   ScratchDir dir;
-  const std::string longest = "*" + std::string(60, 'L');
-  // Every line comes back as it was, but for the one cut to 61 characters.
-  std::vector<std::string> lines = {
-      ".comment",
-      "",
-      "xUnrecognized first character",
-      "\xB0\xB1\xB2 box characters",
-      " a space first",
-      "\x01control",
-      std::string("\0NUL first", 10),
-      std::string("\0", 1),
-      "",
-      longest,
-      longest + "cut off here",
-      "@OTHER.MDF",
-      "#END",
-      "",
-  };
-  auto bytes = [&] {
-    std::string joined;
-    for (const std::string& line : lines) joined += line + "\r\n";
-    return joined;
-  };
-  WriteFile("ROUND.MDF", bytes());
-  lines[10] = longest;
+  const std::string tail(240, 'w');
+  WriteFile("L.MDF", ".a\n+" + std::string(60, 'v') + tail + "\n#END\n");
+  // Its first two characters typed over, then back in the list.
+  const std::string keys = "\rXY\r";
+  {
+    HeadlessEditor e;
+    PushScript(e, {Ext(kDownScan)}, keys);
+    EXPECT_EQ(RunProgram(e, "L"), kWaiting);
+    const ScreenBuffer& screen = e.h.Screen();
+    EXPECT_EQ(e.h.Text(18, 6, 60), "XY" + std::string(58, 'v'));
+    EXPECT_EQ(screen.at(78, 6), (Cell{' ', MakeAttr(e.editor.colors.LineTextColor, 0)}));
+    EXPECT_EQ(screen.at(79, 6), (Cell{0xAF, MakeAttr(e.editor.colors.FrameColor, 0)}));
+    EXPECT_EQ(e.h.Text(78, 5, 2), "  ") << "a short line keeps column 79 blank";
+  }
   HeadlessEditor e;
-  e.h.backend.PushText("YN");
-  EXPECT_EQ(StartThenExitDialog(e, "ROUND.MDF"), 0);
-  EXPECT_EQ(ReadFile("ROUND.MDF"), bytes());
-  EXPECT_FALSE(PathExists(kTemp));
+  PushScript(e, {Ext(kDownScan)}, keys + "\x1bYN");
+  EXPECT_EQ(RunProgram(e, "L"), 0);
+  EXPECT_EQ(ReadFile("L.MDF"), ".a\n+XY" + std::string(58, 'v') + tail + "\n#END\n");
 }
 
 TEST(SaveDefinitionFile, TextTypedIntoAnEmptyLineStaysTextBehindItsBlankPrefix) {

@@ -206,6 +206,24 @@ TEST(EditorKeyLoop, EveryPrefixCharacterGivesItsLabelAndKeepsTheCharacterTyped) 
 
 // --- the edit field -----------------------------------------------------------
 
+// Opens the field on an Execute line of `text` on row 2 and types the keys;
+// then the text, what the field shows, the cursor's field column, the beeps.
+void ExpectFieldAfterKeys(const std::string& text, const std::vector<Key>& keys,
+                          const std::string& wantText, const std::string& shown, int column,
+                          int bells) {
+  ListScreen s;
+  s.Build({".above", "+" + text, ".below"});
+  s.ShowAt(1, 2);
+  Push(s, {K('\r')});
+  Push(s, keys);
+  RunLoop(s);
+  EXPECT_EQ(s.editor.list.current->text, wantText);
+  EXPECT_EQ(s.h.backend.bells(), bells);
+  ExpectField(s, 2, shown, column);
+  // The prefix cell is shown plainly while the field is open.
+  EXPECT_EQ(s.h.Screen().at(16, ScreenRow(2)).attr, MakeAttr(s.editor.colors.PrefixColor, 0));
+}
+
 TEST(EditLine, FieldKeys) {
   struct Case {
     const char* name;
@@ -239,26 +257,17 @@ TEST(EditLine, FieldKeys) {
       {"typing reaches column 61; column 62 beeps", "", type62, x61, 62, 1},
       {"control characters are taken and shown as glyphs",
        "",
-       {K('\x01'), K('\x07'), K('\x0A'), K('\x09'), K('\x7F')},
-       "\x01\x07\x0A\x09\x7F",
+       {K('\x01'), K('\x07'), K('\x0B'), K('\x09'), K('\x7F')},
+       "\x01\x07\x0B\x09\x7F",
        6,
        0},
       {"1Ah, which ends a file when read, beeps", "ab", {K('\x1A'), K('X')}, "Xb", 2, 1},
+      {"LF, which ends a line when read, beeps", "ab", {K('\x0A'), K('X')}, "Xb", 2, 1},
       {"other extended keys do nothing", "ab", {X(kF2), X('.'), X(kAltD)}, "ab", 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ListScreen s;
-    s.Build({".above", "+" + c.text, ".below"});
-    s.ShowAt(1, 2);
-    Push(s, {K('\r')});
-    Push(s, c.keys);
-    RunLoop(s);
-    EXPECT_EQ(s.editor.list.current->text, c.wantText);
-    EXPECT_EQ(s.h.backend.bells(), c.wantBells);
-    ExpectField(s, 2, c.wantText, c.wantColumn);
-    // The prefix cell is shown plainly while the field is open.
-    EXPECT_EQ(s.h.Screen().at(16, ScreenRow(2)).attr, MakeAttr(s.editor.colors.PrefixColor, 0));
+    ExpectFieldAfterKeys(c.text, c.keys, c.wantText, c.wantText, c.wantColumn, c.wantBells);
   }
 }
 
@@ -322,7 +331,68 @@ TEST(EditLine, A61CharacterTextShows61InTheFieldAnd60InTheList) {
   RunLoop(listed);
   EXPECT_EQ(listed.editor.list.first->text, typed);
   ExpectListState(listed, typed.c_str(), 1);
-  EXPECT_EQ(listed.h.Text(18, 5, 62), std::string(60, 'a') + "  ");
+  // The 61st character is not shown in the list; the mark says it is there.
+  EXPECT_EQ(listed.h.Text(18, 5, 62), std::string(60, 'a') + " \xAF");
+}
+
+// A text longer than the field, as a file can hold: the field shows the part
+// around the cursor and scrolls no further than it must.
+TEST(EditLine, ALongTextScrollsThroughTheField) {
+  std::string digits;  // 100 characters, each position recognisable
+  for (int i = 0; i < 100; ++i)
+    digits += static_cast<char>(i % 10 == 9 ? 'a' + i / 10 : '0' + i % 10);
+  const std::string x62(62, 'x');
+  const std::string without81 = digits.substr(0, 80) + digits.substr(81);
+  const std::string typedXY = digits.substr(0, 10) + "XY" + digits.substr(12);
+  auto rights = [](int count) {
+    return std::vector<Key>(static_cast<std::size_t>(count), X(kRight));
+  };
+  auto plus = [](std::vector<Key> keys, std::vector<Key> more) {
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<Key> keys;  // after the Enter that opens the field
+    std::string wantText, shown;
+    int wantColumn;
+    int wantBells;
+  };
+  const Case cases[] = {
+      {"the field opens on the first 62 characters",
+       digits,
+       {},
+       digits,
+       digits.substr(0, 62),
+       1,
+       0},
+      {"up to field column 62 nothing scrolls", digits, rights(61), digits, digits.substr(0, 62),
+       62, 0},
+      {"one step further scrolls by one", digits, rights(62), digits, digits.substr(1, 62), 62, 0},
+      {"behind the last character", digits, rights(100), digits, digits.substr(39), 62, 0},
+      {"Right behind the last character beeps", digits, rights(101), digits, digits.substr(39), 62,
+       1},
+      {"Left inside the field does not scroll back", digits, plus(rights(70), {X(kLeft)}), digits,
+       digits.substr(9, 62), 61, 0},
+      {"Left past the field's start scrolls back by one", digits,
+       plus(rights(100), std::vector<Key>(62, X(kLeft))), digits, digits.substr(38, 62), 1, 0},
+      {"Del in a scrolled field", digits, plus(rights(80), {X(kDel)}), without81,
+       without81.substr(19, 62), 62, 0},
+      {"typing replaces anywhere up to position 61", digits, plus(rights(10), {K('X'), K('Y')}),
+       typedXY, typedXY.substr(0, 62), 13, 0},
+      {"typing at position 62 or later beeps", digits, plus(rights(70), {K('X')}), digits,
+       digits.substr(9, 62), 62, 1},
+      {"Ins on a long text beeps", digits, {X(kIns)}, digits, digits.substr(0, 62), 1, 1},
+      {"a text that comes to fit is shown from its start", x62 + "y",
+       plus(rights(63), {K('\b'), K('\b')}), x62.substr(0, 61), x62.substr(0, 61), 62, 0},
+      {"61 characters: Right to the end, as before", std::string(61, 'x'), rights(62),
+       std::string(61, 'x'), std::string(61, 'x'), 62, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectFieldAfterKeys(c.text, c.keys, c.wantText, c.shown, c.wantColumn, c.wantBells);
+  }
 }
 
 // --- help ---------------------------------------------------------------------

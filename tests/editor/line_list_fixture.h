@@ -72,7 +72,7 @@ struct ListScreen {
 
   HeadlessConsole h;
   // Every member named: -Wextra warns about any left out.
-  Editor editor{h.con, {}, {}, {}, kEditorColorSet, {}, {}};
+  Editor editor{h.con, {}, {}, {}, kEditorColorSet, {}, {}, LineEnd::CrLf};
 };
 
 // The window as a fresh DrawPage from `top` with the current line marked on

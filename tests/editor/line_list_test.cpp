@@ -98,19 +98,24 @@ TEST(DrawLine, WhatEachKindOfLineShows) {
     const char* name;
     std::string line;
     std::string label, prefix, shown;
+    bool more;  // the line goes on past the 60 characters shown
   };
-  const std::string sixtyOne(61, 'x');
+  const std::string sixty(60, 'x');
   const Case cases[] = {
-      {"empty line of the file", "", "??????????", " ", ""},
-      {"unrecognised first character", "Xabc", "??????????", "X", "abc"},
-      {"line feed as first character", "\nabc", "??????????", "\n", "abc"},
-      {"61-character text shows 60", "." + sixtyOne, "Comment   ", ".", std::string(60, 'x')},
+      {"empty line of the file", "", "??????????", " ", "", false},
+      {"unrecognised first character", "Xabc", "??????????", "X", "abc", false},
+      {"tab as first character", "\tabc", "??????????", "\t", "abc", false},
+      {"60 characters fill the text columns", "." + sixty, "Comment   ", ".", sixty, false},
+      {"61 characters show 60 and the mark", "." + sixty + "y", "Comment   ", ".", sixty, true},
+      {"300 characters show 60 and the mark", "+" + sixty + std::string(240, 'z'), "Execute   ",
+       "+", sixty, true},
       {"control codes show as glyphs",
-       ">a\x07\x08\x0A\x0D\x1B"
+       ">a\x07\x08\x0B\x0C\x1B"
        "b",
        "Output Msg", ">",
-       "a\x07\x08\x0A\x0D\x1B"
-       "b"},
+       "a\x07\x08\x0B\x0C\x1B"
+       "b",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,7 +129,13 @@ TEST(DrawLine, WhatEachKindOfLineShows) {
     ExpectCells(s, 16, row, c.prefix, Black(k.PrefixColor));
     ExpectCells(s, 18, row, c.shown, Black(k.LineTextColor));
     ExpectCells(s, 18 + static_cast<int>(c.shown.size()), row,
-                std::string(62 - c.shown.size(), ' '), Black(k.LineTextColor));
+                std::string(61 - c.shown.size(), ' '), Black(k.LineTextColor));
+    // Column 79, the window's last, holds the mark or stays blank.
+    if (c.more) {
+      ExpectCells(s, 79, row, "\xAF", Black(k.FrameColor));
+    } else {
+      ExpectCells(s, 79, row, " ", Black(k.LineTextColor));
+    }
     EXPECT_EQ(s.h.backend.bells(), 0);
     EXPECT_EQ(s.Row(), 2);
   }
@@ -338,11 +349,13 @@ TEST(LoadLines, PrefixTextAndLabelPerLine) {
         {'-', "y", "Execute   "}}},
       {"an empty file gives one empty comment line", "", {{'.', "", "Comment   "}}},
       {"a file of one empty line keeps it empty", "\r\n", {{0, "", "??????????"}}},
-      {"the text is cut to 60 characters",
+      {"the text is kept whole",
        "." + std::string(300, 'a') + "\r\n#end",
-       {{'.', std::string(60, 'a'), "Comment   "}, {'#', "end", "End of MDF"}}},
+       {{'.', std::string(300, 'a'), "Comment   "}, {'#', "end", "End of MDF"}}},
       {"the rule line fits exactly", "." + dots + "\r\n", {{'.', dots, "Comment   "}}},
-      {"a lone line feed is a character", ">a\nb\r\n", {{'>', "a\nb", "Output Msg"}}},
+      {"a lone line feed ends a line",
+       ">a\n<b\r\n",
+       {{'>', "a", "Output Msg"}, {'<', "b", "Get Input "}}},
       {"1Ah ends the file",
        "=a\r\n\x1A"
        "=b\r\n",
@@ -399,6 +412,23 @@ TEST(LoadLines, ReadErrorStopsWithTheRuntimeError) {
   SetRuntimeErrorSink(nullptr);
   EXPECT_EQ(code, 100);
   EXPECT_EQ(g_error, "Runtime error 100 at reading " + s.editor.CurrentFileName + ".\n");
+  EXPECT_EQ(s.editor.reader.fd, -1);
+}
+
+TEST(LoadLines, ALineTooLongForTheMemoryLeftIsRuntimeError203) {
+  TempDir dir;
+  ListScreen s;
+  s.editor.CurrentFileName = dir.Write("HUGE.MDF", ".a\r\n." + std::string(4 << 20, 'h'));
+  ASSERT_EQ(OpenTextReader(s.editor.reader, s.editor.CurrentFileName), 0);
+  SetRuntimeErrorSink(CaptureError);
+  const int code = ExpectProgramExit([&] {
+    g_failFrom = 1 << 20;  // the long line cannot grow past a megabyte
+    LoadLines(s.editor);
+  });
+  g_failFrom = 0;
+  SetRuntimeErrorSink(nullptr);
+  EXPECT_EQ(code, 203);
+  EXPECT_EQ(g_error, "Runtime error 203 at reading " + s.editor.CurrentFileName + ".\n");
   EXPECT_EQ(s.editor.reader.fd, -1);
 }
 

@@ -12,16 +12,29 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+using Ends = std::vector<LineEnd>;
+constexpr LineEnd kNone = LineEnd::None, kLf = LineEnd::Lf, kCr = LineEnd::Cr,
+                  kCrLf = LineEnd::CrLf;
 
-Lines ReadAll(const std::string& file, int* error = nullptr) {
-  TextReader reader;
+struct ReadResult {
   Lines lines;
+  Ends ends;
+  int error = -1;
+};
+
+ReadResult ReadAll(const std::string& file, std::size_t maxLength = kMaxLineLength) {
+  TextReader reader;
+  reader.maxLength = maxLength;
+  ReadResult got;
   EXPECT_EQ(OpenTextReader(reader, file), 0);
   std::string line;
-  while (ReadTextLine(reader, line)) lines.push_back(line);
-  if (error != nullptr) *error = reader.error;
+  while (ReadTextLine(reader, line)) {
+    got.lines.push_back(line);
+    got.ends.push_back(reader.lineEnd);
+  }
+  got.error = reader.error;
   EXPECT_EQ(CloseTextReader(reader), 0);
-  return lines;
+  return got;
 }
 
 std::string Filler(std::size_t size) {
@@ -30,8 +43,9 @@ std::string Filler(std::size_t size) {
   return s;
 }
 
-// Short lines that put the CR of the line after them at byte 8191, the last
-// byte of the first buffer fill, and its LF at the start of the second.
+// Short lines that put the line end of the line after them at byte 8191,
+// the last byte of the first buffer fill, and what follows at the start of
+// the second.
 std::string LinesUpToByte8191() {
   std::string bytes;
   while (bytes.size() + 102 <= 8160) bytes += Filler(100) + "\r\n";
@@ -43,54 +57,95 @@ struct ReadCase {
   const char* name;
   std::string bytes;
   Lines lines;
+  Ends ends;
 };
 
 std::vector<ReadCase> ReadCases() {
   const std::string split = LinesUpToByte8191();
   Lines splitLines(80, Filler(100));
   splitLines.push_back(Filler(8191 - 80 * 102));
-  splitLines.push_back("next");
+  const Ends splitEnds(80, kCrLf);
+  auto with = [](Lines lines, std::initializer_list<std::string> more) {
+    lines.insert(lines.end(), more);
+    return lines;
+  };
+  auto then = [](Ends ends, std::initializer_list<LineEnd> more) {
+    ends.insert(ends.end(), more);
+    return ends;
+  };
 
   return {
-      {"CR LF", "*One\r\n+ECHO A\r\n", {"*One", "+ECHO A"}},
-      {"CR only", "*One\r+ECHO A\r", {"*One", "+ECHO A"}},
-      {"LF only is one line", "*One\n+ECHO A\n", {"*One\n+ECHO A\n"}},
-      {"LF before CR is text", "a\n\r\nb\r\n", {"a\n", "b"}},
-      {"second LF is text", "a\r\n\nb\r\n", {"a", "\nb"}},
-      {"LF CR", "a\n\rb", {"a\n", "b"}},
-      {"empty lines", "a\r\n\r\n\rb\r\n", {"a", "", "", "b"}},
-      {"CR LF split at buffer end", split + "\r\nnext\r\n", splitLines},
+      {"CR LF", "*One\r\n+ECHO A\r\n", {"*One", "+ECHO A"}, {kCrLf, kCrLf}},
+      {"CR only", "*One\r+ECHO A\r", {"*One", "+ECHO A"}, {kCr, kCr}},
+      {"LF only", "*One\n+ECHO A\n", {"*One", "+ECHO A"}, {kLf, kLf}},
+      {"mixed", "a\r\nb\nc\rd", {"a", "b", "c", "d"}, {kCrLf, kLf, kCr, kNone}},
+      {"LF before CR LF", "a\n\r\nb\r\n", {"a", "", "b"}, {kLf, kCrLf, kCrLf}},
+      {"LF after CR LF", "a\r\n\nb\r\n", {"a", "", "b"}, {kCrLf, kLf, kCrLf}},
+      {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}, {kLf, kCr, kNone}},
+      {"empty lines", "a\r\n\r\n\rb\n\n", {"a", "", "", "b", ""}, {kCrLf, kCrLf, kCr, kLf, kLf}},
+      {"CR LF split at buffer end", split + "\r\nnext\r\n", with(splitLines, {"next"}),
+       then(splitEnds, {kCrLf, kCrLf})},
+      {"lone CR at buffer end", split + "\rnext\r\n", with(splitLines, {"next"}),
+       then(splitEnds, {kCr, kCrLf})},
+      {"LF at buffer end, CR after the refill", split + "\n\rnext", with(splitLines, {"", "next"}),
+       then(splitEnds, {kLf, kCr, kNone})},
       {"1Ah in a line",
        "a\r\nb\x1A"
        "c\r\nd\r\n",
-       {"a", "b"}},
+       {"a", "b"},
+       {kCrLf, kNone}},
       {"1Ah starts a line",
        "a\r\n\x1A"
        "b\r\n",
-       {"a"}},
-      {"1Ah after CR", "a\r\x1A\nb", {"a"}},
+       {"a"},
+       {kCrLf}},
+      {"1Ah after CR", "a\r\x1A\nb", {"a"}, {kCr}},
+      {"1Ah after LF", "a\n\x1A\rb", {"a"}, {kLf}},
       {"NUL and high bytes",
-       std::string("+A\0B\r\n\xB3\xFF\x80\r\n", 10),
-       {std::string("+A\0B", 4), "\xB3\xFF\x80"}},
-      {"300 characters", "*" + Filler(299) + "\r\n+NEXT\r\n", {"*" + Filler(254), "+NEXT"}},
-      {"exactly 255", Filler(255) + "\r\nx\r\n", {Filler(255), "x"}},
-      {"no final line end", "a\r\nlast", {"a", "last"}},
-      {"only a CR", "\r", {""}},
-      {"only a CR LF", "\r\n", {""}},
-      {"empty file", "", {}},
-      {"only 1Ah", "\x1A", {}},
+       std::string("+A\0B\r\n\xB3\xFF\x80\r\n", 11),
+       {std::string("+A\0B", 4), "\xB3\xFF\x80"},
+       {kCrLf, kCrLf}},
+      {"300 characters", "*" + Filler(299) + "\n+NEXT\n", {"*" + Filler(254), "+NEXT"}, {kLf, kLf}},
+      {"exactly 255", Filler(255) + "\r\nx\r\n", {Filler(255), "x"}, {kCrLf, kCrLf}},
+      {"no final line end", "a\r\nlast", {"a", "last"}, {kCrLf, kNone}},
+      {"only a CR", "\r", {""}, {kCr}},
+      {"only an LF", "\n", {""}, {kLf}},
+      {"only a CR LF", "\r\n", {""}, {kCrLf}},
+      {"empty file", "", {}, {}},
+      {"only 1Ah", "\x1A", {}, {}},
   };
 }
 
-TEST(TextReader, BytesGiveLines) {
+TEST(TextReader, BytesGiveLinesAndTheirEnds) {
   TempDir dir;
   for (const ReadCase& c : ReadCases()) {
     SCOPED_TRACE(std::string(c.name) + ": " + Escaped(c.bytes));
-    const std::string file = dir.Write("case.mdf", c.bytes);
-    int error = -1;
-    EXPECT_EQ(ReadAll(file, &error), c.lines);
-    EXPECT_EQ(error, 0);
+    const ReadResult got = ReadAll(dir.Write("case.mdf", c.bytes));
+    EXPECT_EQ(got.lines, c.lines);
+    EXPECT_EQ(got.ends, c.ends);
+    EXPECT_EQ(got.error, 0);
   }
+}
+
+TEST(TextReader, WholeLinesAreKeptWhenTheCutIsOff) {
+  TempDir dir;
+  // Longer than a buffer fill, so that the line is collected across refills.
+  const std::string longest = Filler(20000);
+  const std::string file =
+      dir.Write("long.mdf", "*" + Filler(299) + "\r\n" + longest + "\n" + Filler(256));
+  const ReadResult got = ReadAll(file, kWholeLines);
+  EXPECT_EQ(got.lines, (Lines{"*" + Filler(299), longest, Filler(256)}));
+  EXPECT_EQ(got.ends, (Ends{kCrLf, kLf, kNone}));
+
+  // The setting outlives opening another file.
+  TextReader reader;
+  reader.maxLength = kWholeLines;
+  std::string line;
+  ASSERT_EQ(OpenTextReader(reader, file), 0);
+  ASSERT_EQ(OpenTextReader(reader, file), 0);
+  ASSERT_TRUE(ReadTextLine(reader, line));
+  EXPECT_EQ(line.size(), 300u);
+  CloseTextReader(reader);
 }
 
 TEST(TextReader, MegabyteLineIsSkippedNotCollected) {
@@ -177,10 +232,14 @@ TEST(TextReader, ReopeningStartsAfresh) {
   std::string line;
   ASSERT_EQ(OpenTextReader(reader, first), 0);
   ASSERT_TRUE(ReadTextLine(reader, line));
-  // The CR that ended the old file must not swallow the new file's LF.
+  // The CR that ended the old file must not swallow the new file's LF, which
+  // ends an empty first line there.
   ASSERT_EQ(OpenTextReader(reader, second), 0);
   ASSERT_TRUE(ReadTextLine(reader, line));
-  EXPECT_EQ(line, "\nb");
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(reader.lineEnd, LineEnd::Lf);
+  ASSERT_TRUE(ReadTextLine(reader, line));
+  EXPECT_EQ(line, "b");
   CloseTextReader(reader);
 }
 

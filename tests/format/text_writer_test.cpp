@@ -22,6 +22,20 @@ TEST(TextWriter, EveryLineGetsCrLfAndBytesPassUnchanged) {
   EXPECT_EQ(TempDir::Read(file), std::string("*One\r\n\r\n+A\0\xB3\n\r\n", 15));
 }
 
+TEST(TextWriter, ALineEndsAsToldAndCrLfIsTheDefault) {
+  TempDir dir;
+  const std::string file = dir.File("ends.mdf");
+  TextWriter writer;
+  ASSERT_EQ(CreateTextWriter(writer, file), 0);
+  WriteTextLine(writer, "lf", LineEnd::Lf);
+  WriteTextLine(writer, "cr", LineEnd::Cr);
+  WriteTextLine(writer, "crlf", LineEnd::CrLf);
+  WriteTextLine(writer, "");
+  WriteTextLine(writer, "none", LineEnd::None);
+  EXPECT_EQ(CloseTextWriter(writer), 0);
+  EXPECT_EQ(TempDir::Read(file), "lf\ncr\rcrlf\r\n\r\nnone");
+}
+
 TEST(TextWriter, ManyLinesArriveInOrderAndReadBack) {
   TempDir dir;
   const std::string file = dir.File("big.mdf");

@@ -16,8 +16,8 @@ namespace {
 const std::string kHeading = "Menu Definition File";
 
 // A file with what a save must keep as it is (an unrecognised kind, an
-// empty line) and what it writes differently (a text beyond 60 characters,
-// a last line without its line end).
+// empty line, a text beyond the 60 characters the list shows) and what it
+// writes differently (a last line without its line end).
 std::string SampleMdf() {
   return DosLines({"." + std::string(60, '.'), ".a file for the editor's end-to-end tests",
                    "%Title Line", "*First Choice", "?Its description",
@@ -56,6 +56,7 @@ TEST(EditorEnd, EscNoNoLeavesTheFileAsItWas) {
   EXPECT_EQ(TextAt(s, 4, 25, 9), "  E.MDF  ");
   EXPECT_EQ(CellAt(s, 1, 1).glyph, U'╒');
   EXPECT_EQ(CellAt(s, 80, 24).glyph, U'╛');
+  EXPECT_EQ(CellAt(s, 79, 10).glyph, U'»') << "the long echo line goes on";
   EXPECT_FALSE(Modes(s).mouseReporting) << "the editor turns mouse reporting off";
 
   ASSERT_TRUE(LeaveThroughTheDialog(s, 'n', 'n'));
@@ -88,7 +89,7 @@ TEST(EditorEnd, EscYesNoSavesTheLinesAsShown) {
   EXPECT_EQ(ReadBytes("E.MDF"),
             DosLines({"." + std::string(60, '.'), ".a file for the editor's end-to-end tests",
                       "*XYtle Line", "*First Choice", "?Its description",
-                      "+echo " + std::string(55, 'x'), "XUnrecognized line", "", "#END OF E.MDF"}));
+                      "+echo " + std::string(64, 'x'), "XUnrecognized line", "", "#END OF E.MDF"}));
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"E.MDF"});
 }
 

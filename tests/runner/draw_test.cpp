@@ -247,11 +247,11 @@ TEST(MenuDraw, OverlongTitleAndNamesAreCutSoThatNoRowMoves) {
 }
 
 TEST(MenuDraw, ControlBytesInMenuTextsShowAsGlyphsInPlace) {
-  // An LF inside a line is an ordinary character of it; so are BS and BEL.
-  const std::string title = "Ti\ntle\a", first = "na\nMe\b", second = "B\x0bx\b";
-  const std::string description = "De\asc\n";
+  // A TAB inside a line is an ordinary character of it; so are VT, BS and BEL.
+  const std::string title = "Ti\ttle\a", first = "na\tMe\b", second = "B\x0bx\b";
+  const std::string description = "De\asc\t";
   MenuRun run("%" + title + "\r\n*" + first + "\r\n?" + description + "\r\n*" + second +
-              "\r\n?\n\n\r\n#END\r\n");
+              "\r\n?\t\t\r\n#END\r\n");
   run.Start();
   const ScreenBuffer frame = run.h.Screen();
   ExpectCells(run, 40, 2, title, MakeAttr(15, 4));  // 4 + (80 - 7) div 2
@@ -260,11 +260,11 @@ TEST(MenuDraw, ControlBytesInMenuTextsShowAsGlyphsInPlace) {
   ExpectCells(run, 26, 7, second.substr(1), OnBlack(10));
   ExpectCells(run, 36, 21, " " + description + " ", 0x71);  // (80 - 8) div 2
   HighlightSelection(run.runner, 2);
-  ExpectCells(run, 25, 5, "na\n", OnBlack(10));
+  ExpectCells(run, 25, 5, "na\t", OnBlack(10));
   ExpectCells(run, 28, 5, "M", OnBlack(15));
   ExpectCells(run, 29, 5, "e\b", OnBlack(10));
   ExpectCells(run, 25, 7, second, 0x71);
-  ExpectCells(run, 38, 21, " \n\n ", 0x71);  // (80 - 4) div 2
+  ExpectCells(run, 38, 21, " \t\t ", 0x71);  // (80 - 4) div 2
 
   // Nothing moved into the rows around them, and nothing rang.
   for (int row : {1, 3, 6, 8, 22}) {

@@ -131,6 +131,28 @@ TEST(ExecuteSelection, BatchFileBytes) {
   }
 }
 
+// The block is found by counting lines as the loader counted them, whatever
+// ends them; the batch file has CR LF all the same.
+TEST(ExecuteSelection, EveryLineEndCountsAsTheLoaderCountedIt) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"LF", "%T\n*A\n+a\n\n*B\n+b1\n.c\n+b2\n*C\n+c\n"},
+      {"lone CR", "%T\r*A\r+a\r\r*B\r+b1\r.c\r+b2\r*C\r+c\r"},
+      {"mixed, LF CR as two ends", "%T\r\n*A\n+a\n\r*B\r\n+b1\r.c\n+b2\r\n*C\n+c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuRun r(c.bytes);
+    r.Start();
+    ASSERT_EQ(r.runner.model.Selection(1, 2).name, "B");
+    EXPECT_EQ(Execute(r, 1, 2), 0);
+    EXPECT_EQ(MenuRun::Batch(), "b1\r\nb2\r\nMENU T.MDF\r\n");
+  }
+}
+
 TEST(ExecuteSelection, FinishingClearsTheScreenAndShowsTheCursor) {
   MenuRun r(Lines({"%Title", "*A", ">a message", "+a", "#"}));
   r.Start();

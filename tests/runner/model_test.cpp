@@ -163,7 +163,11 @@ TEST(LoadMenuModel, Rules) {
        "1 screens\nscreen 1 \"T\"\n  1 \"A\" line 2 bold A@1\n"},
       {"CR-only line ends", "%T\r*A\r*B",
        "1 screens\nscreen 1 \"T\"\n  1 \"A\" line 2 bold A@1\n  2 \"B\" line 3 bold B@1\n"},
-      {"LF alone is a character of the line", "%T\n*A\n", "0 screens\n"},
+      {"LF line ends, empty lines counted", "%T\n\n*A\n*B",
+       "1 screens\nscreen 1 \"T\"\n  1 \"A\" line 3 bold A@1\n  2 \"B\" line 4 bold B@1\n"},
+      {"mixed line ends; LF CR is two of them", "%T\r\n*A\n\r*B\r%U\r\n*C",
+       "2 screens\nscreen 1 \"T\"\n  1 \"A\" line 2 bold A@1\n  2 \"B\" line 4 bold B@1\n"
+       "screen 2 \"U\"\n  1 \"C\" line 6 bold C@1\n"},
       {"NUL and binary bytes are kept as they are", std::string("%T\0x\r\n*\x01\xFF\0B\r\n", 14),
        "1 screens\nscreen 1 \"" + std::string("T\0x", 3) + "\"\n  1 \"" +
            std::string("\x01\xFF\0B", 4) + "\" line 2 bold B@4\n"},
