@@ -78,7 +78,6 @@ int OpenTextReader(TextReader& reader, const std::string& path) {
   reader.pos = 0;
   reader.len = 0;
   reader.atEnd = false;
-  reader.afterCr = false;
   reader.error = 0;
   const OpenedFile file = OpenRegularFile(path, O_RDONLY);
   reader.kind = file.kind;
@@ -94,14 +93,13 @@ bool ReadTextLine(TextReader& reader, std::string& line) {
     if (reader.error == 0) reader.error = EBADF;
     return false;
   }
-  reader.afterCr = false;
+  bool afterCr = false;  // a CR ended the line: an LF right after it joins it
   bool started = false;  // a byte of this line was taken
   for (;;) {
     if (reader.pos == reader.len && !FillBuffer(reader)) break;
     // Looked at only here, after a refill if one was due, so that a CR at the
     // end of one buffer fill still takes the LF at the start of the next.
-    if (reader.afterCr) {
-      reader.afterCr = false;
+    if (afterCr) {
       if (reader.buffer[reader.pos] == kLf) {
         ++reader.pos;
         reader.lineEnd = LineEnd::CrLf;
@@ -137,14 +135,11 @@ bool ReadTextLine(TextReader& reader, std::string& line) {
       return true;
     }
     reader.lineEnd = LineEnd::Cr;
-    reader.afterCr = true;
+    afterCr = true;
   }
   // A CR as the file's last byte; a read that failed after it is reported
   // by the next call, the line itself being whole.
-  if (reader.afterCr) {
-    reader.afterCr = false;
-    return true;
-  }
+  if (afterCr) return true;
   if (reader.error != 0) {
     line.clear();
     return false;

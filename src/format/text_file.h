@@ -28,7 +28,6 @@ struct TextReader {
   // Bytes of a line kept, the rest skipped; a setting that opening keeps.
   std::size_t maxLength = kMaxLineLength;
   bool atEnd = false;                 // physical end or a 1Ah byte was met
-  bool afterCr = false;               // a CR ended the line being read: an LF right after it joins it
   LineEnd lineEnd = LineEnd::None;    // how the line last read ended
   int error = 0;                      // errno of a failed read, 0 if none
   FileKind kind = FileKind::Regular;  // what the last open refused, if it refused a non-file
