@@ -11,7 +11,7 @@ void OpenDefinitionFile(Runner& runner, std::string& name, TextReader& reader, b
   if (OpenTextReader(reader, name) == 0) return;
   // Whatever kept the file from opening, the user is told in words.
   Console& con = runner.con;
-  if (emptyBatch) WriteEmptyCommandBatch(con);
+  if (emptyBatch) WriteEmptyCommandBatch(con, runner.batchDirectory);
   Window(con, 1, 1, kScreenColumns, kScreenRows);
   ClrScr(con);
   HideCursor(con, false);
