@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -90,6 +91,15 @@ inline PtyOptions ProgramOptions(std::vector<std::string> argv, bool noColor = f
   o.argv = std::move(argv);
   o.env = TerminalEnv(noColor);
   return o;
+}
+
+// The words that run a program as a user whom the modes of files refuse:
+// none for an ordinary user; nullopt when the superuser cannot become one.
+inline std::optional<std::vector<std::string>> AsOtherUser() {
+  if (::geteuid() != 0) return std::vector<std::string>{};
+  if (::access("/usr/bin/setpriv", X_OK) != 0) return std::nullopt;
+  return std::vector<std::string>{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                  "--clear-groups"};
 }
 
 inline std::string DescribeEnd(const ExitStatus& st) {

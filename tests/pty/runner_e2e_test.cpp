@@ -291,4 +291,105 @@ TEST_P(RunnerSignal, WhileWaitingRestoresTheTerminal) {
 INSTANTIATE_TEST_SUITE_P(Signals, RunnerSignal, ::testing::ValuesIn(kEndingSignals),
                          SignalCaseName);
 
+// --batch-dir, in either form, puts every batch file there and none in the
+// current directory.
+struct BatchDirCase {
+  const char* name;
+  std::vector<std::string> options;
+  const char* keys;
+  std::string batch;
+};
+
+void PrintTo(const BatchDirCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class QikpikBatchDir : public ::testing::TestWithParam<BatchDirCase> {};
+
+TEST_P(QikpikBatchDir, WritesTheBatchThere) {
+  const BatchDirCase& c = GetParam();
+  ScratchDir dir;
+  WriteBytes("demo.MDF", DemoMdf());
+  std::filesystem::create_directory("out");
+  std::vector<std::string> argv = {QIKPIK_PATH};
+  argv.insert(argv.end(), c.options.begin(), c.options.end());
+  argv.push_back("demo.MDF");
+  PtySession s;
+  ASSERT_TRUE(StartOnMenu(s, ProgramOptions(argv)));
+  SendBytes(s, c.keys);
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
+  EXPECT_EQ(ReadBytes("out/{TEMP}.BAT"), std::optional<std::string>(c.batch));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"demo.MDF", "out"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, QikpikBatchDir,
+    ::testing::Values(BatchDirCase{"Joined",
+                                   {"--batch-dir=out"},
+                                   "\r",
+                                   DosLines({"echo HELLO-FROM-MENU", "MENU demo.MDF"})},
+                      BatchDirCase{"Separate", {"--batch-dir", "out", "--"}, "\x1b", ""}),
+    [](const ::testing::TestParamInfo<BatchDirCase>& p) { return std::string(p.param.name); });
+
+// A directory that cannot take the batch: one line on stderr, status 2, and
+// nothing sent to the terminal or changed in it.
+struct BadBatchDirCase {
+  const char* name;
+  std::vector<std::string> args;
+  bool asOtherUser;
+  std::string message;
+};
+
+void PrintTo(const BadBatchDirCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class QikpikBadBatchDir : public ::testing::TestWithParam<BadBatchDirCase> {};
+
+TEST_P(QikpikBadBatchDir, IsRefusedBeforeTheTerminalIsTouched) {
+  const BadBatchDirCase& c = GetParam();
+  ScratchDir dir;
+  WriteBytes("demo.MDF", DemoMdf());
+  std::filesystem::create_directory("locked");
+  ::chmod("locked", 0555);
+  std::vector<std::string> argv;
+  if (c.asOtherUser) {
+    const std::optional<std::vector<std::string>> other = AsOtherUser();
+    if (!other) GTEST_SKIP() << "no way to run as a user the directory refuses";
+    argv = *other;
+    ::chmod(dir.path.c_str(), 0755);
+  }
+  argv.push_back(QIKPIK_PATH);
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  PtySession s;
+  std::string error;
+  ASSERT_TRUE(StartPty(s, ProgramOptions(argv), &error)) << error;
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.exited && s.status.code == 2) << DescribeEnd(s.status);
+  EXPECT_EQ(s.transcript, c.message + "\r\n");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"demo.MDF", "locked"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, QikpikBadBatchDir,
+    ::testing::Values(
+        BadBatchDirCase{"Missing",
+                        {"--batch-dir=missing", "demo.MDF"},
+                        false,
+                        "qikpik: cannot write {TEMP}.BAT in 'missing': No such file or directory"},
+        BadBatchDirCase{"AFile",
+                        {"--batch-dir", "demo.MDF", "X"},
+                        false,
+                        "qikpik: cannot write {TEMP}.BAT in 'demo.MDF': Not a directory"},
+        BadBatchDirCase{"ReadOnly",
+                        {"--batch-dir=locked", "demo.MDF"},
+                        true,
+                        "qikpik: cannot write {TEMP}.BAT in 'locked': Permission denied"},
+        BadBatchDirCase{"NoDirectoryGiven",
+                        {"--batch-dir"},
+                        false,
+                        "qikpik: option '--batch-dir' requires an argument"}),
+    [](const ::testing::TestParamInfo<BadBatchDirCase>& p) { return std::string(p.param.name); });
+
 }  // namespace

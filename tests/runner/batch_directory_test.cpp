@@ -15,6 +15,7 @@
 #include "console/runtime_error.h"
 #include "runner/command_batch.h"
 #include "runner/run_fixture.h"
+#include "support/dir_names.h"
 
 namespace {
 
@@ -25,16 +26,6 @@ std::string Bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "<none>";
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Every name in the directory, sorted.
-std::vector<std::string> Names(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 struct LandingCase {
@@ -58,8 +49,10 @@ TEST_P(BatchLands, InTheNamedDirectoryOnly) {
   for (const std::uint8_t key : c.keys) r.h.backend.PushKey(key);
   EXPECT_EQ(r.Run(), 0);
   EXPECT_EQ(Bytes("out/{TEMP}.BAT"), c.batch);
-  EXPECT_EQ(Names("."), (std::vector<std::string>{"T.MDF", "out"})) << "the current directory";
-  EXPECT_EQ(Names("out"), std::vector<std::string>{"{TEMP}.BAT"}) << "no temporary file stays";
+  EXPECT_EQ(SortedNames("."), (std::vector<std::string>{"T.MDF", "out"}))
+      << "the current directory";
+  EXPECT_EQ(SortedNames("out"), std::vector<std::string>{"{TEMP}.BAT"})
+      << "no temporary file stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,7 +76,7 @@ TEST(BatchDirectory, ARunTimeErrorNamesTheFileWhereItIs) {
   SetRuntimeErrorSink(nullptr);
   EXPECT_NE(code, 0);
   EXPECT_EQ(g_message, "Runtime error " + std::to_string(code) + " at renaming out/{TEMP}.BAT.\n");
-  EXPECT_EQ(Names("out"), std::vector<std::string>{"{TEMP}.BAT"});
+  EXPECT_EQ(SortedNames("out"), std::vector<std::string>{"{TEMP}.BAT"});
 }
 
 TEST(BatchDirectory, OnlyAWritableDirectoryIsTaken) {
