@@ -91,7 +91,8 @@ TEST(MenuLoop, RunsTheChosenCommandsAndComesBackUntilEsc) {
   SendBytes(s, "\x1b");
   ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
   EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
-  EXPECT_EQ(ReadBytes("{TEMP}.BAT"), std::optional<std::string>(""));
+  // The batch file was the loop's own, kept outside this directory.
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"demo.MDF"});
   EXPECT_FALSE(Modes(s).altScreen);
   ExpectTerminalRestored(s);
 }
@@ -391,5 +392,25 @@ INSTANTIATE_TEST_SUITE_P(
                         false,
                         "qikpik: option '--batch-dir' requires an argument"}),
     [](const ::testing::TestParamInfo<BadBatchDirCase>& p) { return std::string(p.param.name); });
+
+TEST(MenuLoop, WorksInAReadOnlyDirectory) {
+  const std::optional<std::vector<std::string>> other = AsOtherUser();
+  if (!other) GTEST_SKIP() << "no way to run as a user the directory refuses";
+  ScratchDir dir;
+  WriteBytes("demo.MDF", DemoMdf());
+  ::chmod(dir.path.c_str(), 0555);
+  std::vector<std::string> argv = *other;
+  argv.insert(argv.end(), {"/bin/sh", MENU_PATH, "demo.MDF"});
+  PtySession s;
+  ASSERT_TRUE(StartOnMenu(s, ProgramOptions(argv)));
+  SendBytes(s, "\r");
+  ASSERT_TRUE(WaitForText(s, "HELLO-FROM-MENU")) << ScreenDump(s);
+  ASSERT_TRUE(WaitForMenuAgain(s, "HELLO-FROM-MENU"));
+  SendBytes(s, "\x1b");
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
+  ExpectTerminalRestored(s);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"demo.MDF"}) << "nothing written there";
+}
 
 }  // namespace
