@@ -102,6 +102,16 @@ inline std::optional<std::vector<std::string>> AsOtherUser() {
                                   "--clear-groups"};
 }
 
+// The shells the menu loop must work in.
+struct ShellCase {
+  const char* name;
+  const char* path;
+};
+inline void PrintTo(const ShellCase& c, std::ostream* os) {
+  *os << c.name;
+}
+inline const ShellCase kShells[] = {{"Dash", "/bin/dash"}, {"Bash", "/bin/bash"}};
+
 inline std::string DescribeEnd(const ExitStatus& st) {
   if (!st.ended) return "still running";
   if (st.signaled) return "died of signal " + std::to_string(st.signal);

@@ -65,6 +65,15 @@ void WriteAll(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
+// The shells the script must work in, where this machine has them.
+std::vector<std::string> Shells() {
+  std::vector<std::string> shells;
+  for (const char* shell : {"/bin/dash", "/bin/bash"}) {
+    if (::access(shell, X_OK) == 0) shells.push_back(shell);
+  }
+  return shells;
+}
+
 struct MenuLoop {
   MenuLoop() {
     std::string pattern = (fs::temp_directory_path() / "menu-XXXXXX").string();
@@ -282,6 +291,73 @@ TEST(MenuScript, TwoLoopsInOneDirectoryKeepTheirBatchesApart) {
   EXPECT_EQ(b.output, "from B\n");
   EXPECT_NE(a.BatchDir(1), b.BatchDir(1));
   EXPECT_EQ(SortedNames(a.start), std::vector<std::string>{"sub"});
+}
+
+struct InterruptCase {
+  const char* what;
+  std::string batch;   // round 1
+  std::string output;  // what the commands printed
+  std::string next;    // the arguments of round 2; empty: the loop ended
+  int status;
+};
+
+// A Ctrl-C or Ctrl-\ as the terminal sends it, to the loop's whole process
+// group, from inside the batch. The menu comes back on the MENU line's name,
+// which is read, not run; without such a line the loop ends.
+TEST(MenuScript, AnInterruptStopsTheBatchAndTheMenuComesBack) {
+  const std::vector<InterruptCase> cases = {
+      {"before a plain name", "echo one\r\nkill -INT 0\r\necho not reached\r\nMENU NEXT.MDF\r\n",
+       "one\n", "[--] [NEXT.MDF]", 0},
+      {"Ctrl-\\ before a quoted name",
+       "kill -QUIT 0\r\necho not reached\r\nMENU 'my '\\''menu.MDF'\r\n", "", "[--] [my 'menu.MDF]",
+       0},
+      {"before a name over two lines", "kill -INT 0\r\nMENU 'two\nlines.MDF'\r\n", "",
+       "[--] [two\nlines.MDF]", 0},
+      // The command gets the default action: it dies, it does not go on.
+      {"a command that dies of it",
+       "sh -c 'kill -INT 0; echo survived'\r\necho not reached\r\nMENU NEXT.MDF\r\n", "",
+       "[--] [NEXT.MDF]", 0},
+      {"the MENU line already run", "MENU NEXT.MDF\r\nkill -INT 0\r\n", "", "[--] [NEXT.MDF]", 0},
+      {"no MENU line", "kill -INT 0\r\necho not reached\r\n", "", "", 130},
+      {"a MENU line that is not one word", "kill -INT 0\r\nMENU $(echo ran >&2)\r\n", "", "", 130},
+  };
+  for (const std::string& shell : Shells()) {
+    for (const InterruptCase& c : cases) {
+      SCOPED_TRACE(shell + ": " + c.what);
+      MenuLoop m;
+      m.UseShell(shell);
+      m.Round(1, c.batch);
+      // Its own process group, as the terminal's foreground job would be.
+      EXPECT_EQ(m.Run("setsid -w " + m.Menu() + " X"), c.status);
+      EXPECT_EQ(m.output, c.output);
+      const std::string in = " in " + m.start.string() + "\n";
+      std::string log = "run 1: [--] [X]" + in;
+      if (!c.next.empty()) log += "run 2: " + c.next + in;
+      EXPECT_EQ(m.log, log);
+      EXPECT_EQ(SortedNames(m.tmp), std::vector<std::string>{});
+    }
+  }
+}
+
+// SIGHUP or SIGTERM to the loop while qikpik runs: passed on to qikpik at
+// once, and the loop ends with 128 + the signal once qikpik has gone.
+TEST(MenuScript, HangupAndTerminateArePassedOnToQikpik) {
+  for (const std::string& shell : Shells()) {
+    for (const auto& [name, number] : {std::pair{"HUP", 1}, std::pair{"TERM", 15}}) {
+      SCOPED_TRACE(shell + ": " + name);
+      MenuLoop m;
+      m.UseShell(shell);
+      m.Round(1, "echo not run\r\nMENU X.MDF\r\n");
+      // qikpik stays up (for a while, should the signal never come).
+      m.Hook(1, std::string("trap 'echo \"qikpik got ") + name +
+                    "\" >> \"$data/log\"; kill $s; exit 1' " + name +
+                    "\nsleep 10 & s=$!\nkill -s " + name + " $PPID\nwait $s\n");
+      EXPECT_EQ(m.Run(m.Menu() + " X"), 128 + number);
+      EXPECT_EQ(m.log, "run 1: [--] [X] in " + m.start.string() + "\nqikpik got " + name + "\n");
+      EXPECT_EQ(m.output, "");
+      EXPECT_EQ(SortedNames(m.tmp), std::vector<std::string>{});
+    }
+  }
 }
 
 TEST(MenuScript, CommandsThatLeaveBeforeTheMenuLineEndTheLoop) {
