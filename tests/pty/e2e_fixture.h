@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -92,6 +93,25 @@ inline PtyOptions ProgramOptions(std::vector<std::string> argv, bool noColor = f
   o.env = TerminalEnv(noColor);
   return o;
 }
+
+// The words that run a program as a user whom the modes of files refuse:
+// none for an ordinary user; nullopt when the superuser cannot become one.
+inline std::optional<std::vector<std::string>> AsOtherUser() {
+  if (::geteuid() != 0) return std::vector<std::string>{};
+  if (::access("/usr/bin/setpriv", X_OK) != 0) return std::nullopt;
+  return std::vector<std::string>{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                  "--clear-groups"};
+}
+
+// The shells the menu loop must work in.
+struct ShellCase {
+  const char* name;
+  const char* path;
+};
+inline void PrintTo(const ShellCase& c, std::ostream* os) {
+  *os << c.name;
+}
+inline const ShellCase kShells[] = {{"Dash", "/bin/dash"}, {"Bash", "/bin/bash"}};
 
 inline std::string DescribeEnd(const ExitStatus& st) {
   if (!st.ended) return "still running";
