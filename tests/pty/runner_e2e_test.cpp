@@ -15,7 +15,7 @@
 #include "pty_keys.h"
 #include "runner/runner.h"
 #include "support/console_fixture.h"
-#include "support/special_files.h"
+#include "support/odd_files.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "runner/command_batch.h"
 #include "runner/menu_draw.h"
 #include "runner/run_fixture.h"
-#include "support/special_files.h"
+#include "support/odd_files.h"
 
 namespace {
 
