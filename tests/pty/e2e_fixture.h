@@ -103,6 +103,40 @@ inline std::optional<std::vector<std::string>> AsOtherUser() {
                                   "--clear-groups"};
 }
 
+// Copies of programs in a directory every user may read, for a test that
+// runs them as another user: the build tree may lie under one only its
+// owner can enter. Each keeps its name, so that the menu script still
+// finds the qikpik beside it.
+struct OpenPrograms {
+  explicit OpenPrograms(std::initializer_list<std::string> programs) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "pty-programs-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    dir = pattern;
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all |
+                                          std::filesystem::perms::group_read |
+                                          std::filesystem::perms::group_exec |
+                                          std::filesystem::perms::others_read |
+                                          std::filesystem::perms::others_exec);
+    for (const std::string& program : programs) {
+      const std::filesystem::path from(program);
+      std::filesystem::copy_file(from, dir / from.filename());
+    }
+  }
+  ~OpenPrograms() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+  OpenPrograms(const OpenPrograms&) = delete;
+  OpenPrograms& operator=(const OpenPrograms&) = delete;
+
+  std::string Path(const std::string& program) const {
+    return (dir / std::filesystem::path(program).filename()).string();
+  }
+
+  std::filesystem::path dir;
+};
+
 // The shells the menu loop must work in.
 struct ShellCase {
   const char* name;

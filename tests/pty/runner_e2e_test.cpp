@@ -374,13 +374,14 @@ TEST_P(QikpikBadBatchDir, IsRefusedBeforeTheTerminalIsTouched) {
   std::filesystem::create_directory("locked");
   ::chmod("locked", 0555);
   std::vector<std::string> argv;
+  const OpenPrograms programs({QIKPIK_PATH});
   if (c.asOtherUser) {
     const std::optional<std::vector<std::string>> other = AsOtherUser();
     if (!other) GTEST_SKIP() << "no way to run as a user the directory refuses";
     argv = *other;
     ::chmod(dir.path.c_str(), 0755);
   }
-  argv.push_back(QIKPIK_PATH);
+  argv.push_back(programs.Path(QIKPIK_PATH));
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   PtySession s;
   std::string error;
@@ -592,10 +593,11 @@ TEST(MenuLoop, WorksInAReadOnlyDirectory) {
   const std::optional<std::vector<std::string>> other = AsOtherUser();
   if (!other) GTEST_SKIP() << "no way to run as a user the directory refuses";
   ScratchDir dir;
+  const OpenPrograms programs({MENU_PATH, QIKPIK_PATH});
   WriteBytes("demo.MDF", DemoMdf());
   ::chmod(dir.path.c_str(), 0555);
   std::vector<std::string> argv = *other;
-  argv.insert(argv.end(), {"/bin/sh", MENU_PATH, "demo.MDF"});
+  argv.insert(argv.end(), {"/bin/sh", programs.Path(MENU_PATH), "demo.MDF"});
   PtySession s;
   ASSERT_TRUE(StartOnMenu(s, ProgramOptions(argv)));
   SendBytes(s, "\r");
