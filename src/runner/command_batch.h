@@ -12,19 +12,26 @@
 #include "format/text_file.h"
 
 struct CommandBatch {
+  std::string path;      // the batch file itself, as the messages name it
   std::string tempPath;  // empty when no file is being written
   TextWriter writer;
   std::function<void()> previousOnTerminate;
 };
 
-// Creates the private file in the current directory; a signal from now on
-// removes it. A failure is the run-time error stop.
-void BeginCommandBatch(Console& con, CommandBatch& batch);
+// "{TEMP}.BAT" in `directory`, or in the current directory when that is empty.
+std::string CommandBatchPath(const std::string& directory);
+// Whether `directory` can take the batch file; otherwise false and the
+// system's reason in *reason.
+bool CheckBatchDirectory(const std::string& directory, std::string* reason);
+
+// Creates the private file in `directory` (empty: the current one); a signal
+// from now on removes it. A failure is the run-time error stop.
+void BeginCommandBatch(Console& con, CommandBatch& batch, const std::string& directory);
 void WriteCommandLine(CommandBatch& batch, std::string_view line);
 // Puts the file in place of "{TEMP}.BAT". A failure removes the private file
 // and is the run-time error stop.
 void CommitCommandBatch(Console& con, CommandBatch& batch);
 // Removes the private file; "{TEMP}.BAT" stays as it was.
 void DiscardCommandBatch(Console& con, CommandBatch& batch);
-// Leaves "{TEMP}.BAT" as a file of 0 bytes.
-void WriteEmptyCommandBatch(Console& con);
+// Leaves "{TEMP}.BAT" in `directory` as a file of 0 bytes.
+void WriteEmptyCommandBatch(Console& con, const std::string& directory);

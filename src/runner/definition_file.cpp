@@ -41,7 +41,7 @@ void OpenDefinitionFile(Runner& runner, std::string& name, TextReader& reader, b
   const int err = OpenTextReader(reader, name);
   if (err == 0) return;
   Console& con = runner.con;
-  if (emptyBatch) WriteEmptyCommandBatch(con);
+  if (emptyBatch) WriteEmptyCommandBatch(con, runner.batchDirectory);
   Window(con, 1, 1, kScreenColumns, kScreenRows);
   ClrScr(con);
   HideCursor(con, false);

@@ -105,7 +105,7 @@ void ExecuteSelection(Runner& runner) {
     FileFailed(runner, nullptr, FileOp::Open, err, "opening ");
   }
   CommandBatch batch;
-  BeginCommandBatch(con, batch);
+  BeginCommandBatch(con, batch, runner.batchDirectory);
 
   bool more = true;
   for (int n = 0; more && n < selection.lineNumber; ++n)
@@ -154,7 +154,7 @@ void ExecuteSelection(Runner& runner) {
 
 void EmptyCommandBatch(Runner& runner) {
   Console& con = runner.con;
-  WriteEmptyCommandBatch(con);
+  WriteEmptyCommandBatch(con, runner.batchDirectory);
   Window(con, 1, 1, kScreenColumns, kScreenRows);
   NormalVideo(con);
   ClrScr(con);

@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/runtime_error.h"
 #include "console/terminal/terminal_backend.h"
+#include "runner/command_batch.h"
 #include "runner/runner.h"
 
 #ifndef QIKPIK_VERSION
@@ -21,7 +22,7 @@ namespace {
 
 void PrintHelp() {
   std::printf(
-      "Usage: qikpik [FILE]\n"
+      "Usage: qikpik [OPTION]... [FILE]\n"
       "Show the menu definition file FILE (default QikPik.MDF; \".MDF\" is added\n"
       "when the name does not end in .MDF or .mdf) and write the commands of the\n"
       "chosen selection into {TEMP}.BAT in the current directory.\n"
@@ -32,8 +33,9 @@ void PrintHelp() {
       "chooses; F1 help, F2 edit the file, F3 information, F4 blank the screen;\n"
       "Esc or F10 quits.\n"
       "\n"
-      "      --help     display this help and exit\n"
-      "      --version  output version information and exit\n");
+      "      --batch-dir=DIR  write {TEMP}.BAT in DIR instead of the current directory\n"
+      "      --help           display this help and exit\n"
+      "      --version        output version information and exit\n");
 }
 
 void PrintVersion() {
@@ -56,27 +58,59 @@ std::string ProgramDirectory(const char* argv0) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A wrong command line, told before the terminal is touched.
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "qikpik: %s\n", message.c_str());
+  return 2;
+}
+
+constexpr std::string_view kBatchDirOption = "--batch-dir";
+constexpr std::string_view kBatchDirWithValue = "--batch-dir=";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
 
+  // Options come first; the first other word is the file name, even one
+  // that starts with "-", and "--" makes even "--help" one.
   int first = 1;
-  if (argc > 1) {
-    const std::string_view option = argv[1];
-    if (option == "--help") {
+  bool haveBatchDirectory = false;
+  std::string batchDirectory;
+  for (; first < argc; ++first) {
+    const std::string_view arg = argv[first];
+    if (arg == "--") {
+      ++first;
+      break;
+    }
+    if (arg == "--help") {
       PrintHelp();
       return 0;
     }
-    if (option == "--version") {
+    if (arg == "--version") {
       PrintVersion();
       return 0;
     }
-    if (option == "--") first = 2;  // what follows is a file name, even "--help"
+    if (arg == kBatchDirOption) {
+      if (first + 1 >= argc) {
+        return UsageError("option '" + std::string(kBatchDirOption) + "' requires an argument");
+      }
+      batchDirectory = argv[++first];
+      haveBatchDirectory = true;
+    } else if (arg.starts_with(kBatchDirWithValue)) {
+      batchDirectory = arg.substr(kBatchDirWithValue.size());
+      haveBatchDirectory = true;
+    } else {
+      break;
+    }
   }
   std::string file;
   const bool haveFile = argc > first;
   if (haveFile) file = argv[first];
+
+  if (std::string reason; haveBatchDirectory && !CheckBatchDirectory(batchDirectory, &reason)) {
+    return UsageError("cannot write {TEMP}.BAT in '" + batchDirectory + "': " + reason);
+  }
 
   std::string error;
   TerminalOptions options;
@@ -92,6 +126,7 @@ int main(int argc, char** argv) {
   StopOnOutOfMemory(con);
   Runner runner{con};
   runner.programDirectory = ProgramDirectory(argc > 0 ? argv[0] : nullptr);
+  runner.batchDirectory = batchDirectory;
   const int code = RunRunner(runner, haveFile ? &file : nullptr);
   EndProgram(con, code);
 }

@@ -21,6 +21,8 @@ struct Runner {
   std::mt19937 random{std::random_device{}()};
   // Where qikpik itself lives: the editor is looked for beside it.
   std::string programDirectory{};
+  // Where "{TEMP}.BAT" is written; empty: the current directory.
+  std::string batchDirectory{};
 };
 
 // The whole program after its options: start-up, main loop, quit. Returns the

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "support/console_fixture.h"
-#include "support/special_files.h"
+#include "support/odd_files.h"
 
 namespace {
 

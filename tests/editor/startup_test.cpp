@@ -9,7 +9,7 @@
 #include "editor/editor_startup.h"
 #include "editor/line_list.h"
 #include "editor_files.h"
-#include "support/special_files.h"
+#include "support/odd_files.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/special_files.h"
+#include "support/odd_files.h"
 #include "temp_dir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "format/text_file.h"
-#include "support/special_files.h"
+#include "support/odd_files.h"
 #include "temp_dir.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -92,6 +93,59 @@ inline PtyOptions ProgramOptions(std::vector<std::string> argv, bool noColor = f
   o.env = TerminalEnv(noColor);
   return o;
 }
+
+// The words that run a program as a user whom the modes of files refuse:
+// none for an ordinary user; nullopt when the superuser cannot become one.
+inline std::optional<std::vector<std::string>> AsOtherUser() {
+  if (::geteuid() != 0) return std::vector<std::string>{};
+  if (::access("/usr/bin/setpriv", X_OK) != 0) return std::nullopt;
+  return std::vector<std::string>{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                  "--clear-groups"};
+}
+
+// Copies of programs in a directory every user may read, for a test that
+// runs them as another user: the build tree may lie under one only its
+// owner can enter. Each keeps its name, so that the menu script still
+// finds the qikpik beside it.
+struct OpenPrograms {
+  explicit OpenPrograms(std::initializer_list<std::string> programs) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "pty-programs-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    dir = pattern;
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all |
+                                          std::filesystem::perms::group_read |
+                                          std::filesystem::perms::group_exec |
+                                          std::filesystem::perms::others_read |
+                                          std::filesystem::perms::others_exec);
+    for (const std::string& program : programs) {
+      const std::filesystem::path from(program);
+      std::filesystem::copy_file(from, dir / from.filename());
+    }
+  }
+  ~OpenPrograms() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+  OpenPrograms(const OpenPrograms&) = delete;
+  OpenPrograms& operator=(const OpenPrograms&) = delete;
+
+  std::string Path(const std::string& program) const {
+    return (dir / std::filesystem::path(program).filename()).string();
+  }
+
+  std::filesystem::path dir;
+};
+
+// The shells the menu loop must work in.
+struct ShellCase {
+  const char* name;
+  const char* path;
+};
+inline void PrintTo(const ShellCase& c, std::ostream* os) {
+  *os << c.name;
+}
+inline const ShellCase kShells[] = {{"Dash", "/bin/dash"}, {"Bash", "/bin/bash"}};
 
 inline std::string DescribeEnd(const ExitStatus& st) {
   if (!st.ended) return "still running";

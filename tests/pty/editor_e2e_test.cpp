@@ -9,7 +9,7 @@
 
 #include "e2e_fixture.h"
 #include "pty_keys.h"
-#include "support/special_files.h"
+#include "support/odd_files.h"
 
 namespace {
 

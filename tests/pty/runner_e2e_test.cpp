@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <tuple>
 
 #include "e2e_fixture.h"
 #include "probe_fixture.h"
+#include "pty_keys.h"
 #include "runner/runner.h"
 #include "support/console_fixture.h"
-#include "support/special_files.h"
+#include "support/odd_files.h"
 
 namespace {
 
@@ -92,7 +94,8 @@ TEST(MenuLoop, RunsTheChosenCommandsAndComesBackUntilEsc) {
   SendBytes(s, "\x1b");
   ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
   EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
-  EXPECT_EQ(ReadBytes("{TEMP}.BAT"), std::optional<std::string>(""));
+  // The batch file was the loop's own, kept outside this directory.
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"demo.MDF"});
   EXPECT_FALSE(Modes(s).altScreen);
   ExpectTerminalRestored(s);
 }
@@ -307,5 +310,301 @@ TEST_P(RunnerSignal, WhileWaitingRestoresTheTerminal) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, RunnerSignal, ::testing::ValuesIn(kEndingSignals),
                          SignalCaseName);
+
+// --batch-dir, in either form, puts every batch file there and none in the
+// current directory.
+struct BatchDirCase {
+  const char* name;
+  std::vector<std::string> options;
+  const char* keys;
+  std::string batch;
+};
+
+void PrintTo(const BatchDirCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class QikpikBatchDir : public ::testing::TestWithParam<BatchDirCase> {};
+
+TEST_P(QikpikBatchDir, WritesTheBatchThere) {
+  const BatchDirCase& c = GetParam();
+  ScratchDir dir;
+  WriteBytes("demo.MDF", DemoMdf());
+  std::filesystem::create_directory("out");
+  std::vector<std::string> argv = {QIKPIK_PATH};
+  argv.insert(argv.end(), c.options.begin(), c.options.end());
+  argv.push_back("demo.MDF");
+  PtySession s;
+  ASSERT_TRUE(StartOnMenu(s, ProgramOptions(argv)));
+  SendBytes(s, c.keys);
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
+  EXPECT_EQ(ReadBytes("out/{TEMP}.BAT"), std::optional<std::string>(c.batch));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"demo.MDF", "out"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, QikpikBatchDir,
+    ::testing::Values(BatchDirCase{"Joined",
+                                   {"--batch-dir=out"},
+                                   "\r",
+                                   DosLines({"echo HELLO-FROM-MENU", "MENU demo.MDF"})},
+                      BatchDirCase{"Separate", {"--batch-dir", "out", "--"}, "\x1b", ""}),
+    [](const ::testing::TestParamInfo<BatchDirCase>& p) { return std::string(p.param.name); });
+
+// A directory that cannot take the batch: one line on stderr, status 2, and
+// nothing sent to the terminal or changed in it.
+struct BadBatchDirCase {
+  const char* name;
+  std::vector<std::string> args;
+  bool asOtherUser;
+  std::string message;
+};
+
+void PrintTo(const BadBatchDirCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class QikpikBadBatchDir : public ::testing::TestWithParam<BadBatchDirCase> {};
+
+TEST_P(QikpikBadBatchDir, IsRefusedBeforeTheTerminalIsTouched) {
+  const BadBatchDirCase& c = GetParam();
+  ScratchDir dir;
+  WriteBytes("demo.MDF", DemoMdf());
+  std::filesystem::create_directory("locked");
+  ::chmod("locked", 0555);
+  std::vector<std::string> argv;
+  const OpenPrograms programs({QIKPIK_PATH});
+  if (c.asOtherUser) {
+    const std::optional<std::vector<std::string>> other = AsOtherUser();
+    if (!other) GTEST_SKIP() << "no way to run as a user the directory refuses";
+    argv = *other;
+    ::chmod(dir.path.c_str(), 0755);
+  }
+  argv.push_back(programs.Path(QIKPIK_PATH));
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  PtySession s;
+  std::string error;
+  ASSERT_TRUE(StartPty(s, ProgramOptions(argv), &error)) << error;
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.exited && s.status.code == 2) << DescribeEnd(s.status);
+  EXPECT_EQ(s.transcript, c.message + "\r\n");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"demo.MDF", "locked"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, QikpikBadBatchDir,
+    ::testing::Values(
+        BadBatchDirCase{"Missing",
+                        {"--batch-dir=missing", "demo.MDF"},
+                        false,
+                        "qikpik: cannot write {TEMP}.BAT in 'missing': No such file or directory"},
+        BadBatchDirCase{"AFile",
+                        {"--batch-dir", "demo.MDF", "X"},
+                        false,
+                        "qikpik: cannot write {TEMP}.BAT in 'demo.MDF': Not a directory"},
+        BadBatchDirCase{"ReadOnly",
+                        {"--batch-dir=locked", "demo.MDF"},
+                        true,
+                        "qikpik: cannot write {TEMP}.BAT in 'locked': Permission denied"},
+        BadBatchDirCase{"NoDirectoryGiven",
+                        {"--batch-dir"},
+                        false,
+                        "qikpik: option '--batch-dir' requires an argument"}),
+    [](const ::testing::TestParamInfo<BadBatchDirCase>& p) { return std::string(p.param.name); });
+
+// The loop in `shell`, whose batches run in it too (the "sh" the loop
+// starts is the one found first on PATH).
+PtyOptions LoopOptions(const ShellCase& shell, const std::string& file) {
+  const std::filesystem::path shim = std::filesystem::current_path() / "shell";
+  std::filesystem::create_directory(shim);
+  std::filesystem::create_symlink(shell.path, shim / "sh");
+  PtyOptions o = ProgramOptions({shell.path, MENU_PATH, file});
+  const char* path = std::getenv("PATH");
+  o.env.emplace_back("PATH", shim.string() + ":" + (path ? path : "/usr/bin:/bin"));
+  return o;
+}
+
+const std::string kOtherTitle = "Other Menu";
+
+bool TitleShown(const PtySession& s, std::string_view title) {
+  return RowText(s, 2).find(title) != std::string::npos && ScreenHasText(s, "MENU 1 OF 1");
+}
+
+::testing::AssertionResult WaitForTitle(PtySession& s, std::string_view title,
+                                        std::string_view gone = "\x01") {
+  const bool shown = WaitUntil(
+      s, [&](const PtySession& p) { return TitleShown(p, title) && !ScreenHasText(p, gone); });
+  if (!shown || !WaitQuiet(s)) {
+    return ::testing::AssertionFailure()
+           << "no menu \"" << title << "\" (" << DescribeEnd(s.status) << "):\n"
+           << ScreenDump(s);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The selections that run long are in a file reached by a Load a MDF line
+// and named with a blank, so that the menu that comes back after an
+// interrupt shows that the MENU line's quoted name was taken.
+void WriteLoopFiles() {
+  WriteBytes("start.MDF", DosLines({"%Start Menu", "*Go Elsewhere", "@other menu", "#"}));
+  WriteBytes(
+      "other menu.MDF",
+      DosLines(
+          {"%" + kOtherTitle, "*Sleep Long", "+echo SLEEPING", "+sleep 600", "+echo AFTER-SLEEP",
+           "*Pause", "=echo PAUSED-OUTPUT", "+echo AFTER-PAUSE", "*Catching Command",
+           "+sh -c 'trap \"echo CAUGHT\" INT; echo CATCHING; sleep 600 & p=$!; wait $p; kill $p; "
+           "echo GOING-ON; read x; echo DONE'",
+           "+echo AFTER-CATCH", "#"}));
+}
+
+// Starts the loop on start.MDF and goes on to the other file.
+::testing::AssertionResult StartOnOtherMenu(PtySession& s, const ShellCase& shell) {
+  WriteLoopFiles();
+  std::string error;
+  if (!StartPty(s, LoopOptions(shell, "start.MDF"), &error)) {
+    return ::testing::AssertionFailure() << error;
+  }
+  if (auto r = WaitForTitle(s, "Start Menu"); !r) return r;
+  SendBytes(s, "\r");
+  return WaitForTitle(s, kOtherTitle);
+}
+
+void ExpectEscEndsTheLoop(PtySession& s) {
+  SendBytes(s, "\x1b");
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
+  ExpectTerminalRestored(s);
+}
+
+struct InterruptCase {
+  const char* name;
+  const char* key;        // chooses the selection
+  const char* running;    // shown while it runs
+  const char* interrupt;  // as the terminal sends it
+  const char* rest;       // printed only if the rest of the batch ran
+};
+
+void PrintTo(const InterruptCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MenuLoopInterrupt : public ::testing::TestWithParam<std::tuple<ShellCase, InterruptCase>> {};
+
+TEST_P(MenuLoopInterrupt, StopsTheBatchAndBringsTheMenuBack) {
+  const auto& [shell, c] = GetParam();
+  ScratchDir dir;
+  PtySession s;
+  ASSERT_TRUE(StartOnOtherMenu(s, shell));
+  SendBytes(s, c.key);
+  ASSERT_TRUE(WaitForText(s, c.running) && WaitQuiet(s)) << ScreenDump(s);
+  SendBytes(s, c.interrupt);
+  ASSERT_TRUE(WaitForTitle(s, kOtherTitle, c.running));
+  EXPECT_EQ(s.transcript.find(c.rest), std::string::npos) << "the rest of the batch ran";
+  ExpectEscEndsTheLoop(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MenuLoopInterrupt,
+    ::testing::Combine(
+        ::testing::ValuesIn(kShells),
+        ::testing::Values(
+            InterruptCase{"CtrlCInACommand", "s", "SLEEPING", "\x03", "AFTER-SLEEP"},
+            InterruptCase{"CtrlBackslashInACommand", "s", "SLEEPING", "\x1c", "AFTER-SLEEP"},
+            InterruptCase{"CtrlCInPause", "p", "Press any key to continue", "\x03", "AFTER-PAUSE"},
+            InterruptCase{"CtrlBackslashInPause", "p", "Press any key to continue", "\x1c",
+                          "AFTER-PAUSE"})),
+    [](const ::testing::TestParamInfo<std::tuple<ShellCase, InterruptCase>>& p) {
+      return std::string(std::get<0>(p.param).name) + std::get<1>(p.param).name;
+    });
+
+class MenuLoopShell : public ::testing::TestWithParam<ShellCase> {};
+
+// A command that catches Ctrl-C and goes on keeps the terminal until it
+// ends; only then does the batch stop and the menu come back.
+TEST_P(MenuLoopShell, ACommandThatCatchesCtrlCEndsBeforeTheMenuComesBack) {
+  ScratchDir dir;
+  PtySession s;
+  ASSERT_TRUE(StartOnOtherMenu(s, GetParam()));
+  SendBytes(s, "c");
+  ASSERT_TRUE(WaitForText(s, "CATCHING") && WaitQuiet(s)) << ScreenDump(s);
+  SendBytes(s, "\x03");
+  ASSERT_TRUE(WaitForText(s, "GOING-ON") && WaitQuiet(s)) << ScreenDump(s);
+  EXPECT_TRUE(ScreenHasText(s, "CAUGHT")) << ScreenDump(s);
+  EXPECT_FALSE(TitleShown(s, kOtherTitle)) << "the menu is back while the command runs";
+  SendBytes(s, "\r");
+  ASSERT_TRUE(WaitForTitle(s, kOtherTitle, "GOING-ON"));
+  EXPECT_NE(s.transcript.find("DONE"), std::string::npos);
+  EXPECT_EQ(s.transcript.find("AFTER-CATCH"), std::string::npos) << "the rest of the batch ran";
+  ExpectEscEndsTheLoop(s);
+}
+
+// qikpik runs in the background of the loop; the editor it starts on F2
+// still ends on an interrupt to the terminal's process group, and the menu
+// comes back.
+TEST_P(MenuLoopShell, TheEditorStartedFromTheMenuStillEndsOnAnInterrupt) {
+  ScratchDir dir;
+  WriteBytes("demo.MDF", DemoMdf());
+  PtySession s;
+  std::string error;
+  ASSERT_TRUE(StartPty(s, LoopOptions(GetParam(), "demo.MDF"), &error)) << error;
+  ASSERT_TRUE(WaitForTitle(s, kTitle));
+  SendBytes(s, KeySequence(TermKey::F2));
+  ASSERT_TRUE(WaitForText(s, "Menu Definition File") && WaitQuiet(s)) << ScreenDump(s);
+  ::kill(-s.pid, SIGINT);
+  ASSERT_TRUE(WaitForTitle(s, kTitle, "Menu Definition File"));
+  ExpectEscEndsTheLoop(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, MenuLoopShell, ::testing::ValuesIn(kShells),
+                         [](const ::testing::TestParamInfo<ShellCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+// SIGHUP or SIGTERM to the loop while the menu is shown ends it at once,
+// with 128 + the signal, once qikpik has put the terminal back.
+class MenuLoopSignal : public ::testing::TestWithParam<std::tuple<ShellCase, SignalCase>> {};
+
+TEST_P(MenuLoopSignal, WhileTheMenuIsShownEndsTheLoop) {
+  const auto& [shell, c] = GetParam();
+  ScratchDir dir;
+  WriteBytes("demo.MDF", DemoMdf());
+  PtySession s;
+  std::string error;
+  ASSERT_TRUE(StartPty(s, LoopOptions(shell, "demo.MDF"), &error)) << error;
+  ASSERT_TRUE(WaitForTitle(s, kTitle));
+  SendSignal(s, c.signal);
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.exited && s.status.code == 128 + c.signal) << DescribeEnd(s.status);
+  ExpectTerminalRestored(s);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"demo.MDF", "shell"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, MenuLoopSignal,
+                         ::testing::Combine(::testing::ValuesIn(kShells),
+                                            ::testing::Values(SignalCase{"Sigterm", SIGTERM},
+                                                              SignalCase{"Sighup", SIGHUP})),
+                         [](const ::testing::TestParamInfo<std::tuple<ShellCase, SignalCase>>& p) {
+                           return std::string(std::get<0>(p.param).name) +
+                                  std::get<1>(p.param).name;
+                         });
+
+TEST(MenuLoop, WorksInAReadOnlyDirectory) {
+  const std::optional<std::vector<std::string>> other = AsOtherUser();
+  if (!other) GTEST_SKIP() << "no way to run as a user the directory refuses";
+  ScratchDir dir;
+  const OpenPrograms programs({MENU_PATH, QIKPIK_PATH});
+  WriteBytes("demo.MDF", DemoMdf());
+  ::chmod(dir.path.c_str(), 0555);
+  std::vector<std::string> argv = *other;
+  argv.insert(argv.end(), {"/bin/sh", programs.Path(MENU_PATH), "demo.MDF"});
+  PtySession s;
+  ASSERT_TRUE(StartOnMenu(s, ProgramOptions(argv)));
+  SendBytes(s, "\r");
+  ASSERT_TRUE(WaitForText(s, "HELLO-FROM-MENU")) << ScreenDump(s);
+  ASSERT_TRUE(WaitForMenuAgain(s, "HELLO-FROM-MENU"));
+  ExpectEscEndsTheLoop(s);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"demo.MDF"}) << "nothing written there";
+}
 
 }  // namespace

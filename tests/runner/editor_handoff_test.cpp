@@ -21,7 +21,7 @@
 #include "runner/menu_draw.h"
 #include "runner/menu_key.h"
 #include "runner/runner.h"
-#include "support/special_files.h"
+#include "support/odd_files.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "runner/command_batch.h"
 #include "runner/menu_draw.h"
 #include "runner/run_fixture.h"
-#include "support/special_files.h"
+#include "support/odd_files.h"
 
 namespace {
 
@@ -383,7 +383,7 @@ TEST(CommandBatch, ASignalRemovesTheUnfinishedFile) {
   bool earlierCleanupRan = false;
   r.h.con.onTerminate = [&] { earlierCleanupRan = true; };
   CommandBatch batch;
-  BeginCommandBatch(r.h.con, batch);
+  BeginCommandBatch(r.h.con, batch, "");
   WriteCommandLine(batch, "half");
   ASSERT_EQ(StrayFiles().size(), 1u);
   ASSERT_TRUE(r.h.con.onTerminate);
@@ -398,10 +398,10 @@ TEST(CommandBatch, CommitAndDiscardHandBackTheEarlierCleanup) {
   int earlier = 0;
   r.h.con.onTerminate = [&] { ++earlier; };
   CommandBatch batch;
-  BeginCommandBatch(r.h.con, batch);
+  BeginCommandBatch(r.h.con, batch, "");
   DiscardCommandBatch(r.h.con, batch);
   EXPECT_EQ(MenuRun::Batch(), "<none>");
-  BeginCommandBatch(r.h.con, batch);
+  BeginCommandBatch(r.h.con, batch, "");
   WriteCommandLine(batch, "x");
   CommitCommandBatch(r.h.con, batch);
   EXPECT_EQ(MenuRun::Batch(), "x\r\n");
@@ -416,7 +416,7 @@ TEST(CommandBatch, ADirectoryNamedTheBatchIsARunTimeError) {
   std::filesystem::create_directory("{TEMP}.BAT");
   MenuRun::WriteFile("{TEMP}.BAT/inside", "x");
   SetRuntimeErrorSink(CaptureRuntimeError);
-  const int code = ExpectProgramExit([&] { WriteEmptyCommandBatch(r.h.con); });
+  const int code = ExpectProgramExit([&] { WriteEmptyCommandBatch(r.h.con, ""); });
   SetRuntimeErrorSink(nullptr);
   EXPECT_NE(code, 0);
   EXPECT_EQ(g_runtimeMessage.rfind("Runtime error ", 0), 0u);

@@ -13,7 +13,7 @@
 #include "runner/definition_file.h"
 #include "runner/menu_model.h"
 #include "runner/run_fixture.h"
-#include "support/special_files.h"
+#include "support/odd_files.h"
 
 namespace {
 
