@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "console/boxes.h"
+#include "console/locale_text.h"
 #include "console/runtime_error.h"
 #include "console/video.h"
 #include "editor/editor_frame.h"
@@ -151,7 +152,7 @@ void AskFileName(Editor& editor, std::string& name, const Refusal& refusal) {
     Window(con, kBarLeft, kBarTop, kBarRight, kBarBottom);
     GotoXY(con, 1, 1);
     ClrEol(con);
-    name = ReadLine(con, kMaxTypedName);
+    name = ToLocaleBytes(ReadLine(con, kMaxTypedName));
     if (name.empty()) name = kDefaultMdfName;
     name = AddMdfExtension(name);
     if (FileExists(name)) {

@@ -68,14 +68,14 @@ void SyncDirectoryOf(const std::string& path) {
 }
 
 struct KeyPress {
-  std::uint8_t code;
+  char32_t code;
   bool extended;
 };
 
 KeyPress ReadKeyPress(Console& con) {
-  std::uint8_t code = ReadKey(con);
+  char32_t code = ReadKey(con);
   if (code == 0) return {ReadKey(con), true};
-  if (code >= 'a' && code <= 'z') code = static_cast<std::uint8_t>(code - 'a' + 'A');
+  if (code >= 'a' && code <= 'z') code = code - 'a' + 'A';
   return {code, false};
 }
 

@@ -29,12 +29,12 @@ constexpr std::size_t kLastTypingPosition = 61;
 constexpr std::size_t kLongestTextForIns = 60;
 
 struct Key {
-  std::uint8_t code;
+  char32_t code;  // a character, or an extended key's scan code
   bool extended;
 };
 
 Key ReadEditorKey(Console& con) {
-  const std::uint8_t code = ReadKey(con);
+  const char32_t code = ReadKey(con);
   if (code != 0) return {code, false};
   return {ReadKey(con), true};
 }

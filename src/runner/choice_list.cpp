@@ -95,7 +95,7 @@ void MakeCurrent(Console& con, ChoiceList& list, int choice) {
   WriteChoice(con, list, choice, true);
 }
 
-std::uint8_t CodeFromMouse(const Runner& runner) {
+char32_t CodeFromMouse(const Runner& runner) {
   if (runner.releaseInfo.count > 0) return runner.releaseInfo.button == 0 ? kCodeEnter : kCodeEsc;
   if (runner.mouse.column < kParkColumn) return kCodeLeft;
   if (runner.mouse.column > kParkColumn) return kCodeRight;
@@ -116,7 +116,7 @@ bool ChoiceInputReady(Runner& runner) {
   return runner.releaseInfo.count > 0 || away >= kStepColumns || KeyPressed(con);
 }
 
-std::uint8_t NextCode(Runner& runner) {
+char32_t NextCode(Runner& runner) {
   Console& con = runner.con;
   if (runner.mouse.present) MouseSetPosition(con, kParkColumn, kParkRow);
   // A release already acted on (the one that chose the selection, say)
@@ -131,7 +131,7 @@ std::uint8_t NextCode(Runner& runner) {
   if (!KeyPressed(con)) return CodeFromMouse(runner);
   // Keys typed ahead collapse into the last one; an extended key thus
   // gives its scan code.
-  std::uint8_t code = 0;
+  char32_t code = 0;
   while (KeyPressed(con)) code = ReadKey(con);
   return code;
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "console/locale_text.h"
 #include "console/video.h"
 #include "runner/runner.h"
 
@@ -18,7 +19,7 @@ void AskForText(Runner& runner, InputVariables& vars) {
   GotoXY(con, 1, WhereY(con));
   HideCursor(con, false);
   NormalVideo(con);
-  const std::string typed = ReadLine(con);
+  const std::string typed = ToLocaleBytes(ReadLine(con));
   HideCursor(con, true);
   vars.slots[vars.nextSlot] = typed.substr(0, kMaxAnswerLength);
   ++vars.nextSlot;

@@ -52,8 +52,8 @@ void DrawPrompt(Console& con) {
 
 // One key as the prompt sees it: when several codes are waiting only the last
 // counts, so an extended key is the character of its scan code.
-std::uint8_t ReadPromptKey(Console& con) {
-  std::uint8_t code = ReadKey(con);
+char32_t ReadPromptKey(Console& con) {
+  char32_t code = ReadKey(con);
   while (KeyPressed(con)) code = ReadKey(con);
   return code;
 }
@@ -62,7 +62,7 @@ std::uint8_t ReadPromptKey(Console& con) {
 // has cells: nothing is ever written past it, however long the entry grows.
 void TakeEntry(Console& con, Entry& entry) {
   for (;;) {
-    const std::uint8_t code = ReadPromptKey(con);
+    const char32_t code = ReadPromptKey(con);
     if (code == 13) return;
     if (code == 8) {
       if (entry.length == 0) continue;

@@ -93,8 +93,8 @@ TEST(ExitDialog, TheRowsOfTheDialogWithAndWithoutSaving) {
       const EditorColors& c = e.editor.colors;
       const ScreenBuffer& s = e.h.Screen();
       const std::uint8_t frame = MakeAttr(c.ExitFrameFg, c.ExitFrameBg);
-      EXPECT_EQ(s.at(10, 5), (Cell{213, frame}));
-      EXPECT_EQ(s.at(70, 13), (Cell{190, frame}));
+      EXPECT_EQ(s.at(10, 5), Cp437Cell(213, frame));
+      EXPECT_EQ(s.at(70, 13), Cp437Cell(190, frame));
       EXPECT_EQ(e.h.Text(10, 13, 61), "\xD4" + std::string(20, '\xCD') + " Exiting PikSmith " +
                                           std::string(21, '\xCD') + "\xBE");
       EXPECT_EQ(s.at(31, 13).attr, frame);
@@ -312,7 +312,7 @@ TEST(SaveDefinitionFile, ALongLineIsMarkedInTheListAndSavedWholeAfterAnEdit) {
     const ScreenBuffer& screen = e.h.Screen();
     EXPECT_EQ(e.h.Text(18, 6, 60), "XY" + std::string(58, 'v'));
     EXPECT_EQ(screen.at(78, 6), (Cell{' ', MakeAttr(e.editor.colors.LineTextColor, 0)}));
-    EXPECT_EQ(screen.at(79, 6), (Cell{0xAF, MakeAttr(e.editor.colors.FrameColor, 0)}));
+    EXPECT_EQ(screen.at(79, 6), Cp437Cell(0xAF, MakeAttr(e.editor.colors.FrameColor, 0)));
     EXPECT_EQ(e.h.Text(78, 5, 2), "  ") << "a short line keeps column 79 blank";
   }
   HeadlessEditor e;

@@ -28,7 +28,9 @@ ScreenBuffer ExpectedFrame(int frame) {
   const std::uint8_t fa = MakeAttr(frame, 0);
   const std::uint8_t ha = MakeAttr(15, 0);
   for (Cell& c : s.cells) c = Cell{' ', fa};
-  auto put = [&](int col, int row, std::uint8_t ch, std::uint8_t a) { s.at(col, row) = {ch, a}; };
+  auto put = [&](int col, int row, std::uint8_t ch, std::uint8_t a) {
+    s.at(col, row) = Cp437Cell(ch, a);
+  };
   for (int col = 2; col <= 79; ++col) {
     put(col, 1, 205, fa);
     put(col, 4, 205, fa);
@@ -107,18 +109,18 @@ void ExpectStatusLine(HeadlessEditor& e, const DisplayCase& d, const std::string
   for (int i = 0; i < static_cast<int>(field.size()); ++i) {
     const int col = 4 + i;
     if (covered(col)) continue;
-    ASSERT_EQ(s.at(col, 25), (Cell{static_cast<std::uint8_t>(field[i]), reverse}))
+    ASSERT_EQ(s.at(col, 25), Cp437Cell(static_cast<std::uint8_t>(field[i]), reverse))
         << "column " << col << "\n"
         << e.h.Dump();
   }
   const std::uint8_t status = MakeAttr(15, 0);
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(s.at(35 + i, 25), (Cell{static_cast<std::uint8_t>("ESC = Quit"[i]), status}));
-    EXPECT_EQ(s.at(68 + i, 25), (Cell{static_cast<std::uint8_t>("F1 = HELP!"[i]), status}));
+    EXPECT_EQ(s.at(35 + i, 25), Cp437Cell(static_cast<std::uint8_t>("ESC = Quit"[i]), status));
+    EXPECT_EQ(s.at(68 + i, 25), Cp437Cell(static_cast<std::uint8_t>("F1 = HELP!"[i]), status));
   }
   // Nothing scrolled: the frame still starts on row 1.
-  EXPECT_EQ(s.at(1, 1).ch, 213);
-  EXPECT_EQ(s.at(1, 24).ch, 212);
+  EXPECT_EQ(s.at(1, 1).ch, Cp437(213));
+  EXPECT_EQ(s.at(1, 24).ch, Cp437(212));
 }
 
 TEST(StatusLine, NameInReverseVideoAndTheKeyHints) {

@@ -59,7 +59,7 @@ void ExpectField(ListScreen& s, int r, const std::string& text, int column) {
   for (int c = 18; c <= 79; ++c) {
     const std::size_t i = static_cast<std::size_t>(c - 18);
     const std::uint8_t ch = i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ';
-    ASSERT_EQ(screen.at(c, row), (Cell{ch, Reverse(s)})) << "column " << c << "\n" << s.h.Dump();
+    ASSERT_EQ(screen.at(c, row), Cp437Cell(ch, Reverse(s))) << "column " << c << "\n" << s.h.Dump();
   }
   EXPECT_EQ(s.h.backend.cursor(), (CursorView{17 + column, row, true})) << s.h.Dump();
 }
@@ -199,7 +199,7 @@ TEST(EditorKeyLoop, EveryPrefixCharacterGivesItsLabelAndKeepsTheCharacterTyped) 
     EXPECT_EQ(line.prefix, static_cast<std::uint8_t>(c.typed));
     EXPECT_EQ(line.label, c.label);
     EXPECT_EQ(s.h.Text(3, 5, 10), c.label);
-    EXPECT_EQ(s.h.Screen().at(16, 5), (Cell{static_cast<std::uint8_t>(c.typed), Reverse(s)}));
+    EXPECT_EQ(s.h.Screen().at(16, 5), Cp437Cell(static_cast<std::uint8_t>(c.typed), Reverse(s)));
     EXPECT_EQ(s.h.backend.bells(), 0);
   }
 }

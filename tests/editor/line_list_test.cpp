@@ -56,7 +56,7 @@ void ExpectCells(ListScreen& s, int col, int row, const std::string& text, std::
   const ScreenBuffer& screen = s.h.Screen();
   for (std::size_t i = 0; i < text.size(); ++i) {
     const int c = col + static_cast<int>(i);
-    EXPECT_EQ(screen.at(c, row), (Cell{static_cast<std::uint8_t>(text[i]), attr}))
+    EXPECT_EQ(screen.at(c, row), Cp437Cell(static_cast<std::uint8_t>(text[i]), attr))
         << "column " << c << " of row " << row << "\n"
         << s.h.Dump();
   }

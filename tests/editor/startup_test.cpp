@@ -125,15 +125,15 @@ TEST(EditorStartup, WithoutAParameterThePromptIsShownOverTheFrame) {
     const ScreenBuffer& s = e.h.Screen();
     const EditorColors& c = e.editor.colors;
     const std::uint8_t frame = MakeAttr(c.PromptFrameFg, c.PromptFrameBg);
-    EXPECT_EQ(s.at(10, 5), (Cell{213, frame}));
-    EXPECT_EQ(s.at(70, 13), (Cell{190, frame}));
-    EXPECT_EQ(s.at(40, 13), (Cell{205, frame}));  // no title
+    EXPECT_EQ(s.at(10, 5), Cp437Cell(213, frame));
+    EXPECT_EQ(s.at(70, 13), Cp437Cell(190, frame));
+    EXPECT_EQ(s.at(40, 13), Cp437Cell(205, frame));  // no title
     EXPECT_EQ(e.h.Text(11, 7, static_cast<int>(kPromptLine.size())), kPromptLine);
     EXPECT_EQ(s.at(12, 7).attr, MakeAttr(c.PromptTextFg, c.PromptTextBg));
     ExpectEmptyBar(e, color);
     // The frame is still there around the prompt.
-    EXPECT_EQ(s.at(1, 1).ch, 213);
-    EXPECT_EQ(s.at(17, 14).ch, 179);
+    EXPECT_EQ(s.at(1, 1).ch, Cp437(213));
+    EXPECT_EQ(s.at(17, 14).ch, Cp437(179));
   }
 }
 

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
       ShowPointer(con, p.column, p.row, left, right);
     }
     if (keyWaiting) {
-      const std::uint8_t code = ReadKey(con);
+      const char32_t code = ReadKey(con);
       std::string codes = std::to_string(code);
       if (code == 0) codes += " " + std::to_string(ReadKey(con));
       ShowKeyCodes(con, ++keys, codes);

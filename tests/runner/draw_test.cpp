@@ -49,7 +49,7 @@ std::uint8_t OnBlack(int color) {
 void ExpectCells(MenuRun& run, int column, int row, const std::string& text, std::uint8_t attr) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const Cell cell = run.At(column + static_cast<int>(i), row);
-    ASSERT_EQ(cell, (Cell{static_cast<std::uint8_t>(text[i]), attr}))
+    ASSERT_EQ(cell, Cp437Cell(static_cast<std::uint8_t>(text[i]), attr))
         << "at column " << column + static_cast<int>(i) << ", row " << row << "\n"
         << run.h.Dump();
   }

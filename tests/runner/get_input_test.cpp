@@ -73,7 +73,7 @@ std::string Marked(const ScreenBuffer& screen, int windowRow, int cells = kRowCe
     const bool reverse = cell.attr == kReverse;
     if (reverse != inReverse) text += reverse ? '[' : ']';
     inReverse = reverse;
-    text += (cell.attr == kNormal || reverse) ? static_cast<char>(cell.ch) : '?';
+    text += (cell.attr == kNormal || reverse) ? static_cast<char>(Cp437Code(cell.ch)) : '?';
   }
   if (inReverse) text += ']';
   while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -390,7 +390,7 @@ ListView Look(const ScreenBuffer& screen) {
     const Cell cell = screen.at(column, kRowTop);
     const bool reverse = cell.attr == kReverse;
     if (reverse && !inReverse) ++v.reverseRuns;
-    if (reverse) v.highlighted += static_cast<char>(cell.ch);
+    if (reverse) v.highlighted += static_cast<char>(Cp437Code(cell.ch));
     inReverse = reverse;
   }
   const Cell last = screen.at(kRowLeft + kRowCells - 1, kRowTop);

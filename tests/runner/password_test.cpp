@@ -92,7 +92,7 @@ ScreenBuffer ExpectedPrompt(const ScreenBuffer& menu, std::uint8_t normal) {
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(rows[i].size(), 37u);
     for (int j = 0; j < 37; ++j)
-      s.at(25 + j, 9 + i) = Cell{static_cast<std::uint8_t>(rows[i][j]), normal};
+      s.at(25 + j, 9 + i) = Cp437Cell(static_cast<std::uint8_t>(rows[i][j]), normal);
   }
   return s;
 }
@@ -272,14 +272,14 @@ TEST(PasswordPrompt, Verdicts) {
       MenuRun& run = p.run;
       for (int i = 0; i < 19; ++i)
         ASSERT_EQ(run.At(27 + i, 12),
-                  (Cell{static_cast<std::uint8_t>("       Password is "[i]), d.normal}))
+                  Cp437Cell(static_cast<std::uint8_t>("       Password is "[i]), d.normal))
             << run.h.Dump();
       for (int i = 0; i < 13; ++i)
-        ASSERT_EQ(run.At(46 + i, 12), (Cell{static_cast<std::uint8_t>(verdictText[i]), verdict}))
+        ASSERT_EQ(run.At(46 + i, 12), Cp437Cell(static_cast<std::uint8_t>(verdictText[i]), verdict))
             << run.h.Dump();
       // The rest of the field row: what the field left, then the box's side.
       EXPECT_EQ(run.At(59, 12), (Cell{' ', d.normal}));
-      EXPECT_EQ(run.At(61, 12), (Cell{0xB3, d.normal}));
+      EXPECT_EQ(run.At(61, 12), Cp437Cell(0xB3, d.normal));
       EXPECT_EQ(run.h.backend.bells(), c.right ? 0 : 1);
       EXPECT_EQ(run.h.con.attr, d.normal);
       EXPECT_TRUE(IsSelectionArea(run.h.con));

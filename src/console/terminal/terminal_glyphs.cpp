@@ -78,8 +78,8 @@ bool LocaleCanShow(char32_t ch) {
 
 Glyph GlyphOf(char32_t ch, bool utf8) {
   Glyph g;
-  // A NUL is a blank, as on the PC's screen.
-  if (ch == 0) return g;
+  // A NUL is a blank, as on the PC's screen; a control code is never sent.
+  if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return g;
   if (ch >= 0x20 && ch < 0x7F) {
     g.narrow = static_cast<chtype>(ch);
     return g;
