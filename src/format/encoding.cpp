@@ -46,8 +46,8 @@ void ScanBytes(EncodingScan& scan, std::string_view bytes) {
     }
     const char c = bytes[i];
     const auto b = static_cast<std::uint8_t>(c);
-    if (scan.fed < kUtf8Bom.size()) {
-      if (scan.fed == 0 || scan.bom) scan.bom = c == kUtf8Bom[scan.fed];
+    if (scan.fed < kUtf8Bom.size() && scan.markBytes == scan.fed && c == kUtf8Bom[scan.fed]) {
+      scan.bom = ++scan.markBytes == kUtf8Bom.size();
     }
     ++scan.fed;
     if (b >= 0x80) scan.high = true;
@@ -77,8 +77,6 @@ void ScanBytes(EncodingScan& scan, std::string_view bytes) {
       scan.partial = lead.bits;
     }
   }
-  // A mark needs all three bytes.
-  if (scan.fed < kUtf8Bom.size()) scan.bom = false;
 }
 
 TextEncoding ScannedEncoding(const EncodingScan& scan) {

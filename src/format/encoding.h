@@ -29,7 +29,8 @@ struct EncodingScan {
   std::uint8_t need = 0;
   std::uint8_t length = 0;
   char32_t partial = 0;
-  std::uint64_t fed = 0;  // bytes so far, for the byte-order mark
+  std::uint64_t fed = 0;       // bytes so far
+  std::uint8_t markBytes = 0;  // of them, how many began the byte-order mark
 };
 
 void ScanBytes(EncodingScan& scan, std::string_view bytes);

@@ -1,0 +1,49 @@
+// Characters beyond code page 437 on a real terminal: themselves in a UTF-8
+// locale, a wide one over two cells; in the C locale an ASCII stand-in or
+// "?", and never a byte above 7Fh.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e_fixture.h"
+#include "probe_fixture.h"
+#include "test_card.h"
+
+namespace {
+
+const std::string kText = "Caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 \xE2\x82\xAC \xE2\x98\xBA|";
+
+ProbeRun TextRun(std::string locale) {
+  ProbeRun run = WithArgs({"--text", kText});
+  run.locale = std::move(locale);
+  return run;
+}
+
+TEST(ProbeText, Utf8LocaleShowsTheCharactersThemselves) {
+  PtySession s;
+  std::string error;
+  ASSERT_TRUE(StartProbe(s, TextRun("C.UTF-8"), &error)) << error;
+  // Columns: C a f é _ 中中 文文 _ € _ ☺ |
+  const char32_t want[] = {U'C', U'a', U'f', U'é', U' ', U'中', 0, U'文', 0,
+                           U' ', U'€', U' ', U'☺', U'|'};
+  for (int i = 0; i < static_cast<int>(std::size(want)); ++i) {
+    if (want[i] == 0) continue;  // the second cell of a wide character
+    const ScreenCell c = CellAt(s, 1 + i, kTextRow);
+    EXPECT_EQ(c.glyph, want[i]) << "column " << 1 + i << "\n" << ScreenDump(s);
+    EXPECT_EQ(c.fg, 15) << "column " << 1 + i;
+  }
+  // The row's other cells are still as the card has them.
+  EXPECT_EQ(CellAt(s, 15, kTextRow).glyph, U' ');
+}
+
+TEST(ProbeText, CLocaleShowsStandInsAndSendsOnlyAscii) {
+  PtySession s;
+  std::string error;
+  ASSERT_TRUE(StartProbe(s, TextRun("C"), &error)) << error;
+  for (unsigned char b : s.transcript) ASSERT_LT(b, 0x80) << "byte " << int(b);
+  // é has a code page 437 code, whose stand-in is e; the rest has none but
+  // ☺, which is code 01h, shown as o.
+  EXPECT_EQ(TextAt(s, 1, kTextRow, 12), "Cafe ?? ? o|") << ScreenDump(s);
+}
+
+}  // namespace
