@@ -12,8 +12,8 @@
 namespace {
 
 // Characters of widths 0, 1 and 2 and the control codes output acts on.
-constexpr char32_t kAlphabet[] = {U'a', U'é', U'€', U'═', U'中', U'日', 0xFF21, 0x0301,
-                                  U'\t', 7,     8,     10,    13,    0,     U' ', 0x1F600};
+constexpr char32_t kAlphabet[] = {U'a',  U'é', U'€', U'═', U'中', U'日', 0xFF21, 0x0301,
+                                  U'\t', 7,    8,    10,   13,    0,     U' ',   0x1F600};
 
 void CheckCells(const Console& con) {
   for (int row = 1; row <= kScreenRows; ++row) {

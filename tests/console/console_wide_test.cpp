@@ -15,11 +15,12 @@ std::string HalfCharacters(const ScreenBuffer& s) {
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int c = 1; c <= kScreenColumns; ++c) {
       const CellPart part = s.at(c, row).part;
-      const bool lonelyLeft =
-          part == CellPart::Left && (c == kScreenColumns || s.at(c + 1, row).part != CellPart::Right);
+      const bool lonelyLeft = part == CellPart::Left &&
+                              (c == kScreenColumns || s.at(c + 1, row).part != CellPart::Right);
       const bool lonelyRight =
           part == CellPart::Right && (c == 1 || s.at(c - 1, row).part != CellPart::Left);
-      if (lonelyLeft || lonelyRight) where += "(" + std::to_string(c) + "," + std::to_string(row) + ")";
+      if (lonelyLeft || lonelyRight)
+        where += "(" + std::to_string(c) + "," + std::to_string(row) + ")";
     }
   }
   return where;
@@ -38,10 +39,10 @@ struct WidthCase {
 
 TEST(ConsoleWide, WidthsFollowTheLocale) {
   const WidthCase cases[] = {
-      {U'a', 1, 1},    {U'é', 1, 1},  {U'€', 1, 1},   {U'中', 2, 1}, {0xFF21, 2, 1},  // Ａ
-      {0x0301, 0, 1},  // a combining acute: nothing of its own
-      {U'\t', 0, 0},   {0x85, 0, 0},  {U'\0', 1, 1},  // NUL is the PC's blank
-      {U'═', 1, 1},    {U'☺', 1, 1},
+      {U'a', 1, 1},   {U'é', 1, 1}, {U'€', 1, 1},  {U'中', 2, 1}, {0xFF21, 2, 1},  // Ａ
+      {0x0301, 0, 1},                               // a combining acute: nothing of its own
+      {U'\t', 0, 0},  {0x85, 0, 0}, {U'\0', 1, 1},  // NUL is the PC's blank
+      {U'═', 1, 1},   {U'☺', 1, 1},
   };
   {
     ScopedLocale utf8("C.UTF-8");

@@ -38,8 +38,9 @@ TEST(Encoding, DecidedFromTheBytes) {
       {"surrogate", "\xED\xA0\x80", TextEncoding::Cp437},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", TextEncoding::Cp437},
       {"cut at the end", "\xC3\xA9\xE2\x82", TextEncoding::Cp437},
-      {"lead before ASCII", "\xC3"
-                            "a",
+      {"lead before ASCII",
+       "\xC3"
+       "a",
        TextEncoding::Cp437},
       {"mark cut short", "\xEF\xBB", TextEncoding::Cp437},
   };
@@ -79,9 +80,8 @@ TEST(Encoding, WhatEachEncodingHolds) {
     bool ascii, cp437, utf8;
   } cases[] = {
       {U'a', true, true, true},    {U'☺', true, true, true},  // CP437 0x01
-      {U'é', false, true, true},   {U'═', false, true, true},
-      {U'€', false, false, true},  {U'中', false, false, true},
-      {0x1F600, false, false, true}, {0xD800, false, false, false},
+      {U'é', false, true, true},   {U'═', false, true, true},     {U'€', false, false, true},
+      {U'中', false, false, true}, {0x1F600, false, false, true}, {0xD800, false, false, false},
   };
   for (const Case& c : cases) {
     const auto code = static_cast<std::uint32_t>(c.ch);
@@ -106,7 +106,9 @@ TEST(Encoding, TheReaderScansEveryByteAndDropsTheMark) {
       {"\xEF\xBB\xBF", {}, TextEncoding::Utf8, true},
       {"%Men\x81\n", {"%Men\x81"}, TextEncoding::Cp437, false},
       // Beyond the 255 bytes a line keeps, the bytes still count.
-      {"*" + std::string(300, 'x') + "\xC3\xA9\n", {"*" + std::string(254, 'x')}, TextEncoding::Utf8,
+      {"*" + std::string(300, 'x') + "\xC3\xA9\n",
+       {"*" + std::string(254, 'x')},
+       TextEncoding::Utf8,
        false},
       // After a 1Ah nothing is the file's.
       {"%Menu\x1A\xFF", {"%Menu"}, TextEncoding::Ascii, false},

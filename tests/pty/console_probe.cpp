@@ -53,7 +53,9 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   ProbeOptions options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: console_probe [--exit-code N] [--runtime-error N] [--no-mouse] [--text UTF8]\n");
+    std::fprintf(
+        stderr,
+        "usage: console_probe [--exit-code N] [--runtime-error N] [--no-mouse] [--text UTF8]\n");
     return 2;
   }
   TerminalOptions terminal;

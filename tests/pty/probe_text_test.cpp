@@ -19,13 +19,15 @@ ProbeRun TextRun(std::string locale) {
   return run;
 }
 
-TEST(ProbeText, Utf8LocaleShowsTheCharactersThemselves) {
+class ProbeTextUtf8 : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ProbeTextUtf8, ShowsTheCharactersThemselves) {
   PtySession s;
   std::string error;
-  ASSERT_TRUE(StartProbe(s, TextRun("C.UTF-8"), &error)) << error;
+  ASSERT_TRUE(StartProbe(s, TextRun(GetParam()), &error)) << error;
   // Columns: C a f é _ 中中 文文 _ € _ ☺ |
-  const char32_t want[] = {U'C', U'a', U'f', U'é', U' ', U'中', 0, U'文', 0,
-                           U' ', U'€', U' ', U'☺', U'|'};
+  const char32_t want[] = {U'C',  U'a', U'f', U'é', U' ', U'中', 0,
+                           U'文', 0,    U' ', U'€', U' ', U'☺',  U'|'};
   for (int i = 0; i < static_cast<int>(std::size(want)); ++i) {
     if (want[i] == 0) continue;  // the second cell of a wide character
     const ScreenCell c = CellAt(s, 1 + i, kTextRow);
@@ -35,6 +37,13 @@ TEST(ProbeText, Utf8LocaleShowsTheCharactersThemselves) {
   // The row's other cells are still as the card has them.
   EXPECT_EQ(CellAt(s, 15, kTextRow).glyph, U' ');
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, ProbeTextUtf8, ::testing::Values("C.UTF-8", "en_US.UTF-8"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                           std::string name = p.param;
+                           std::erase_if(name, [](char c) { return c == '.' || c == '-'; });
+                           return name;
+                         });
 
 TEST(ProbeText, CLocaleShowsStandInsAndSendsOnlyAscii) {
   PtySession s;
