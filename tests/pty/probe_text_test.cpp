@@ -55,4 +55,15 @@ TEST(ProbeText, CLocaleShowsStandInsAndSendsOnlyAscii) {
   EXPECT_EQ(TextAt(s, 1, kTextRow, 12), "Cafe ?? ? o|") << ScreenDump(s);
 }
 
+// In a Latin-1 locale what Latin-1 has goes out as its byte there (é as
+// E9h), and the rest as stand-ins: nothing is sent as UTF-8.
+TEST(ProbeText, Latin1LocaleSendsLatin1) {
+  PtySession s;
+  std::string error;
+  ASSERT_TRUE(StartProbe(s, TextRun("en_US.ISO-8859-1"), &error)) << error;
+  EXPECT_NE(s.transcript.find("Caf\xE9 ?? ? o|"), std::string::npos) << TranscriptTail(s, 2000);
+  EXPECT_EQ(s.transcript.find("\xC3\xA9"), std::string::npos);
+  EXPECT_EQ(s.transcript.find("\xE2\x82\xAC"), std::string::npos);
+}
+
 }  // namespace
