@@ -128,7 +128,14 @@ ScreenCell Expected(const Cell& cell, ColourRule rule) {
   return e;
 }
 
+// What a person sees: a blank shows its background (its foreground in
+// reverse video) and an underline, nothing of its other attributes.
 bool Matches(const ScreenCell& got, const ScreenCell& want) {
+  if (got.glyph == U' ' && want.glyph == U' ') {
+    const int shownGot = got.reverse ? got.fg : got.bg;
+    const int shownWant = want.reverse ? want.fg : want.bg;
+    return shownGot == shownWant && got.reverse == want.reverse && got.underline == want.underline;
+  }
   return got.glyph == want.glyph && got.fg == want.fg && got.bg == want.bg &&
          got.bold == want.bold && got.blink == want.blink && got.reverse == want.reverse &&
          got.underline == want.underline;

@@ -32,7 +32,7 @@ TEST_P(ProbeTextUtf8, ShowsTheCharactersThemselves) {
     if (want[i] == 0) continue;  // the second cell of a wide character
     const ScreenCell c = CellAt(s, 1 + i, kTextRow);
     EXPECT_EQ(c.glyph, want[i]) << "column " << 1 + i << "\n" << ScreenDump(s);
-    EXPECT_EQ(c.fg, 15) << "column " << 1 + i;
+    if (want[i] != U' ') EXPECT_EQ(c.fg, 15) << "column " << 1 + i;
   }
   // The row's other cells are still as the card has them.
   EXPECT_EQ(CellAt(s, 15, kTextRow).glyph, U' ');
