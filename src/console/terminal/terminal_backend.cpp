@@ -568,8 +568,9 @@ bool TerminalBackend::WaitEvent(int timeoutMs, InputEvent& event) {
       const std::int64_t escapeLeft = escapeDeadline_ - now;
       wait = wait < 0 ? escapeLeft : std::min(wait, escapeLeft);
     }
-    // What waits to be said is said before the program waits.
-    SendPending();
+    // What waits to be said is said before the program waits (a mere look
+    // leaves it for the frame that is coming).
+    if (wait != 0) SendPending();
     pollfd fds[2] = {{inputLost_ ? -1 : inputFd_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
     const int ready = poll(fds, 2, static_cast<int>(wait));
     polled = true;
