@@ -165,6 +165,29 @@ std::vector<std::string> CompareScreen(const PtySession& s, const ScreenBuffer& 
   return out;
 }
 
+std::string ScreenPictures(const PtySession& s, const ScreenBuffer& expected, ColourRule rule) {
+  std::string out = "each row: want, got, ^ where they differ\n";
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::u32string want, got;
+    std::string marks;
+    bool differs = false;
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const ScreenCell w = Expected(expected.at(column, row), rule);
+      const ScreenCell g = CellAt(s, column, row);
+      want += expected.at(column, row).part == CellPart::Right ? U"" : std::u32string(1, w.glyph);
+      got += g.glyph;
+      const bool same = Matches(g, w);
+      marks += same ? ' ' : '^';
+      differs = differs || !same;
+    }
+    char label[8];
+    std::snprintf(label, sizeof label, "%02d ", row);
+    out += label + Utf8(want) + "\n   " + Utf8(got) + "\n";
+    if (differs) out += "   " + marks + "\n";
+  }
+  return out;
+}
+
 std::string Join(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += l + "\n";
