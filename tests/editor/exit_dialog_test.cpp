@@ -289,6 +289,50 @@ TEST(SaveDefinitionFile, AUtf8FileComesBackByteForByte) {
   }
 }
 
+// What is typed goes into the file in the file's own encoding; the lines not
+// edited keep their bytes.
+TEST(SaveDefinitionFile, TypedCharactersGoInInTheFilesEncoding) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::u32string typed;  // after the Enter that opens the first line's field
+    std::string saved;
+    int bells;
+  };
+  const std::string mark = "\xEF\xBB\xBF";
+  const Case cases[] = {
+      {"code page 437 refuses \u20AC and takes \u00E9 as 82h", DosLines({".\xB0x", "*\xB1"}),
+       U"\u20AC\u00E9", DosLines({".\x82x", "*\xB1"}), 1},
+      {"ASCII takes \u00E9 as UTF-8, its TAB stays 09h", DosLines({".a\tb", "\t"}), U"\u00E9",
+       DosLines({".\xC3\xA9\tb", "\t"}), 0},
+      {"UTF-8", "%Caf\xC3\xA9\n#END\n", U"\u20AC\u4E2D",
+       "%\xE2\x82\xAC\xE4\xB8\xAD"
+       "f\xC3\xA9\n#END\n",
+       0},
+      {"UTF-8 with its byte-order mark", mark + DosLines({".ab", ".\xFF"}), U"\u4E2D",
+       mark + DosLines({".\xE4\xB8\xAD"
+                        "b",
+                        ".\xFF"}),
+       0},
+      {"a byte that is no UTF-8 stays beside what is typed", mark + DosLines({".a\xFF"}), U"b",
+       mark + DosLines({".b\xFF"}), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    WriteFile("T.MDF", c.bytes);
+    HeadlessEditor e;
+    e.h.backend.PushKey('\r');
+    e.h.backend.PushText(c.typed);
+    e.h.backend.PushText("\r\x1bYN");
+    EXPECT_EQ(RunProgram(e, "T"), 0) << e.h.Dump();
+    EXPECT_EQ(ReadFile("T.MDF"), c.saved);
+    EXPECT_EQ(e.h.backend.bells(), c.bells);
+  }
+}
+
 struct ScriptKey {
   std::uint8_t code;
   bool extended;
