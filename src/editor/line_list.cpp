@@ -5,6 +5,7 @@
 
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "console/runtime_error.h"
 #include "console/video.h"
@@ -138,6 +139,7 @@ void LoadLines(Editor& editor) {
   // Whole lines: what is saved must be what was read, however long.
   editor.reader.maxLength = kWholeLines;
   std::string line;
+  std::vector<LineNode*> unsettled;
   while (ReadTextLine(editor.reader, line)) {
     LineNode* node = NewLineNode(editor);
     node->end = editor.reader.lineEnd;
@@ -148,9 +150,11 @@ void LoadLines(Editor& editor) {
       node->text.clear();
     } else {
       // The first byte for now: which character it starts is known only
-      // once the whole file has told its encoding.
+      // once the whole file has told its encoding. Printable ASCII is the
+      // same character in each; only the other lines are looked at again.
       node->prefix = static_cast<std::uint8_t>(line.front());
       node->noPrefix = false;
+      if (node->prefix < 0x20 || node->prefix >= 0x7F) unsettled.push_back(node);
       // Moved, not copied: a line can be as long as the file.
       line.erase(0, 1);
       node->text = std::move(line);
@@ -170,9 +174,7 @@ void LoadLines(Editor& editor) {
   }
   editor.encoding = ScannedEncoding(editor.reader.scan);
   editor.bom = editor.reader.scan.bom;
-  for (LineNode* node = editor.list.first; node; node = node->next) {
-    if (!node->noPrefix) TakeFirstCharacter(*node, editor.encoding);
-  }
+  for (LineNode* node : unsettled) TakeFirstCharacter(*node, editor.encoding);
   // New lines follow the file's own style; a file without one gets CR LF.
   // A last line that had no end gets one in that style, as every saved line
   // has an end.
