@@ -147,7 +147,7 @@ TEST(ExecuteSelection, EveryLineEndCountsAsTheLoaderCountedIt) {
     SCOPED_TRACE(c.what);
     MenuRun r(c.bytes);
     r.Start();
-    ASSERT_EQ(r.runner.model.Selection(1, 2).name, "B");
+    ASSERT_EQ(r.runner.model.Selection(1, 2).name, U"B");
     EXPECT_EQ(Execute(r, 1, 2), 0);
     EXPECT_EQ(MenuRun::Batch(), "b1\r\nb2\r\nMENU T.MDF\r\n");
   }
@@ -199,7 +199,7 @@ TEST(ExecuteSelection, LoadMdfSwitchesTheFileAndTheNextMenuLineNamesIt) {
   ASSERT_EQ(Execute(r, 1, 1), -1) << "a switch returns to the main loop";
   EXPECT_EQ(r.runner.model.fileName, "OTHER.MDF");
   EXPECT_EQ(r.runner.model.screenCount, 1);
-  EXPECT_EQ(r.runner.model.Selection(1, 2).name, "Second");
+  EXPECT_EQ(r.runner.model.Selection(1, 2).name, U"Second");
   EXPECT_EQ(r.runner.model.currentScreen, 1);
   EXPECT_EQ(r.runner.model.currentSelection, 1);
   EXPECT_NE(r.h.Dump().find("Other Screen"), std::string::npos) << r.h.Dump();
