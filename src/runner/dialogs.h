@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "format/encoding.h"
+
 struct Runner;
 
 // The nine answers of one execution, %1 to %9, as characters.
@@ -19,8 +21,10 @@ bool AskSelectionPassword(Runner& runner);
 void SubstituteParameters(std::u32string& line, const InputVariables& vars);
 // Replaces %1..%9 in a command line, the file's own bytes: each answer goes
 // in as the locale's bytes, one inert shell word where the line puts it.
-// At most 255 bytes, and a cut never splits an answer's character.
-void SubstituteCommandParameters(std::string& line, const InputVariables& vars);
+// At most 255 bytes, and a cut never splits an answer's character, nor one
+// of the line's own in a UTF-8 file.
+void SubstituteCommandParameters(std::string& line, const InputVariables& vars,
+                                 TextEncoding lineEncoding = TextEncoding::Ascii);
 // Asks for one answer (free text or a pick from a list). False when the user
 // abandoned the selection.
 bool AskForInput(Runner& runner, const std::u32string& line, InputVariables& vars);

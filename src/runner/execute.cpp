@@ -125,7 +125,7 @@ void ExecuteSelection(Runner& runner) {
       case LineKind::Execute:
       case LineKind::ExecPause:
         // The file's own bytes, whatever its encoding; only answers are added.
-        SubstituteCommandParameters(state.line, state.vars);
+        SubstituteCommandParameters(state.line, state.vars, encoding);
         WriteCommandLine(batch, state.line);
         if (kind == LineKind::ExecPause) WriteCommandLine(batch, "pause");
         break;

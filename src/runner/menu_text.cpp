@@ -55,18 +55,21 @@ std::u32string FitColumns(std::u32string_view text, int columns) {
   return std::u32string(FittedText(text, columns).substr(0, kMaxLineLength));
 }
 
-std::string_view UncutUtf8Line(std::string_view line) {
-  if (line.size() != kMaxLineLength) return line;
+std::size_t CutUtf8Tail(std::string_view bytes) {
   // The last sequence starts at most three bytes before the end.
-  std::size_t start = line.size();
+  std::size_t start = bytes.size();
   std::size_t continuations = 0;
   while (start > 0 && continuations < 3 &&
-         (static_cast<std::uint8_t>(line[start - 1]) & 0xC0) == 0x80) {
+         (static_cast<std::uint8_t>(bytes[start - 1]) & 0xC0) == 0x80) {
     --start;
     ++continuations;
   }
-  if (start == 0) return line;
-  const std::size_t wanted = SequenceLength(static_cast<std::uint8_t>(line[start - 1]));
-  if (wanted > continuations + 1) return line.substr(0, start - 1);
-  return line;
+  if (start == 0) return 0;
+  const std::size_t wanted = SequenceLength(static_cast<std::uint8_t>(bytes[start - 1]));
+  return wanted > continuations + 1 ? continuations + 1 : 0;
+}
+
+std::string_view UncutUtf8Line(std::string_view line) {
+  if (line.size() != kMaxLineLength) return line;
+  return line.substr(0, line.size() - CutUtf8Tail(line));
 }

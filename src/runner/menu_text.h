@@ -2,6 +2,7 @@
 // the file's encoding, and cut by the columns they take on the screen.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ std::u32string DecodeShownLine(std::string_view bytes, TextEncoding encoding, bo
 // than a line can hold, however many of them take no cell.
 std::u32string FitColumns(std::u32string_view text, int columns);
 
+// How many bytes at the end of `bytes` start a UTF-8 character without
+// finishing it: what a cut left of a character. 0 when none.
+std::size_t CutUtf8Tail(std::string_view bytes);
 // A UTF-8 line the reader cut at its limit may end in part of a character:
 // that part is left out. Other lines come back whole.
 std::string_view UncutUtf8Line(std::string_view line);

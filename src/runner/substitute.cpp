@@ -8,6 +8,7 @@
 #include "console/locale_text.h"
 #include "format/text_file.h"
 #include "runner/dialogs.h"
+#include "runner/menu_text.h"
 #include "runner/shell_word.h"
 
 namespace {
@@ -268,13 +269,25 @@ void SubstituteParameters(std::u32string& line, const InputVariables& vars) {
   line = std::move(out);
 }
 
-void SubstituteCommandParameters(std::string& line, const InputVariables& vars) {
-  if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+void SubstituteCommandParameters(std::string& line, const InputVariables& vars,
+                                 TextEncoding lineEncoding) {
+  const bool utf8 = lineEncoding == TextEncoding::Utf8;
+  if (line.size() > kMaxLineLength) {
+    line.resize(kMaxLineLength);
+    if (utf8) line.resize(line.size() - CutUtf8Tail(line));
+  }
   LocaleAnswer answers[10];
   for (int slot = 1; slot <= 9; ++slot) answers[slot] = ToLocaleAnswer(vars.slots[slot]);
   std::string out;
   LineSyntax syntax;
-  for (std::size_t pos = 0; pos < line.size() && out.size() < kMaxLineLength; ++pos) {
+  // Where the line's own bytes since the last answer begin in `out`.
+  std::size_t ownFrom = 0;
+  bool cut = false;
+  for (std::size_t pos = 0; pos < line.size(); ++pos) {
+    if (out.size() >= kMaxLineLength) {
+      cut = true;
+      break;
+    }
     const char ch = line[pos];
     if (ch != '%') {
       out += ch;
@@ -282,15 +295,23 @@ void SubstituteCommandParameters(std::string& line, const InputVariables& vars) 
       continue;
     }
     const char named = pos + 1 < line.size() ? line[pos + 1] : '\0';
-    ++pos;  // the character after the "%" goes with it, whatever it is
+    // The character after the "%" goes with it, whatever it is: in a UTF-8
+    // file all of its bytes.
+    pos += utf8 && pos + 1 < line.size()
+               ? DecodeUtf8Char(std::string_view(line).substr(pos + 1)).length
+               : 1;
     if (named >= '1' && named <= '9') {
       const std::string word =
           AnswerAt(CharactersOf(answers[named - '0']), syntax, kMaxLineLength - out.size());
       out += word;
       if (!word.empty()) AfterAnswer(syntax);
+      ownFrom = out.size();
     } else if (named == '%') {
       out += '%';
     }
   }
+  // Answers made the line longer: the cut may have split one of its own
+  // characters after the last of them.
+  if (cut && utf8) out.resize(out.size() - CutUtf8Tail(std::string_view(out).substr(ownFrom)));
   line = std::move(out);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "format/encoding.h"
 #include "runner/dialogs.h"
 #include "runner/run_fixture.h"
 #include "runner/shell_word.h"
@@ -90,7 +91,7 @@ TEST(SubstituteParameters, AQuotedAnswerCutByTheLimitStaysOneClosedWord) {
   EXPECT_EQ(line, std::string(252, '-') + " ");
 }
 
-TEST(SubstituteParameters, TheCutAt255NeverSplitsAnAnswersCharacter) {
+TEST(SubstituteParameters, ACommandLineNeverSplitsACharacter) {
   ScopedLocale utf8("C.UTF-8");
   ASSERT_TRUE(utf8.ok);
   struct Case {
@@ -98,6 +99,7 @@ TEST(SubstituteParameters, TheCutAt255NeverSplitsAnAnswersCharacter) {
     std::string line;
     std::string answer;  // UTF-8
     std::string expected;
+    TextEncoding lineEncoding = TextEncoding::Ascii;
   };
   const std::string d250(250, '-'), d251(251, '-');
   const Case cases[] = {
@@ -106,11 +108,17 @@ TEST(SubstituteParameters, TheCutAt255NeverSplitsAnAnswersCharacter) {
       {"inside the line's single quotes", d250 + "'%1'", "aéé", d250 + "'a\xC3\xA9'"},
       {"inside the line's double quotes", d250 + "\"%1\"", "aéé", d250 + "\"a\xC3\xA9\""},
       {"after the line's backslash", d251 + "\\%1", "éé", d251 + "\\\xC3\xA9"},
+      {"the line's own character after an answer, in a UTF-8 file", d250 + " %1é", "abc",
+       d250 + " abc", TextEncoding::Utf8},
+      {"the same bytes of a code page 437 file are each a character", d250 + " %1\xC3\xA9", "abc",
+       d250 + " abc\xC3"},
+      {"a \"%\" takes the whole UTF-8 character after it", "x%éy", "", "xy", TextEncoding::Utf8},
+      {"in a code page 437 file the one byte after it", "x%\xC3\xA9y", "", "x\xA9y"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string line = c.line;
-    SubstituteCommandParameters(line, Answers({c.answer}));
+    SubstituteCommandParameters(line, Answers({c.answer}), c.lineEncoding);
     EXPECT_EQ(line, c.expected);
     EXPECT_LE(line.size(), 255u);
   }
