@@ -348,6 +348,32 @@ TEST(AskForText, TypingOverTheDots) {
   }
 }
 
+TEST(AskForText, AnAnswerTakes60Columns) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  struct Case {
+    const char* what;
+    std::u32string typed;
+    std::u32string answer;
+  };
+  const Case cases[] = {
+      {"accented letters take one column each", std::u32string(61, U'é'), std::u32string(60, U'é')},
+      {"wide characters two: 30 of them fill the field", std::u32string(31, U'字'),
+       std::u32string(30, U'字')},
+      {"one that would pass column 60 is left out whole", std::u32string(59, U'a') + U"字b",
+       std::u32string(59, U'a')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prompt p;
+    p.script().PushText(c.typed);
+    p.script().PushKey(13);
+    p.AskText();
+    ASSERT_TRUE(p.returned);
+    EXPECT_EQ(p.vars.slots[1], c.answer);
+  }
+}
+
 TEST(AskForText, TheCursorIsShownAtTheStartOfTheField) {
   Prompt p;
   p.script().PushText("ab");
