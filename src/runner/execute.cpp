@@ -118,7 +118,7 @@ void ExecuteSelection(Runner& runner) {
   const TextEncoding encoding = model.encoding;
   // The end of the file ends the block as an End of MDF line would.
   while (more && NextLine(runner, reader, batch, state.line)) {
-    if (encoding == TextEncoding::Utf8) state.line = UncutUtf8Line(state.line);
+    if (encoding == TextEncoding::Utf8) state.line.resize(UncutUtf8Line(state.line).size());
     const LineKind kind = ClassifyLine(state.line);
     if (!state.line.empty()) state.line.erase(0, 1);
     switch (kind) {
