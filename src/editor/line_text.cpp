@@ -1,5 +1,7 @@
 #include "editor/line_text.h"
 
+#include <algorithm>
+
 #include "console/console.h"
 #include "format/cp437.h"
 
@@ -74,8 +76,22 @@ int ShownWidth(char32_t ch) {
 
 ShownText ShownStart(std::string_view bytes, TextEncoding encoding, int columns) {
   ShownText shown;
+  shown.chars.reserve(std::min(bytes.size(), static_cast<std::size_t>(columns)));
   int used = 0;
   while (!bytes.empty()) {
+    // Printable ASCII is itself and one column in every encoding; most
+    // lines are nothing else, and the list draws a row for every move.
+    const auto first = static_cast<unsigned char>(bytes.front());
+    if (first >= 0x20 && first < 0x7F) {
+      if (used == columns) {
+        shown.more = true;
+        break;
+      }
+      ++used;
+      shown.chars += static_cast<char32_t>(first);
+      bytes.remove_prefix(1);
+      continue;
+    }
     const DecodedChar d = NextLineChar(bytes, encoding);
     const char32_t ch = ShownChar(d.ch);
     const int width = CharWidth(ch);
