@@ -1,6 +1,9 @@
 // The terminal input decoder fed in pieces the input chooses, with the
-// escape timeout between them: only keys and mouse reports come out, mouse
-// cells lie on the 80x25 screen, and a timeout always settles what is half read.
+// escape timeout between them: only keys and mouse reports come out, keys are
+// known scan codes or characters (never a surrogate or a C1 control), mouse
+// cells lie within the reports' range, and a timeout always settles what is
+// half read. Fed whole or a byte at a time, the same bytes give the same
+// events: a read may cut a UTF-8 character anywhere.
 #include <algorithm>
 #include <cstdint>
 #include <set>
@@ -28,7 +31,14 @@ void CheckEvents(const std::vector<InputEvent>& events) {
   for (const InputEvent& e : events) {
     switch (e.kind) {
       case InputKind::Key:
-        if (e.extended) FUZZ_CHECK(KnownScanCodes().count(e.code) == 1);
+        if (e.extended) {
+          FUZZ_CHECK(KnownScanCodes().count(static_cast<std::uint8_t>(e.code)) == 1);
+          FUZZ_CHECK(e.code < 0x100);
+        } else {
+          FUZZ_CHECK(e.code < 0x110000);
+          FUZZ_CHECK(!(e.code >= 0xD800 && e.code <= 0xDFFF));
+          FUZZ_CHECK(!(e.code >= 0x80 && e.code < 0xA0));
+        }
         break;
       case InputKind::MouseMotion:
       case InputKind::MouseRelease:
@@ -65,5 +75,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DecoderTimeout(decoder, events);
   FUZZ_CHECK(!DecoderPending(decoder));
   CheckEvents(events);
+
+  // The whole input at once and a byte at a time, with no pause between.
+  InputDecoder whole, single;
+  std::vector<InputEvent> all, oneByOne;
+  DecoderFeed(whole, std::span<const std::uint8_t>(data, size), all);
+  for (std::size_t i = 0; i < size; ++i) DecoderFeed(single, data[i], oneByOne);
+  FUZZ_CHECK(all.size() == oneByOne.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    FUZZ_CHECK(all[i].kind == oneByOne[i].kind && all[i].code == oneByOne[i].code &&
+               all[i].extended == oneByOne[i].extended && all[i].column == oneByOne[i].column &&
+               all[i].row == oneByOne[i].row && all[i].button == oneByOne[i].button);
+  }
   return 0;
 }

@@ -21,8 +21,9 @@ enum class InputKind : std::uint8_t {
 
 struct InputEvent {
   InputKind kind = InputKind::Key;
-  // Key: an ordinary key's character code, or an extended key's PC scan code.
-  std::uint8_t code = 0;
+  // Key: an ordinary key's character (a Unicode code point), or an extended
+  // key's PC scan code.
+  char32_t code = 0;
   bool extended = false;
   // Mouse: 1-based frame cell, beyond 1-80 x 1-25 when the pointer is off the
   // frame on a larger terminal; button 0 is the left one, 1 the right one.

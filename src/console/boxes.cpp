@@ -88,10 +88,10 @@ void DrawFramedWindow(Console& con, int left, int top, int right, int bottom,
 bool AskYesNo(Console& con) {
   bool scanCodeNext = false;
   for (;;) {
-    std::uint8_t code = ReadKey(con);
+    char32_t code = ReadKey(con);
     const bool isScanCode = scanCodeNext;
     scanCodeNext = code == 0;
-    if (code >= 'a' && code <= 'z') code = static_cast<std::uint8_t>(code - 32);
+    if (code >= 'a' && code <= 'z') code -= 32;
     if (!isScanCode && (code == 'Y' || code == 'N')) {
       const bool yes = code == 'Y';
       Write(con, yes ? "Yes" : "No");

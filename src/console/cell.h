@@ -7,16 +7,27 @@
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
 
-// One screen cell: a code page 437 character, then its attribute byte
-// (foreground in bits 0-3, background in bits 4-6, blink in bit 7).
+// How much of a character a cell holds: a character of width 2 takes two
+// cells, the second marked as its continuation.
+enum class CellPart : std::uint8_t {
+  Whole,  // a character of width 1 (or a blank)
+  Left,   // the first cell of a character of width 2
+  Right,  // the second cell of one: holds no character of its own
+};
+
+// One screen cell: a character (a Unicode code point; a code page 437
+// program's codes are the characters the code page shows for them), its
+// attribute byte (foreground in bits 0-3, background in bits 4-6, blink in
+// bit 7), and which part of its character it is.
 struct Cell {
-  std::uint8_t ch;
+  char32_t ch;
   std::uint8_t attr;
+  CellPart part = CellPart::Whole;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
-static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>);
+static_assert(sizeof(Cell) == 8 && std::is_trivially_copyable_v<Cell>);
 
-// Row by row from the top-left corner, 4000 bytes, copied as one block.
+// Row by row from the top-left corner, copied as one block.
 struct ScreenBuffer {
   Cell cells[kScreenRows * kScreenColumns];
   // column and row are 1-based screen positions.
@@ -26,12 +37,13 @@ struct ScreenBuffer {
   }
   friend bool operator==(const ScreenBuffer&, const ScreenBuffer&) = default;
 };
-static_assert(sizeof(ScreenBuffer) == 4000 && std::is_trivially_copyable_v<ScreenBuffer>);
+static_assert(sizeof(ScreenBuffer) == kScreenRows * kScreenColumns * sizeof(Cell) &&
+              std::is_trivially_copyable_v<ScreenBuffer>);
 
 // What a cleared screen holds: blanks in light grey on black.
 constexpr ScreenBuffer BlankScreenBuffer() {
   ScreenBuffer b{};
-  for (Cell& c : b.cells) c = Cell{' ', 0x07};
+  for (Cell& c : b.cells) c = Cell{U' ', 0x07};
   return b;
 }
 
@@ -56,3 +68,16 @@ struct CursorView {
   bool visible = false;
   friend bool operator==(const CursorView&, const CursorView&) = default;
 };
+
+// Blanks each cell of the row whose other half is not beside it, so that no
+// half of a character is left: after a copy or a merge of rows.
+constexpr void RepairCellRow(Cell* row, int count) {
+  for (int c = 0; c < count; ++c) {
+    Cell& cell = row[c];
+    const bool lonelyLeft =
+        cell.part == CellPart::Left && (c + 1 == count || row[c + 1].part != CellPart::Right);
+    const bool lonelyRight =
+        cell.part == CellPart::Right && (c == 0 || row[c - 1].part != CellPart::Left);
+    if (lonelyLeft || lonelyRight) cell = Cell{U' ', cell.attr, CellPart::Whole};
+  }
+}

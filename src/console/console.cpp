@@ -1,19 +1,82 @@
-// Window, cursor and output rules of the text console.
+// Window, cursor and output rules of the text console. Every change of a
+// cell keeps wide characters whole: a cell that loses its other half
+// becomes a blank, so no half of a character is ever left on the screen.
 #include "console/console.h"
 
+#include <cstring>
+
+#include "format/cp437.h"
+
 namespace {
+
+constexpr char32_t kBlank = U' ';
 
 void MarkDirty(Console& con) {
   con.dirty = true;
 }
 
+Cell BlankLike(const Cell& cell) {
+  return Cell{kBlank, cell.attr, CellPart::Whole};
+}
+
+// After columns left..right of a row were replaced by cells that are whole
+// among themselves, only the two edges can have split a character: the cells
+// on either side of each are made whole again.
+void RepairEdges(Console& con, int row, int left, int right) {
+  Cell* cells = &con.screen.at(1, row);
+  auto repair = [cells](int i) {
+    if (i < 0 || i >= kScreenColumns) return;
+    Cell& cell = cells[i];
+    const bool lonelyLeft = cell.part == CellPart::Left &&
+                            (i + 1 == kScreenColumns || cells[i + 1].part != CellPart::Right);
+    const bool lonelyRight =
+        cell.part == CellPart::Right && (i == 0 || cells[i - 1].part != CellPart::Left);
+    if (lonelyLeft || lonelyRight) cell = BlankLike(cell);
+  };
+  // 0-based: the cells left-2 | left-1 and right-1 | right meet at the edges.
+  repair(left - 2);
+  repair(left - 1);
+  repair(right - 1);
+  repair(right);
+}
+
+// One cell, its old character's other half blanked when it loses it.
+void SetCell(Console& con, int column, int row, Cell cell) {
+  Cell& old = con.screen.at(column, row);
+  if (old.part == CellPart::Left && cell.part != CellPart::Left && column < kScreenColumns) {
+    Cell& right = con.screen.at(column + 1, row);
+    if (right.part == CellPart::Right) right = BlankLike(right);
+  }
+  if (old.part == CellPart::Right && cell.part != CellPart::Right && column > 1) {
+    Cell& left = con.screen.at(column - 1, row);
+    if (left.part == CellPart::Left) left = BlankLike(left);
+  }
+  old = cell;
+  MarkDirty(con);
+}
+
+// A character of width 1 or 2 at the cursor, which does not move.
+void PutCharacter(Console& con, char32_t ch, int width) {
+  if (width == 2) {
+    SetCell(con, con.x, con.y, Cell{ch, con.attr, CellPart::Left});
+    SetCell(con, con.x + 1, con.y, Cell{0, con.attr, CellPart::Right});
+  } else {
+    SetCell(con, con.x, con.y, Cell{ch, con.attr, CellPart::Whole});
+  }
+}
+
 void BlankRow(Console& con, int row, int fromColumn, int toColumn) {
-  for (int c = fromColumn; c <= toColumn; ++c) con.screen.at(c, row) = Cell{' ', con.attr};
+  for (int c = fromColumn; c <= toColumn; ++c) con.screen.at(c, row) = Cell{kBlank, con.attr};
+  RepairEdges(con, row, fromColumn, toColumn);
   MarkDirty(con);
 }
 
 void CopyRow(Console& con, int fromRow, int toRow) {
-  for (int c = con.left; c <= con.right; ++c) con.screen.at(c, toRow) = con.screen.at(c, fromRow);
+  std::memcpy(&con.screen.at(con.left, toRow), &con.screen.at(con.left, fromRow),
+              sizeof(Cell) * static_cast<std::size_t>(con.right - con.left + 1));
+  // A window narrower than the screen may have cut a character at its edge,
+  // in the row copied or in the row it lands in.
+  RepairEdges(con, toRow, con.left, con.right);
 }
 
 // Rows from `row` to the bottom move up one; the bottom row becomes blank.
@@ -28,6 +91,62 @@ void NextRow(Console& con) {
   } else {
     ScrollUpFrom(con, con.top);
   }
+}
+
+// The control codes Write acts on; false for any other character.
+bool ActOnControl(Console& con, char32_t ch) {
+  switch (ch) {
+    case 7:
+      Flush(con);
+      if (con.backend) con.backend->Bell();
+      return true;
+    case 8:
+      if (con.x > con.left) --con.x;
+      return true;
+    case 10:
+      NextRow(con);
+      return true;
+    case 13:
+      con.x = con.left;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A character at the cursor as ordinary output: wraps before a wide one
+// that does not fit, and after the window's last column.
+void WriteShown(Console& con, char32_t ch, int width) {
+  if (width == 0) return;
+  if (width == 2 && (con.x == con.right || con.left == con.right)) {
+    if (con.left == con.right) return;  // a window of one column holds none
+    con.x = con.left;
+    NextRow(con);
+  }
+  PutCharacter(con, ch, width);
+  con.x += width - 1;
+  if (con.x < con.right) {
+    ++con.x;
+  } else {
+    con.x = con.left;
+    NextRow(con);
+  }
+}
+
+// A character into the cells without wrapping; false when it no longer fits
+// (the cursor then stays at the edge).
+bool PutCellCharacter(Console& con, char32_t ch, bool& full) {
+  const int width = CharWidth(ch);
+  if (width == 0) return true;
+  if (full || con.x + width - 1 > con.right) return false;
+  PutCharacter(con, ch, width);
+  if (con.x + width - 1 == con.right) {
+    con.x = con.right;
+    full = true;
+  } else {
+    con.x += width;
+  }
+  return true;
 }
 
 }  // namespace
@@ -92,35 +211,22 @@ void TextBackground(Console& con, int color) {
 }
 
 void WriteChar(Console& con, std::uint8_t ch) {
-  switch (ch) {
-    case 7:
-      Flush(con);
-      if (con.backend) con.backend->Bell();
-      return;
-    case 8:
-      if (con.x > con.left) --con.x;
-      return;
-    case 10:
-      NextRow(con);
-      return;
-    case 13:
-      con.x = con.left;
-      return;
-    default:
-      break;
-  }
-  con.screen.at(con.x, con.y) = Cell{ch, con.attr};
-  MarkDirty(con);
-  if (con.x < con.right) {
-    ++con.x;
-  } else {
-    con.x = con.left;
-    NextRow(con);
-  }
+  if (ActOnControl(con, ch)) return;
+  // Every glyph of the code page takes one cell.
+  WriteShown(con, kCp437Unicode[ch], 1);
+}
+
+void WriteCharacter(Console& con, char32_t ch) {
+  if (ActOnControl(con, ch)) return;
+  WriteShown(con, ch, CharWidth(ch));
 }
 
 void Write(Console& con, std::string_view text) {
   for (char c : text) WriteChar(con, static_cast<std::uint8_t>(c));
+}
+
+void Write(Console& con, std::u32string_view text) {
+  for (char32_t c : text) WriteCharacter(con, c);
 }
 
 void WriteLn(Console& con, std::string_view text) {
@@ -129,12 +235,24 @@ void WriteLn(Console& con, std::string_view text) {
   NextRow(con);
 }
 
+void WriteLn(Console& con, std::u32string_view text) {
+  Write(con, text);
+  con.x = con.left;
+  NextRow(con);
+}
+
 void WriteCells(Console& con, std::string_view bytes) {
+  bool full = false;
   for (char c : bytes) {
-    con.screen.at(con.x, con.y) = Cell{static_cast<std::uint8_t>(c), con.attr};
-    if (con.x < con.right) ++con.x;
+    if (!PutCellCharacter(con, kCp437Unicode[static_cast<std::uint8_t>(c)], full)) break;
   }
-  if (!bytes.empty()) MarkDirty(con);
+}
+
+void WriteCells(Console& con, std::u32string_view text) {
+  bool full = false;
+  for (char32_t c : text) {
+    if (!PutCellCharacter(con, c, full)) break;
+  }
 }
 
 void Flush(Console& con) {

@@ -50,7 +50,7 @@ struct Console {
   PointerReports pointer;
 
   // Key codes ready to be read: an extended key waits here as 0, scan code.
-  std::deque<std::uint8_t> pendingKeys;
+  std::deque<char32_t> pendingKeys;
 
   // Called (once) before the program ends on a signal or a lost terminal,
   // so that it can remove what it was writing.
@@ -82,21 +82,41 @@ void TextBackground(Console& con, int color);
 
 // Output at the cursor in the current attribute, with the control codes
 // 7 (bell), 8 (back, not past the window's edge), 10 (down), 13 (column 1),
-// wrap at the right edge and scroll below the last row.
+// wrap at the right edge and scroll below the last row. The std::string_view
+// forms take the program's own texts in code page 437 (every other byte is
+// the character the code page shows for it); the std::u32string_view forms
+// take characters. A character takes as many cells as its width (1 or 2,
+// see CharWidth); one of width 0 is not shown, and a wide one that would
+// not fit before the window's edge goes to the next row whole.
 void WriteChar(Console& con, std::uint8_t ch);
+void WriteCharacter(Console& con, char32_t ch);
 void Write(Console& con, std::string_view text);
+void Write(Console& con, std::u32string_view text);
 void WriteLn(Console& con, std::string_view text = {});
-// Puts the bytes into the cells from the cursor as characters, control codes
-// included (for texts from files, where they are glyphs), without wrapping:
-// the cursor stops at the window's right edge.
+void WriteLn(Console& con, std::u32string_view text);
+// Puts the characters into the cells from the cursor, without acting on
+// control codes (texts from files; a code page 437 text's bytes below 20h
+// are glyphs, see DecodeText) and without wrapping: what does not fit
+// before the window's edge is left out, a wide character whole, and the
+// cursor stops at the edge.
 void WriteCells(Console& con, std::string_view bytes);
+void WriteCells(Console& con, std::u32string_view text);
 
-// Keyboard. An extended key reads as 0, then its PC scan code.
+// How many cells a character takes in the program's locale: 1 or 2, or 0
+// for one that is not shown (a control code, a combining mark).
+int CharWidth(char32_t ch);
+// The cells a text takes, and its longest start that takes at most
+// `columns` cells (a wide character is never split).
+int TextWidth(std::u32string_view text);
+std::u32string_view FittedText(std::u32string_view text, int columns);
+
+// Keyboard. A key reads as its character (Enter 13, Esc 27, Backspace 8, a
+// typed é as U+00E9); an extended key reads as 0, then its PC scan code.
 bool KeyPressed(Console& con);
-std::uint8_t ReadKey(Console& con);
-// Echoed line input of at most maxLength characters (more are not taken);
-// Enter ends it and moves to the next row.
-std::string ReadLine(Console& con, std::size_t maxLength = 126);
+char32_t ReadKey(Console& con);
+// Echoed line input of at most maxColumns cells of characters (more are not
+// taken); Enter ends it and moves to the next row.
+std::u32string ReadLine(Console& con, int maxColumns = 126);
 // Waits the milliseconds; input that arrives meanwhile stays waiting.
 void Delay(Console& con, int milliseconds);
 

@@ -72,34 +72,44 @@ bool KeyPressed(Console& con) {
   return !con.pendingKeys.empty();
 }
 
-std::uint8_t ReadKey(Console& con) {
+char32_t ReadKey(Console& con) {
   while (con.pendingKeys.empty()) WaitForInput(con, -1);
-  std::uint8_t code = con.pendingKeys.front();
+  const char32_t code = con.pendingKeys.front();
   con.pendingKeys.pop_front();
   return code;
 }
 
-std::string ReadLine(Console& con, std::size_t maxLength) {
-  std::string line;
+std::u32string ReadLine(Console& con, int maxColumns) {
+  std::u32string line;
+  int used = 0;  // cells the line takes
+  // Takes the last character away, from the text and from the screen.
+  auto eraseLast = [&] {
+    const int width = CharWidth(line.back());
+    line.pop_back();
+    used -= width;
+    for (int i = 0; i < width; ++i) Write(con, "\b \b");
+  };
+  bool scanCodeNext = false;
   for (;;) {
-    std::uint8_t code = ReadKey(con);
-    if (code == 13) {
+    const char32_t code = ReadKey(con);
+    // An extended key's scan code counts as the character of its code.
+    const bool scanCode = scanCodeNext;
+    scanCodeNext = code == 0 && !scanCode;
+    if (!scanCode && code == 13) {
       WriteLn(con);
       return line;
     }
-    if (code == 8) {
-      if (!line.empty()) {
-        line.pop_back();
-        Write(con, "\b \b");
-      }
-    } else if (code == 27) {
-      while (!line.empty()) {
-        line.pop_back();
-        Write(con, "\b \b");
-      }
-    } else if (code >= 32 && line.size() < maxLength) {
-      line.push_back(static_cast<char>(code));
-      WriteChar(con, code);
+    if (!scanCode && code == 8) {
+      if (!line.empty()) eraseLast();
+    } else if (!scanCode && code == 27) {
+      while (!line.empty()) eraseLast();
+    } else if (code >= 32) {
+      // A character that would not be seen is not taken either.
+      const int width = CharWidth(code);
+      if (width == 0 || used + width > maxColumns) continue;
+      line.push_back(code);
+      used += width;
+      WriteCharacter(con, code);
     }
   }
 }

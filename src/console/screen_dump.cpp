@@ -2,12 +2,25 @@
 
 #include <cstdio>
 
-#include "console/cp437.h"
+#include "format/cp437.h"
+#include "format/encoding.h"
 
 std::string ScreenText(const ScreenBuffer& screen, int column, int row, int length) {
   std::string text;
   for (int c = column; c < column + length && c <= kScreenColumns; ++c) {
-    text.push_back(static_cast<char>(screen.at(c, row).ch));
+    const Cell& cell = screen.at(c, row);
+    if (cell.part == CellPart::Right) continue;
+    const int code = Cp437Code(cell.ch);
+    text.push_back(code >= 0 ? static_cast<char>(code) : '?');
+  }
+  return text;
+}
+
+std::string ScreenUtf8(const ScreenBuffer& screen, int column, int row, int length) {
+  std::string text;
+  for (int c = column; c < column + length && c <= kScreenColumns; ++c) {
+    const Cell& cell = screen.at(c, row);
+    if (cell.part != CellPart::Right) AppendUtf8(text, cell.ch == 0 ? U' ' : cell.ch);
   }
   return text;
 }
@@ -23,7 +36,7 @@ std::string DumpScreen(const ScreenBuffer& screen, int firstRow, int lastRow,
   for (int row = firstRow; row <= lastRow; ++row) {
     std::snprintf(label, sizeof label, "%02d|", row);
     out += label;
-    for (int c = 1; c <= kScreenColumns; ++c) out += Cp437Utf8(screen.at(c, row).ch);
+    out += ScreenUtf8(screen, 1, row, kScreenColumns);
     out += "|";
     // Attribute runs as column-range:hex.
     int start = 1;

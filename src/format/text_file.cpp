@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -41,7 +42,15 @@ bool FillBuffer(TextReader& reader) {
     return false;
   }
   reader.len = static_cast<std::size_t>(n);
-  return true;
+  const bool fileStart = reader.scan.fed == 0;
+  // Nothing after a 1Ah belongs to the file.
+  const void* eof = std::memchr(reader.buffer, kEndOfFile, reader.len);
+  const std::size_t counted =
+      eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - reader.buffer) : reader.len;
+  ScanBytes(reader.scan, std::string_view(reader.buffer, counted));
+  if (fileStart && reader.scan.bom) reader.pos = kUtf8Bom.size();
+  // A file of nothing but the mark: no line at all.
+  return reader.pos < reader.len;
 }
 
 int WriteAll(int fd, const char* data, std::size_t size) {
@@ -79,6 +88,7 @@ int OpenTextReader(TextReader& reader, const std::string& path) {
   reader.len = 0;
   reader.atEnd = false;
   reader.error = 0;
+  reader.scan = EncodingScan{};
   const OpenedFile file = OpenRegularFile(path, O_RDONLY);
   reader.kind = file.kind;
   if (file.fd < 0) return file.error;

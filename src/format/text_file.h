@@ -1,7 +1,8 @@
 // Reading and writing the text files both programs share: a line ends at
 // LF, at CR LF or at a lone CR, a byte 1Ah ends the file, and by default at
-// most 255 characters of a line are kept. Bytes pass through unchanged.
-// Errors are reported as errno values, never thrown.
+// most 255 characters of a line are kept. Bytes pass through unchanged (a
+// UTF-8 byte-order mark at the start is noted and left out). Errors are
+// reported as errno values, never thrown.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "format/encoding.h"
 #include "format/regular_file.h"
 
 inline constexpr std::size_t kMaxLineLength = 255;
@@ -31,6 +33,10 @@ struct TextReader {
   LineEnd lineEnd = LineEnd::None;    // how the line last read ended
   int error = 0;                      // errno of a failed read, 0 if none
   FileKind kind = FileKind::Regular;  // what the last open refused, if it refused a non-file
+  // Every byte of the file read so far (up to a 1Ah), for its encoding: once
+  // the last line is read, ScannedEncoding(scan) is the file's. A byte-order
+  // mark is not part of the first line; scan.bom says it was there.
+  EncodingScan scan{};
 };
 
 // 0 on success, else errno (the reader stays closed). Only a regular file is

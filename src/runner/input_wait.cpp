@@ -45,6 +45,12 @@ void ReadMouse(Runner& runner) {
   if (runner.releaseInfo.count == 0) MouseReleases(con, 1, runner.releaseInfo);
 }
 
+// A key's code as the menu's 8-bit code: a character beyond that range is
+// no key of the menu's (cut to 8 bits, U+0144 would act as D).
+std::uint8_t MenuCode(char32_t code) {
+  return code <= 0xFF ? static_cast<std::uint8_t>(code) : 0;
+}
+
 MenuKey KeyFromMouse(Runner& runner) {
   MenuKey key;
   key.extended = true;
@@ -122,9 +128,9 @@ MenuKey WaitForMenuKey(Runner& runner) {
   SetBlankMinute(runner);
   if (KeyPressed(con)) {
     MenuKey key;
-    key.code = ReadKey(con);
+    key.code = MenuCode(ReadKey(con));
     if (KeyPressed(con)) {
-      key.code = ReadKey(con);
+      key.code = MenuCode(ReadKey(con));
       key.extended = true;
     }
     return key;

@@ -66,19 +66,19 @@ TEST(DrawBox, RightEdgeStandsOneColumnBeyondTheRightArgument) {
   TextColor(h.con, 11);
   DrawBox(h.con, 1, 1, 78, 24);
   const ScreenBuffer& s = h.Screen();
-  EXPECT_EQ(s.at(1, 1), (Cell{0xD5, 0x0B}));
-  EXPECT_EQ(s.at(2, 1).ch, 0xCD);
-  EXPECT_EQ(s.at(78, 1).ch, 0xCD);
-  EXPECT_EQ(s.at(79, 1).ch, 0xB8);
+  EXPECT_EQ(s.at(1, 1), Cp437Cell(0xD5, 0x0B));
+  EXPECT_EQ(s.at(2, 1).ch, Cp437(0xCD));
+  EXPECT_EQ(s.at(78, 1).ch, Cp437(0xCD));
+  EXPECT_EQ(s.at(79, 1).ch, Cp437(0xB8));
   EXPECT_EQ(s.at(80, 1).ch, ' ');
   for (int row = 2; row <= 23; ++row) {
-    EXPECT_EQ(s.at(1, row).ch, 0xB3);
-    EXPECT_EQ(s.at(79, row).ch, 0xB3);
+    EXPECT_EQ(s.at(1, row).ch, Cp437(0xB3));
+    EXPECT_EQ(s.at(79, row).ch, Cp437(0xB3));
     EXPECT_EQ(s.at(2, row).ch, ' ');
   }
-  EXPECT_EQ(s.at(1, 24).ch, 0xD4);
-  EXPECT_EQ(s.at(40, 24).ch, 0xCD);
-  EXPECT_EQ(s.at(79, 24).ch, 0xBE);
+  EXPECT_EQ(s.at(1, 24).ch, Cp437(0xD4));
+  EXPECT_EQ(s.at(40, 24).ch, Cp437(0xCD));
+  EXPECT_EQ(s.at(79, 24).ch, Cp437(0xBE));
   EXPECT_EQ(s.at(1, 25).ch, ' ');
 }
 
@@ -97,20 +97,20 @@ TEST(DrawFramedWindow, TitleOnTheBottomEdgeAndABlackInnerArea) {
   DrawFramedWindow(h.con, 10, 5, 70, 13, "Exiting PikSmith", 11, 6, 7, 4);
   const std::uint8_t frame = MakeAttr(11, 6);
   const ScreenBuffer& s = h.Screen();
-  EXPECT_EQ(s.at(10, 5), (Cell{0xD5, frame}));
-  EXPECT_EQ(s.at(11, 5).ch, 0xCD);
-  EXPECT_EQ(s.at(69, 5).ch, 0xCD);
-  EXPECT_EQ(s.at(70, 5), (Cell{0xB8, frame}));
+  EXPECT_EQ(s.at(10, 5), Cp437Cell(0xD5, frame));
+  EXPECT_EQ(s.at(11, 5).ch, Cp437(0xCD));
+  EXPECT_EQ(s.at(69, 5).ch, Cp437(0xCD));
+  EXPECT_EQ(s.at(70, 5), Cp437Cell(0xB8, frame));
   for (int row = 6; row <= 12; ++row) {
-    EXPECT_EQ(s.at(10, row), (Cell{0xB3, frame}));
-    EXPECT_EQ(s.at(70, row), (Cell{0xB3, frame}));
+    EXPECT_EQ(s.at(10, row), Cp437Cell(0xB3, frame));
+    EXPECT_EQ(s.at(70, row), Cp437Cell(0xB3, frame));
     // Cleared on black in the frame's foreground, not in the text colours.
     for (int col = 11; col <= 69; ++col) ASSERT_EQ(s.at(col, row), (Cell{' ', MakeAttr(11, 0)}));
   }
   EXPECT_EQ(h.Text(31, 13, 18), " Exiting PikSmith ");
   EXPECT_EQ(s.at(31, 13).attr, frame);
   EXPECT_EQ(h.Text(10, 13, 21), "\xD4" + std::string(20, '\xCD'));
-  EXPECT_EQ(s.at(70, 13).ch, 0xBE);
+  EXPECT_EQ(s.at(70, 13).ch, Cp437(0xBE));
   EXPECT_EQ(s.at(71, 13).ch, '#');  // the frame ends at column right
   EXPECT_EQ(s.at(10, 4).ch, '#');
 

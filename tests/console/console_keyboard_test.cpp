@@ -29,19 +29,23 @@ TEST(ConsoleKeyboard, KeyPressedDoesNotWaitForAKeyStillToCome) {
 
 struct LineCase {
   const char* name;
-  std::vector<std::pair<std::uint8_t, bool>> keys;  // code, extended
-  std::string line;
+  std::vector<std::pair<char32_t, bool>> keys;  // code, extended
+  std::u32string line;
+  std::string shown;  // the echo, as code page 437 bytes
 };
 
 TEST(ConsoleKeyboard, ReadLine) {
   const LineCase cases[] = {
-      {"plain", {{'a', false}, {'b', false}}, "ab"},
-      {"backspace removes the last", {{'a', false}, {'b', false}, {8, false}, {'c', false}}, "ac"},
-      {"backspace on nothing", {{8, false}, {'x', false}}, "x"},
-      {"esc removes all", {{'a', false}, {'b', false}, {27, false}, {'c', false}}, "c"},
-      {"scan code of an extended key counts", {{'a', false}, {72, true}}, "aH"},
-      {"control codes are not taken", {{1, false}, {9, false}, {'z', false}}, "z"},
-      {"high bytes are taken", {{0x82, false}}, "\x82"},
+      {"plain", {{'a', false}, {'b', false}}, U"ab", "ab"},
+      {"backspace removes the last",
+       {{'a', false}, {'b', false}, {8, false}, {'c', false}},
+       U"ac",
+       "ac"},
+      {"backspace on nothing", {{8, false}, {'x', false}}, U"x", "x"},
+      {"esc removes all", {{'a', false}, {'b', false}, {27, false}, {'c', false}}, U"c", "c"},
+      {"scan code of an extended key counts", {{'a', false}, {72, true}}, U"aH", "aH"},
+      {"control codes are not taken", {{1, false}, {9, false}, {'z', false}}, U"z", "z"},
+      {"a typed character is taken as itself", {{U'é', false}, {U'€', false}}, U"é€", "\x82?"},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -54,14 +58,14 @@ TEST(ConsoleKeyboard, ReadLine) {
     EXPECT_EQ(WhereY(h.con), 4);
     // The echo shows exactly the line, the erased characters blanked.
     std::string shown = h.Text(5, 3, 10);
-    EXPECT_EQ(shown.substr(0, c.line.size()), c.line);
-    EXPECT_EQ(shown.substr(c.line.size()), std::string(10 - c.line.size(), ' '));
+    EXPECT_EQ(shown.substr(0, c.shown.size()), c.shown);
+    EXPECT_EQ(shown.substr(c.shown.size()), std::string(10 - c.shown.size(), ' '));
   }
 }
 
 TEST(ConsoleKeyboard, ReadLineTakesNoMoreThanItsLimit) {
   struct Case {
-    std::size_t limit;  // 0: the default
+    int limit;  // 0: the default
     std::size_t taken;
   };
   for (const Case c : {Case{0, 126}, Case{56, 56}, Case{1, 1}}) {
@@ -74,10 +78,10 @@ TEST(ConsoleKeyboard, ReadLineTakesNoMoreThanItsLimit) {
     h.backend.PushKey('e');
     h.backend.PushKey(13);
     GotoXY(h.con, 12, 9);
-    const std::string line = c.limit == 0 ? ReadLine(h.con) : ReadLine(h.con, c.limit);
-    EXPECT_EQ(line, std::string(c.taken - 1, 'k') + "e");
+    const std::u32string line = c.limit == 0 ? ReadLine(h.con) : ReadLine(h.con, c.limit);
+    EXPECT_EQ(line, std::u32string(c.taken - 1, U'k') + U"e");
     if (c.limit != 0) {
-      EXPECT_EQ(h.Text(12, 9, static_cast<int>(c.taken) + 1), line + " ");
+      EXPECT_EQ(h.Text(12, 9, static_cast<int>(c.taken) + 1), std::string(c.taken - 1, 'k') + "e ");
       EXPECT_EQ(WhereY(h.con), 10);
     }
   }

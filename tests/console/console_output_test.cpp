@@ -91,10 +91,10 @@ TEST(ConsoleOutput, AllBytesShowAsCharactersExceptTheFourControlCodes) {
     if (c == 7 || c == 8 || c == 10 || c == 13) continue;
     WriteChar(h.con, static_cast<std::uint8_t>(c));
   }
-  EXPECT_EQ(h.Screen().at(1, 1).ch, 0);
-  EXPECT_EQ(h.Screen().at(7, 1).ch, 6);
-  EXPECT_EQ(h.Screen().at(8, 1).ch, 9);     // 7 and 8 took no cell
-  EXPECT_EQ(h.Screen().at(12, 4).ch, 255);  // 252 cells in all
+  EXPECT_EQ(h.Screen().at(1, 1).ch, Cp437(0));
+  EXPECT_EQ(h.Screen().at(7, 1).ch, Cp437(6));
+  EXPECT_EQ(h.Screen().at(8, 1).ch, Cp437(9));     // 7 and 8 took no cell
+  EXPECT_EQ(h.Screen().at(12, 4).ch, Cp437(255));  // 252 cells in all
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ ScreenBuffer ExpectedFrame(int frame) {
   const std::uint8_t fa = MakeAttr(frame, 0);
   const std::uint8_t ha = MakeAttr(15, 0);
   for (Cell& c : s.cells) c = Cell{' ', fa};
-  auto put = [&](int col, int row, std::uint8_t ch, std::uint8_t a) { s.at(col, row) = {ch, a}; };
+  auto put = [&](int col, int row, std::uint8_t ch, std::uint8_t a) {
+    s.at(col, row) = Cp437Cell(ch, a);
+  };
   for (int col = 2; col <= 79; ++col) {
     put(col, 1, 205, fa);
     put(col, 4, 205, fa);
@@ -107,18 +109,18 @@ void ExpectStatusLine(HeadlessEditor& e, const DisplayCase& d, const std::string
   for (int i = 0; i < static_cast<int>(field.size()); ++i) {
     const int col = 4 + i;
     if (covered(col)) continue;
-    ASSERT_EQ(s.at(col, 25), (Cell{static_cast<std::uint8_t>(field[i]), reverse}))
+    ASSERT_EQ(s.at(col, 25), Cp437Cell(static_cast<std::uint8_t>(field[i]), reverse))
         << "column " << col << "\n"
         << e.h.Dump();
   }
   const std::uint8_t status = MakeAttr(15, 0);
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(s.at(35 + i, 25), (Cell{static_cast<std::uint8_t>("ESC = Quit"[i]), status}));
-    EXPECT_EQ(s.at(68 + i, 25), (Cell{static_cast<std::uint8_t>("F1 = HELP!"[i]), status}));
+    EXPECT_EQ(s.at(35 + i, 25), Cp437Cell(static_cast<std::uint8_t>("ESC = Quit"[i]), status));
+    EXPECT_EQ(s.at(68 + i, 25), Cp437Cell(static_cast<std::uint8_t>("F1 = HELP!"[i]), status));
   }
   // Nothing scrolled: the frame still starts on row 1.
-  EXPECT_EQ(s.at(1, 1).ch, 213);
-  EXPECT_EQ(s.at(1, 24).ch, 212);
+  EXPECT_EQ(s.at(1, 1).ch, Cp437(213));
+  EXPECT_EQ(s.at(1, 24).ch, Cp437(212));
 }
 
 TEST(StatusLine, NameInReverseVideoAndTheKeyHints) {
@@ -169,6 +171,47 @@ TEST(StatusLine, ALongNameRunsUnderTheHintsAndIsCutBeforeTheLastColumn) {
       EXPECT_EQ(e.editor.CurrentFileName, c.name);  // only the picture is cut
       EXPECT_EQ(e.h.backend.bells(), 0);
     }
+  }
+}
+
+// The name as the locale's characters, cut by cells before column 80; the
+// hints written over it take whole characters away, never half of one.
+TEST(StatusLine, ANameBeyondAsciiIsShownAndCutByCells) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  auto zhong = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "\xE4\xB8\xAD";  // 中
+    return text;
+  };
+  struct Case {
+    std::string name;
+    std::string shown;  // columns 4-79
+  };
+  const Case cases[] = {
+      {"Caf\xC3\xA9 Men\xC3\xBC.MDF", "  Caf\xC3\xA9 Men\xC3\xBC.MDF  " + std::string(14, ' ') +
+                                          "ESC = Quit" + std::string(23, ' ') + "F1 = HELP!  "},
+      // 72 cells at most: 36 of the wide characters, from column 6 to 77.
+      {zhong(40) + ".MDF", "  " + zhong(14) + " ESC = Quit " + zhong(11) + "F1 = HELP!  "},
+      {"a" + zhong(40), "  a" + zhong(14) + "ESC = Quit" + zhong(11) + " F1 = HELP!  "},
+      {"bad\xFF.MDF", "  bad\xEF\xBF\xBD.MDF  " + std::string(19, ' ') + "ESC = Quit" +
+                          std::string(23, ' ') + "F1 = HELP!  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessEditor e;
+    SetEditorColors(e.editor);
+    DrawEditorFrame(e.editor);
+    e.editor.CurrentFileName = c.name;
+    DrawStatusLine(e.editor);
+    const ScreenBuffer& s = e.h.Screen();
+    EXPECT_EQ(ScreenUtf8(s, 4, 25, 76), c.shown) << e.h.Dump();
+    for (int col = 1; col < 80; ++col) {
+      if (s.at(col, 25).part == CellPart::Left) {
+        EXPECT_EQ(s.at(col + 1, 25).part, CellPart::Right) << col;
+      }
+    }
+    EXPECT_EQ(s.at(80, 25).ch, U' ');
   }
 }
 

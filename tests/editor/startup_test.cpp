@@ -125,15 +125,15 @@ TEST(EditorStartup, WithoutAParameterThePromptIsShownOverTheFrame) {
     const ScreenBuffer& s = e.h.Screen();
     const EditorColors& c = e.editor.colors;
     const std::uint8_t frame = MakeAttr(c.PromptFrameFg, c.PromptFrameBg);
-    EXPECT_EQ(s.at(10, 5), (Cell{213, frame}));
-    EXPECT_EQ(s.at(70, 13), (Cell{190, frame}));
-    EXPECT_EQ(s.at(40, 13), (Cell{205, frame}));  // no title
+    EXPECT_EQ(s.at(10, 5), Cp437Cell(213, frame));
+    EXPECT_EQ(s.at(70, 13), Cp437Cell(190, frame));
+    EXPECT_EQ(s.at(40, 13), Cp437Cell(205, frame));  // no title
     EXPECT_EQ(e.h.Text(11, 7, static_cast<int>(kPromptLine.size())), kPromptLine);
     EXPECT_EQ(s.at(12, 7).attr, MakeAttr(c.PromptTextFg, c.PromptTextBg));
     ExpectEmptyBar(e, color);
     // The frame is still there around the prompt.
-    EXPECT_EQ(s.at(1, 1).ch, 213);
-    EXPECT_EQ(s.at(17, 14).ch, 179);
+    EXPECT_EQ(s.at(1, 1).ch, Cp437(213));
+    EXPECT_EQ(s.at(17, 14).ch, Cp437(179));
   }
 }
 
@@ -215,6 +215,22 @@ TEST(EditorStartup, TheTypedNameGetsTheExtensionRule) {
     EXPECT_EQ(e.editor.CurrentFileName, c.file);
     EXPECT_EQ(ReadFile(c.file), TemplateFor(c.file)) << c.typed;
   }
+}
+
+// In a UTF-8 locale a typed name is the locale's bytes, and the screen
+// shows them as the characters typed.
+TEST(EditorStartup, ATypedNameBeyondAsciiIsTheLocalesBytes) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  ScratchDir dir;
+  HeadlessEditor e;
+  e.h.backend.PushText(U"Men\u00FC\r");
+  e.h.backend.PushKey('y');
+  EXPECT_EQ(StartUp(e, nullptr), -1) << e.h.Dump();
+  const std::string file = "Men\xC3\xBC.MDF";
+  EXPECT_EQ(e.editor.CurrentFileName, file);
+  EXPECT_EQ(ReadFile(file), TemplateFor(file));
+  EXPECT_EQ(ScreenUtf8(e.h.Screen(), 4, 25, 12), "  Men\xC3\xBC.MDF  ");
 }
 
 TEST(EditorStartup, AnExistingTypedNameNeedsNoQuestion) {
@@ -319,6 +335,26 @@ TEST(EditorStartup, ALongNameGivesWayInTheRefusalFromItsStart) {
     // 57 characters in all: "...", the end of the name, the reason.
     ExpectRefusal(e, "..." + name.substr(name.size() - 32) + rest);
   }
+}
+
+// The refusal's 57 cells: a name of wide characters gives way from its
+// start by cells, and never by half a character.
+TEST(EditorStartup, ARefusedNameOfWideCharactersIsCutByCells) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  ScratchDir dir;
+  std::string name;
+  for (int i = 0; i < 40; ++i) name += "\xE4\xB8\xAD";  // 中, 80 cells
+  name += ".MDF";
+  MakeFifo(name);
+  HeadlessEditor e;
+  EXPECT_EQ(StartUp(e, &name), kWaiting);
+  std::string kept;
+  for (int i = 0; i < 14; ++i) kept += "\xE4\xB8\xAD";
+  // "...", 32 cells of the name's end, the reason: 57 cells.
+  EXPECT_EQ(ScreenUtf8(e.h.Screen(), 12, 11, 57), "..." + kept + ".MDF is a FIFO, not a file")
+      << e.h.Dump();
+  EXPECT_EQ(ScreenUtf8(e.h.Screen(), 69, 11, 1), " ");
 }
 
 TEST(EditorStartup, AfterARefusalTheQuestionAndTheNextFileFindAClearRow) {

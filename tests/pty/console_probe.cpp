@@ -2,10 +2,11 @@
 // terminal backend, then shows the codes of every key read and the pointer
 // reports, until 'q'.
 //
-//   console_probe [--exit-code N] [--runtime-error N] [--no-mouse]
+//   console_probe [--exit-code N] [--runtime-error N] [--no-mouse] [--text UTF8]
 //
 // 'q' ends with EndProgram(N) (0 by default), or with the run-time error
-// stop when --runtime-error is given.
+// stop when --runtime-error is given. --text writes its characters on row
+// 23, for the tests of how characters reach the terminal.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "console/mouse.h"
 #include "console/runtime_error.h"
 #include "console/terminal/terminal_backend.h"
+#include "format/encoding.h"
 #include "test_card.h"
 
 namespace {
@@ -24,6 +26,7 @@ struct ProbeOptions {
   int exitCode = 0;
   int runtimeError = 0;
   bool mouse = true;
+  std::string text;
 };
 
 bool ParseOptions(int argc, char** argv, ProbeOptions& options) {
@@ -35,6 +38,8 @@ bool ParseOptions(int argc, char** argv, ProbeOptions& options) {
       options.runtimeError = std::atoi(argv[++i]);
     } else if (std::strcmp(arg, "--no-mouse") == 0) {
       options.mouse = false;
+    } else if (std::strcmp(arg, "--text") == 0 && i + 1 < argc) {
+      options.text = argv[++i];
     } else {
       return false;
     }
@@ -48,7 +53,9 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   ProbeOptions options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: console_probe [--exit-code N] [--runtime-error N] [--no-mouse]\n");
+    std::fprintf(
+        stderr,
+        "usage: console_probe [--exit-code N] [--runtime-error N] [--no-mouse] [--text UTF8]\n");
     return 2;
   }
   TerminalOptions terminal;
@@ -65,6 +72,11 @@ int main(int argc, char** argv) {
   if (options.mouse) MouseReset(con, mouse);
 
   DrawTestCard(con);
+  if (!options.text.empty()) {
+    GotoXY(con, 1, kTextRow);
+    TextColor(con, 15);
+    Write(con, std::u32string_view(DecodeText(options.text, TextEncoding::Utf8)));
+  }
   int keys = 0;
   int left = 0, right = 0;
   PointerReports shown = con.pointer;
@@ -84,7 +96,7 @@ int main(int argc, char** argv) {
       ShowPointer(con, p.column, p.row, left, right);
     }
     if (keyWaiting) {
-      const std::uint8_t code = ReadKey(con);
+      const char32_t code = ReadKey(con);
       std::string codes = std::to_string(code);
       if (code == 0) codes += " " + std::to_string(ReadKey(con));
       ShowKeyCodes(con, ++keys, codes);

@@ -9,8 +9,8 @@
 #include "probe_fixture.h"
 #include "test_card.h"
 
-#if __has_include("console/cp437.h")
-#include "console/cp437.h"
+#if __has_include("format/cp437.h")
+#include "format/cp437.h"
 #define HAVE_CONSOLE_CP437 1
 #endif
 
@@ -109,7 +109,7 @@ TEST(ProbeCardAscii, SendsNoEightBitBytesInTheCLocale) {
   const ExpectedScreen expected = ExpectedCard();
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      const std::uint8_t ch = expected.cells.at(column, row).ch;
+      const char32_t ch = expected.cells.at(column, row).ch;
       if (ch < 0x21 || ch > 0x7E) continue;
       EXPECT_EQ(CellAt(s, column, row).glyph, char32_t(ch)) << "(" << column << "," << row << ")";
     }

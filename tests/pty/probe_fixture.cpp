@@ -93,7 +93,9 @@ std::string Describe(const ScreenCell& c) {
 
 ScreenCell Expected(const Cell& cell, ColourRule rule) {
   ScreenCell e;
-  e.glyph = ExpectedGlyph(cell.ch);
+  // The card's cells hold the code page's characters (checked against an
+  // independent table elsewhere); a NUL shows as a blank.
+  e.glyph = cell.ch == 0 ? U' ' : cell.ch;
   const int fg = AttrForeground(cell.attr);
   const int bg = AttrBackground(cell.attr);
   e.blink = AttrBlink(cell.attr);

@@ -56,8 +56,12 @@ const KeyCase kKeys[] = {
     {"Tab", KeySequence(TermKey::Tab), "9"},
     {"letter", "a", "97"},
     {"digit", "7", "55"},
-    {"e acute", "\xc3\xa9", "130"},
-    {"pound", "\xc2\xa3", "156"},
+    // Typed characters arrive as themselves (Unicode), whatever code page
+    // 437 would have made of them.
+    {"e acute", "\xc3\xa9", "233"},
+    {"pound", "\xc2\xa3", "163"},
+    {"euro", "\xe2\x82\xac", "8364"},
+    {"han", "\xe4\xb8\xad", "20013"},
     // Last: taken for Esc and 'q', it would end the probe.
     {"Alt+Q", AltKey('q'), "0 16"},
 };

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "format/cp437.h"
+
 namespace {
 
 void Line(Console& con, int row, int color, int background, std::string_view text) {
@@ -24,7 +26,7 @@ void DrawCharacterBlock(Console& con) {
     const int row = 3 + code / 32;
     const auto ch = static_cast<std::uint8_t>(code);
     if (ch == 7 || ch == 8 || ch == 10 || ch == 13) {
-      con.screen.at(column, row) = Cell{ch, con.attr};
+      con.screen.at(column, row) = Cell{kCp437Unicode[ch], con.attr};
       con.dirty = true;
     } else {
       GotoXY(con, column, row);

@@ -10,6 +10,7 @@
 
 // Rows of the probe's legend and status lines.
 constexpr int kLegendRow = 22;
+constexpr int kTextRow = 23;  // free for the probe's --text
 constexpr int kPointerRow = 24;
 constexpr int kKeyRow = 25;
 

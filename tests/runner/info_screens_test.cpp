@@ -70,13 +70,14 @@ ScreenBuffer Overlay(const ScreenBuffer& menu, const ColorScheme& s, const std::
   const std::uint8_t heading = MakeAttr(s.infoHeadingColor, 0);
   for (int col = 3; col <= 78; ++col) e.at(col, 2) = Cell{' ', heading};
   for (std::size_t i = 0; i < title.size(); ++i)
-    e.at(titleColumn + static_cast<int>(i), 2) = Cell{static_cast<std::uint8_t>(title[i]), heading};
+    e.at(titleColumn + static_cast<int>(i), 2) =
+        Cp437Cell(static_cast<std::uint8_t>(title[i]), heading);
   for (int row = 4; row <= 21; ++row)
     for (int col = bodyLeft; col <= 77; ++col) e.at(col, row) = Cell{' ', heading};
   const std::string prompt = "Hit any key";
   for (std::size_t i = 0; i < prompt.size(); ++i)
     e.at(66 + static_cast<int>(i), 23) =
-        Cell{static_cast<std::uint8_t>(prompt[i]), MakeAttr(s.infoHeadingColor, 0, true)};
+        Cp437Cell(static_cast<std::uint8_t>(prompt[i]), MakeAttr(s.infoHeadingColor, 0, true));
   return e;
 }
 
@@ -111,17 +112,17 @@ TEST(HelpScreen, CellsInColourAndMonochrome) {
       const std::uint8_t attr = MakeAttr(line.heading ? s.infoHeadingColor : s.infoTextColor, 0);
       for (std::size_t j = 0; j < line.text.size(); ++j)
         expected.at(10 + static_cast<int>(j), 4 + static_cast<int>(i)) =
-            Cell{static_cast<std::uint8_t>(line.text[j]), attr};
+            Cp437Cell(static_cast<std::uint8_t>(line.text[j]), attr);
     }
     EXPECT_EQ(shown.frame.screen, expected) << DumpScreen(shown.frame.screen);
 
     // The glyphs below 20h stand where the table puts them, as characters.
     const ScreenBuffer& f = shown.frame.screen;
     EXPECT_EQ(ScreenText(f, 21, 11, 3), "\x11\xC4\xD9");
-    EXPECT_EQ(f.at(13, 14).ch, 0x18);
-    EXPECT_EQ(f.at(13, 15).ch, 0x19);
-    EXPECT_EQ(f.at(13, 19).ch, 0x1B);
-    EXPECT_EQ(f.at(13, 20).ch, 0x1A);
+    EXPECT_EQ(f.at(13, 14).ch, Cp437(0x18));
+    EXPECT_EQ(f.at(13, 15).ch, Cp437(0x19));
+    EXPECT_EQ(f.at(13, 19).ch, Cp437(0x1B));
+    EXPECT_EQ(f.at(13, 20).ch, Cp437(0x1A));
     // Every explanation starts at column 31.
     for (int row : {5, 6, 7, 8, 9, 11, 12, 14, 15, 17, 18, 19, 20}) {
       EXPECT_EQ(f.at(30, row).ch, ' ') << "row " << row;

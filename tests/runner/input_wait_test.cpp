@@ -301,7 +301,7 @@ TEST(InputWait, BlankMessageMovesEveryThirtySecondsWithinRowsOneToSeventeen) {
       if (!ShowsBlankMessage(f.screen)) continue;
       int top = 0;
       for (int row = 1; row <= kScreenRows; ++row) {
-        if (f.screen.at(15, row).ch == 0xD5) top = row;
+        if (f.screen.at(15, row).ch == Cp437(0xD5)) top = row;
       }
       ASSERT_GE(top, 1);
       ASSERT_LE(top, 17);
@@ -317,10 +317,10 @@ TEST(InputWait, BlankMessageMovesEveryThirtySecondsWithinRowsOneToSeventeen) {
           }
         }
       }
-      EXPECT_EQ(f.screen.at(15, top), (Cell{0xD5, box}));
-      EXPECT_EQ(f.screen.at(66, top), (Cell{0xB8, box}));
-      EXPECT_EQ(f.screen.at(15, top + 4), (Cell{0xD4, box}));
-      EXPECT_EQ(f.screen.at(66, top + 4), (Cell{0xBE, box}));
+      EXPECT_EQ(f.screen.at(15, top), Cp437Cell(0xD5, box));
+      EXPECT_EQ(f.screen.at(66, top), Cp437Cell(0xB8, box));
+      EXPECT_EQ(f.screen.at(15, top + 4), Cp437Cell(0xD4, box));
+      EXPECT_EQ(f.screen.at(66, top + 4), Cp437Cell(0xBE, box));
       EXPECT_EQ(f.screen.at(40, top + 2), (Cell{' ', static_cast<std::uint8_t>(color ? 3 : 7)}));
       EXPECT_EQ(ScreenText(f.screen, 22, top + 1, 35), "Menu has been erased to save screen");
       EXPECT_EQ(f.screen.at(22, top + 1).attr, box);

@@ -4,11 +4,38 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 #include "console/console.h"
 #include "console/headless/headless_backend.h"
 #include "console/screen_dump.h"
+#include "format/cp437.h"
+
+// A code page 437 code as the character cells hold for it, and a cell of it:
+// the expected screens are written in the codes the frames are drawn with.
+constexpr char32_t Cp437(std::uint8_t code) {
+  return kCp437Unicode[code];
+}
+constexpr Cell Cp437Cell(std::uint8_t code, std::uint8_t attr) {
+  return Cell{kCp437Unicode[code], attr};
+}
+
+// The program's locale (its character type part) for the length of a test:
+// character widths and the locale's encoding follow it. `ok` is false when
+// the system lacks the locale.
+struct ScopedLocale {
+  explicit ScopedLocale(const char* name) {
+    const char* now = std::setlocale(LC_CTYPE, nullptr);
+    previous = now ? now : "C";
+    ok = std::setlocale(LC_CTYPE, name) != nullptr;
+  }
+  ~ScopedLocale() { std::setlocale(LC_CTYPE, previous.c_str()); }
+  ScopedLocale(const ScopedLocale&) = delete;
+  ScopedLocale& operator=(const ScopedLocale&) = delete;
+  std::string previous;
+  bool ok = false;
+};
 
 struct ProgramExit {
   int code;

@@ -19,7 +19,7 @@ void HeadlessBackend::Push(const InputEvent& event, std::int64_t gapMs) {
   script_.push_back(Scripted{event, lastDueMs_});
 }
 
-void HeadlessBackend::PushKey(std::uint8_t code, std::int64_t gapMs) {
+void HeadlessBackend::PushKey(char32_t code, std::int64_t gapMs) {
   InputEvent e;
   e.kind = InputKind::Key;
   e.code = code;
@@ -36,6 +36,10 @@ void HeadlessBackend::PushExtended(std::uint8_t scan, std::int64_t gapMs) {
 
 void HeadlessBackend::PushText(std::string_view text, std::int64_t gapMs) {
   for (char c : text) PushKey(static_cast<std::uint8_t>(c), gapMs);
+}
+
+void HeadlessBackend::PushText(std::u32string_view text, std::int64_t gapMs) {
+  for (char32_t c : text) PushKey(c, gapMs);
 }
 
 void HeadlessBackend::PushMouseMove(int column, int row, std::int64_t gapMs) {

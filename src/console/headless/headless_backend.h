@@ -17,9 +17,11 @@ class HeadlessBackend : public Backend {
   // Every scripted event is due gapMs after the one before it (or after now,
   // whichever is later). A gap of 0 makes it arrive together with the last.
   void Push(const InputEvent& event, std::int64_t gapMs = kDefaultGapMs);
-  void PushKey(std::uint8_t code, std::int64_t gapMs = kDefaultGapMs);
+  void PushKey(char32_t code, std::int64_t gapMs = kDefaultGapMs);
   void PushExtended(std::uint8_t scan, std::int64_t gapMs = kDefaultGapMs);
+  // Each byte as a key (for ASCII), or each character.
   void PushText(std::string_view text, std::int64_t gapMs = kDefaultGapMs);
+  void PushText(std::u32string_view text, std::int64_t gapMs = kDefaultGapMs);
   void PushMouseMove(int column, int row, std::int64_t gapMs = kDefaultGapMs);
   void PushMouseRelease(int button, int column, int row, std::int64_t gapMs = kDefaultGapMs);
   void PushTerminate(int signal, std::int64_t gapMs = kDefaultGapMs);

@@ -37,7 +37,9 @@ std::vector<std::string> Wrap(std::string_view text, int width) {
 
 bool CellShowsNothing(const Cell& cell) {
   if (AttrBackground(cell.attr) != 0) return false;
-  const bool blankGlyph = cell.ch == ' ' || cell.ch == 0x00 || cell.ch == 0xFF;
+  // The half of a wide character shows as much as the character does.
+  if (cell.part != CellPart::Whole) return AttrForeground(cell.attr) == 0;
+  const bool blankGlyph = cell.ch == U' ' || cell.ch == 0 || cell.ch == U'\u00A0';
   return blankGlyph || AttrForeground(cell.attr) == 0;
 }
 

@@ -47,8 +47,8 @@ struct TerminalCell {
 };
 TerminalCell TerminalCellOf(const FrameLayout& layout, int column, int row);
 
-// A cell that shows nothing: a blank (space, NUL or the PC's blank 0xFF)
-// on black, or anything drawn black on black.
+// A cell that shows nothing: a blank (space, NUL or the no-break space of
+// the PC's blank 0xFF) on black, or anything drawn black on black.
 bool CellShowsNothing(const Cell& cell);
 bool FrameShowsNothing(const ScreenBuffer& screen);
 

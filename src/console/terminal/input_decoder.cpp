@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "console/cp437.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ constexpr std::uint8_t kAltLetter[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36,
 // Alt+1 .. Alt+9, Alt+0.
 constexpr std::uint8_t kAltDigitBase = 120;
 
-InputEvent Key(std::uint8_t code) {
+InputEvent Key(char32_t code) {
   InputEvent e;
   e.code = code;
   return e;
@@ -235,6 +234,8 @@ void Ground(InputDecoder& d, std::uint8_t b, std::vector<InputEvent>& out) {
     out.push_back(Extended(kCtrl2));
   } else if (b < 0x80) {
     out.push_back(Key(b));
+  } else if (d.highHalf) {
+    if (const char32_t c = d.highHalf[b - 0x80]; c >= 0xA0) out.push_back(Key(c));
   } else if (b >= 0xC2 && b <= 0xF4) {
     d.state = DecoderState::Utf8;
     d.utf8Length = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
@@ -256,9 +257,9 @@ void Utf8(InputDecoder& d, std::uint8_t b, std::vector<InputEvent>& out) {
   const char32_t least = d.utf8Length == 2 ? 0x80 : d.utf8Length == 3 ? 0x800 : 0x10000;
   Reset(d);
   if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return;
-  const int code = UnicodeToCp437(c);
-  // A glyph of the control range (♪ is 13, ← is 27) must not act as a key.
-  if (code >= 0x20 && code != 0x7F) out.push_back(Key(static_cast<std::uint8_t>(code)));
+  // The C1 control codes are nothing anybody types.
+  if (c >= 0x80 && c < 0xA0) return;
+  out.push_back(Key(c));
 }
 
 void Escape(InputDecoder& d, std::uint8_t b, std::vector<InputEvent>& out) {

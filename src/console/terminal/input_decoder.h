@@ -40,6 +40,9 @@ struct InputDecoder {
   std::uint8_t utf8Length = 0;
   // The button held down, for X10 reports whose release does not say which.
   int heldButton = -1;
+  // Bytes 80h-FFh in a single-byte locale: the character of each (0 for
+  // none). Null: bytes above 7Fh are UTF-8.
+  const char32_t* highHalf = nullptr;
 };
 
 // Feeds bytes; finished events are appended to `out`.

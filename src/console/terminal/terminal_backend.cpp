@@ -28,6 +28,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <deque>
 #include <string>
 #include <vector>
@@ -176,7 +177,8 @@ class TerminalBackend final : public Backend {
   // on black, so that pair 0 can be the terminal's default colours for
   // everything around the frame.
   bool spareBlackPair_ = false;
-  Glyph glyphs_[256];
+  bool utf8_ = false;  // the locale's encoding is UTF-8
+  char32_t highHalf_[128] = {};
   CellLook looks_[256];
   MouseSupport mouse_;
   bool mouseCapable_ = false;  // reports are switched off on leaving even if unused
@@ -284,9 +286,20 @@ bool TerminalBackend::Open(const TerminalOptions& options, std::string* error) {
   }
 
   const char* codeset = nl_langinfo(CODESET);
-  const bool utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
+  utf8_ = codeset && std::strcmp(codeset, "UTF-8") == 0;
+  // A terminal in a single-byte locale sends the locale's bytes for what
+  // is typed; in any other the decoder reads UTF-8.
+  // The C locale has no upper half at all: what comes is UTF-8 there too.
+  if (!utf8_ && MB_CUR_MAX == 1) {
+    bool any = false;
+    for (int b = 0x80; b < 0x100; ++b) {
+      const wint_t c = std::btowc(b);
+      highHalf_[b - 0x80] = c == WEOF ? 0 : static_cast<char32_t>(c);
+      any = any || c != WEOF;
+    }
+    if (any) decoder_.highHalf = highHalf_;
+  }
   for (int code = 0; code < 256; ++code) {
-    glyphs_[code] = GlyphOf(static_cast<std::uint8_t>(code), utf8);
     looks_[code] = LookOfAttr(mode_, static_cast<std::uint8_t>(code));
     if (spareBlackPair_ && looks_[code].pair == 0) {
       looks_[code].pair = static_cast<short>(PairCount(mode_));
@@ -390,11 +403,19 @@ void TerminalBackend::Draw() {
 }
 
 void TerminalBackend::DrawCells() {
+  Cell row[kScreenColumns];
   for (int shownRow = 1; shownRow <= ShownRows(layout_); ++shownRow) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell cell = ShownCell(frame_, layout_, column, shownRow);
+      row[column - 1] = ShownCell(frame_, layout_, column, shownRow);
+    }
+    // The merged row may have put halves of two characters side by side.
+    RepairCellRow(row, kScreenColumns);
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = row[column - 1];
+      // The left half drew the whole character.
+      if (cell.part == CellPart::Right) continue;
       const CellLook& look = looks_[cell.attr];
-      const Glyph& glyph = glyphs_[look.blank ? ' ' : cell.ch];
+      const Glyph glyph = GlyphOf(look.blank ? U' ' : cell.ch, utf8_);
       const attr_t attrs = look.blank ? A_NORMAL : VideoAttrs(look);
       const TerminalCell at = TerminalCellOf(layout_, column, shownRow);
       if (glyph.wide) {
@@ -449,7 +470,9 @@ void TerminalBackend::Leave(LeaveFor why) {
 void TerminalBackend::Enter() {
   suspended_ = false;
   reset_prog_mode();
+  const char32_t* highHalf = decoder_.highHalf;
   decoder_ = InputDecoder{};
+  decoder_.highHalf = highHalf;
   Out(civis_);
   cursorShown_ = false;
   shapeSent_ = false;

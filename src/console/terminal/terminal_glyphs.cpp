@@ -3,7 +3,8 @@
 #include <climits>
 #include <cwchar>
 
-#include "console/cp437.h"
+#include "console/glyph_fallback.h"
+#include "format/cp437.h"
 
 namespace {
 
@@ -75,24 +76,38 @@ bool LocaleCanShow(char32_t ch) {
 
 }  // namespace
 
-Glyph GlyphOf(std::uint8_t code, bool utf8) {
+Glyph GlyphOf(char32_t ch, bool utf8) {
   Glyph g;
-  const char32_t ch = kCp437Unicode[code];
+  // A NUL is a blank, as on the PC's screen; a control code is never sent.
+  if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return g;
+  if (ch >= 0x20 && ch < 0x7F) {
+    g.narrow = static_cast<chtype>(ch);
+    return g;
+  }
   if (utf8) {
     g.wide = true;
     g.wch = static_cast<wchar_t>(ch);
     return g;
   }
-  const Cp437Fallback fallback = Cp437FallbackFor(code);
-  if (fallback.role != LineRole::None) {
-    g.narrow = AcsOf(fallback.role);
-  } else if (code >= 0x20 && code < 0x7F) {
-    g.narrow = code;
-  } else if (code >= 0x80 && LocaleCanShow(ch)) {
+  // The code page's glyphs keep their own stand-ins, so that a box still
+  // looks like a box; anything else shows as itself where the locale has
+  // it, else as a question mark.
+  if (const int code = Cp437Code(ch); code >= 0) {
+    const Cp437Fallback fallback = Cp437FallbackFor(static_cast<std::uint8_t>(code));
+    if (fallback.role != LineRole::None) {
+      g.narrow = AcsOf(fallback.role);
+      return g;
+    }
+    if (code < 0x80 || !LocaleCanShow(ch)) {
+      g.narrow = static_cast<unsigned char>(fallback.ascii);
+      return g;
+    }
+  }
+  if (LocaleCanShow(ch)) {
     g.wide = true;
     g.wch = static_cast<wchar_t>(ch);
   } else {
-    g.narrow = static_cast<unsigned char>(fallback.ascii);
+    g.narrow = '?';
   }
   return g;
 }

@@ -1,4 +1,4 @@
-#include "console/cp437.h"
+#include "format/cp437.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -7,6 +7,8 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+
+#include "console/glyph_fallback.h"
 
 namespace {
 

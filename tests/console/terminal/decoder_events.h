@@ -10,9 +10,9 @@
 
 #include "console/terminal/input_decoder.h"
 
-inline InputEvent K(int code) {
+inline InputEvent K(char32_t code) {
   InputEvent e;
-  e.code = static_cast<std::uint8_t>(code);
+  e.code = code;
   return e;
 }
 inline InputEvent X(int scan) {

@@ -5,7 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "format/cp437.h"
+
 namespace {
+
+constexpr char32_t Cp437(std::uint8_t code) {
+  return kCp437Unicode[code];
+}
+constexpr Cell Cp437Cell(std::uint8_t code, std::uint8_t attr) {
+  return Cell{kCp437Unicode[code], attr};
+}
 
 struct LayoutCase {
   int columns, rows;
@@ -70,10 +79,10 @@ TEST(FrameLayout, MapsCellsBothWays) {
 // bottom edge; the edge shows wherever the last row is empty.
 TEST(FrameLayout, MergedRowSetsTheLastRowsTextsIntoTheEdge) {
   ScreenBuffer screen = BlankScreenBuffer();
-  for (int column = 1; column <= 80; ++column) screen.at(column, 24) = Cell{0xCD, 0x0B};  // ═
-  screen.at(1, 24) = Cell{0xD4, 0x0B};
+  for (int column = 1; column <= 80; ++column) screen.at(column, 24) = Cp437Cell(0xCD, 0x0B);  // ═
+  screen.at(1, 24) = Cp437Cell(0xD4, 0x0B);
   auto put = [&](int column, std::string_view text, std::uint8_t attr) {
-    for (char c : text) screen.at(column++, 25) = Cell{static_cast<std::uint8_t>(c), attr};
+    for (char c : text) screen.at(column++, 25) = Cp437Cell(static_cast<std::uint8_t>(c), attr);
   };
   put(5, "Esc = QUIT", 0x0E);
   put(30, "  A  ", 0x71);  // blanks on grey count as text
@@ -82,14 +91,14 @@ TEST(FrameLayout, MergedRowSetsTheLastRowsTextsIntoTheEdge) {
   std::string shown;
   for (int column = 1; column <= 40; ++column) {
     const Cell c = ShownCell(screen, merged, column, 24);
-    shown += c.ch == 0xCD ? '=' : c.ch == 0xD4 ? '\\' : static_cast<char>(c.ch);
+    shown += c.ch == Cp437(0xCD) ? '=' : c.ch == Cp437(0xD4) ? '\\' : static_cast<char>(c.ch);
   }
   EXPECT_EQ(shown, "\\== Esc = QUIT =============   A   =====");
   EXPECT_EQ(ShownCell(screen, merged, 31, 24).attr, 0x71);
-  EXPECT_EQ(ShownCell(screen, merged, 50, 24).ch, 0xCD);
+  EXPECT_EQ(ShownCell(screen, merged, 50, 24).ch, Cp437(0xCD));
   EXPECT_EQ(ShownCell(screen, merged, 4, 24).attr, 0x07);  // the blank, in its own colours
   // Not merged, every row is itself.
-  EXPECT_EQ(ShownCell(screen, LayoutFor(80, 25), 5, 24).ch, 0xCD);
+  EXPECT_EQ(ShownCell(screen, LayoutFor(80, 25), 5, 24).ch, Cp437(0xCD));
   EXPECT_EQ(ShownCell(screen, LayoutFor(80, 25), 5, 25).ch, 'E');
 }
 

@@ -195,29 +195,34 @@ TEST(InputDecoder, StrayBytesInsideASequence) {
       {"\x1b[1\x1b[A", {X(72)}},  // a new sequence starts
       {"\x1bO\x1b[B", {X(80)}},
       {"\x1b[[\r", {K(13)}},
-      {"\x1b[1\xc3\xa9", {K(0x82)}},
+      {"\x1b[1\xc3\xa9", {K(U'é')}},
   });
 }
 
-TEST(InputDecoder, Utf8BecomesCodePage437) {
+// What is typed arrives as the character itself, whatever code page 437
+// has for it; a read may split a character anywhere (see InputStream).
+TEST(InputDecoder, Utf8GivesTheTypedCharacter) {
   RunCases({
-      {"\xc3\xa9", {K(0x82)}},  // é
-      {"\xc3\x87\xc3\xbc", {K(0x80), K(0x81)}},
-      {"\xe2\x96\x91", {K(0xB0)}},  // ░
-      {"\xc2\xa0", {K(0xFF)}},      // no-break space
-      {"\xce\xb1", {K(0xE0)}},      // α
-      {"\xe2\x82\xac", {}},         // € has no code
-      {"\xf0\x9f\x98\x80", {}},     // nor has an emoji
-      // glyphs of the control range would act as Enter, Esc, Backspace
-      {"\xe2\x99\xaa", {}},  // ♪ is 13
-      {"\xe2\x86\x90", {}},  // ← is 27
-      {"\xe2\x97\x98", {}},  // ◘ is 8
-      {"\xe2\x8c\x82", {}},  // ⌂ is 127
+      {"\xc3\xa9", {K(U'é')}},
+      {"\xc3\x87\xc3\xbc", {K(U'Ç'), K(U'ü')}},
+      {"\xe2\x96\x91", {K(U'░')}},
+      {"\xc2\xa0", {K(0xA0)}},  // no-break space
+      {"\xce\xb1", {K(U'α')}},
+      {"\xe2\x82\xac", {K(U'€')}},
+      {"\xe4\xb8\xad", {K(U'中')}},
+      {"\xf0\x9f\x98\x80", {K(0x1F600)}},  // beyond the basic plane
+      // glyphs of code page 437's control range are characters, not the
+      // Enter, Esc or Backspace their codes were
+      {"\xe2\x99\xaa", {K(U'♪')}},
+      {"\xe2\x86\x90", {K(U'←')}},
+      // C1 control codes are typed by nobody
+      {"\xc2\x85", {}},
       // malformed input: dropped, never taken for other keys
       {"\x80", {}},
-      {"\xc0\x80", {}},      // overlong NUL
-      {"\xe0\x80\xa9", {}},  // overlong
-      {"\xed\xa0\x80", {}},  // surrogate
+      {"\xc0\x80", {}},          // overlong NUL
+      {"\xe0\x80\xa9", {}},      // overlong
+      {"\xed\xa0\x80", {}},      // surrogate
+      {"\xf4\x90\x80\x80", {}},  // beyond U+10FFFF
       {"\xf5\x80\x80\x80", {}},
       {"\xc3x", {K('x')}},
       {"\xe2\x96"
@@ -225,6 +230,23 @@ TEST(InputDecoder, Utf8BecomesCodePage437) {
        {K('a')}},
       {"\xe2\x96\x1b[A", {X(72)}},
   });
+}
+
+// In a single-byte locale (Latin-1, say) a byte above 7Fh is the locale's
+// character; one the locale has none for is dropped.
+TEST(InputDecoder, SingleByteLocaleBytes) {
+  char32_t latin1[128] = {};
+  for (int b = 0xA0; b < 0x100; ++b) latin1[b - 0x80] = static_cast<char32_t>(b);
+  InputDecoder d;
+  d.highHalf = latin1;
+  std::vector<InputEvent> out;
+  DecoderFeed(
+      d, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("\xe9\x85\xa3"), 3),
+      out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].code, U'é');
+  EXPECT_EQ(out[1].code, U'£');
+  EXPECT_FALSE(DecoderPending(d));
 }
 
 TEST(InputDecoder, SgrMouseReports) {

@@ -1,6 +1,5 @@
-// Code page 437 as the terminal shows it: the Unicode glyph of every code,
-// its UTF-8 form, a plain fallback for terminals without UTF-8, and the way
-// back from a typed Unicode character to its code.
+// Code page 437 as characters: the Unicode glyph of every code, its UTF-8
+// form, and the way back from a character to its code.
 #pragma once
 
 #include <array>
@@ -281,42 +280,11 @@ std::string_view Cp437Utf8(std::uint8_t code);
 // U+0020 gives 0x20 (not 0x00, which only displays as a space).
 int UnicodeToCp437(char32_t ch);
 
-// Line-drawing roles a terminal without UTF-8 can still draw through its
-// alternate character set. Double lines fall back to the single ones.
-enum class LineRole : std::uint8_t {
-  None,
-  UpperLeft,
-  UpperRight,
-  LowerLeft,
-  LowerRight,
-  TeeRight,  // ├
-  TeeLeft,   // ┤
-  TeeDown,   // ┬
-  TeeUp,     // ┴
-  Horizontal,
-  Vertical,
-  Cross,
-  Shade,
-  Block,
-  Diamond,
-  Bullet,
-  Degree,
-  PlusMinus,
-  LessEqual,
-  GreaterEqual,
-  Pi,
-  Sterling,
-  ArrowLeft,
-  ArrowRight,
-  ArrowUp,
-  ArrowDown,
-};
-
-// What to draw where the glyph cannot be: a line-drawing role (None when the
-// code has none) and a plain ASCII character, used when the role cannot be
-// drawn either.
-struct Cp437Fallback {
-  LineRole role;
-  char ascii;
-};
-Cp437Fallback Cp437FallbackFor(std::uint8_t code);
+// A byte of a code page 437 text as a character: its glyph, except that
+// 0x00 stays U+0000 (it only looks like a space), so that text read and
+// written back keeps every byte.
+constexpr char32_t Cp437Char(std::uint8_t code) {
+  return code == 0 ? U'\0' : kCp437Unicode[code];
+}
+// The way back: the code of the character, or -1 when code page 437 has none.
+int Cp437Code(char32_t ch);

@@ -1,0 +1,35 @@
+// How wide characters are on the screen, in the program's locale: in a
+// UTF-8 (or other multi-byte) locale as wcwidth says; in a single-byte
+// locale every character takes one cell, since what it cannot show is
+// written as one stand-in character.
+#include <cstdlib>
+#include <cwchar>
+
+#include "console/console.h"
+
+int CharWidth(char32_t ch) {
+  // NUL is a blank on the PC's screen (code page 437 code 0).
+  if (ch == 0) return 1;
+  if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return 0;
+  if (ch < 0x7F) return 1;
+  if (MB_CUR_MAX == 1) return 1;
+  const int width = ::wcwidth(static_cast<wchar_t>(ch));
+  return width < 0 ? 0 : width > 2 ? 2 : width;
+}
+
+int TextWidth(std::u32string_view text) {
+  int width = 0;
+  for (char32_t ch : text) width += CharWidth(ch);
+  return width;
+}
+
+std::u32string_view FittedText(std::u32string_view text, int columns) {
+  int used = 0;
+  std::size_t n = 0;
+  for (; n < text.size(); ++n) {
+    const int width = CharWidth(text[n]);
+    if (used + width > columns) break;
+    used += width;
+  }
+  return text.substr(0, n);
+}

@@ -1,0 +1,183 @@
+// Characters of every width on the console: a wide one takes two cells,
+// one of width 0 takes none, and no operation ever leaves half of a wide
+// character on the screen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/console_fixture.h"
+
+namespace {
+
+// Every Left cell has its Right beside it and every Right its Left.
+std::string HalfCharacters(const ScreenBuffer& s) {
+  std::string where;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int c = 1; c <= kScreenColumns; ++c) {
+      const CellPart part = s.at(c, row).part;
+      const bool lonelyLeft = part == CellPart::Left &&
+                              (c == kScreenColumns || s.at(c + 1, row).part != CellPart::Right);
+      const bool lonelyRight =
+          part == CellPart::Right && (c == 1 || s.at(c - 1, row).part != CellPart::Left);
+      if (lonelyLeft || lonelyRight)
+        where += "(" + std::to_string(c) + "," + std::to_string(row) + ")";
+    }
+  }
+  return where;
+}
+
+// Cells of row `row` from `column` as text: a wide character once, a Right
+// cell as nothing, so that the text reads as it shows.
+std::string Shown(HeadlessConsole& h, int column, int row, int length) {
+  return ScreenUtf8(h.Screen(), column, row, length);
+}
+
+struct WidthCase {
+  char32_t ch;
+  int utf8, c;  // width in C.UTF-8 and in the C locale
+};
+
+TEST(ConsoleWide, WidthsFollowTheLocale) {
+  const WidthCase cases[] = {
+      {U'a', 1, 1},   {U'é', 1, 1}, {U'€', 1, 1},  {U'中', 2, 1}, {0xFF21, 2, 1},  // Ａ
+      {0x0301, 0, 1},                               // a combining acute: nothing of its own
+      {U'\t', 0, 0},  {0x85, 0, 0}, {U'\0', 1, 1},  // NUL is the PC's blank
+      {U'═', 1, 1},   {U'☺', 1, 1},
+  };
+  {
+    ScopedLocale utf8("C.UTF-8");
+    ASSERT_TRUE(utf8.ok);
+    for (const WidthCase& c : cases) {
+      EXPECT_EQ(CharWidth(c.ch), c.utf8) << std::hex << static_cast<std::uint32_t>(c.ch);
+    }
+    EXPECT_EQ(TextWidth(U"a中b"), 4);
+    EXPECT_EQ(FittedText(U"ab中c", 3), U"ab");  // the wide one whole or not at all
+    EXPECT_EQ(FittedText(U"ab中c", 4), U"ab中");
+    EXPECT_EQ(FittedText(U"e\u0301x", 1), U"e\u0301");  // the mark goes with its letter
+  }
+  ScopedLocale c("C");
+  for (const WidthCase& w : cases) {
+    EXPECT_EQ(CharWidth(w.ch), w.c) << std::hex << static_cast<std::uint32_t>(w.ch);
+  }
+}
+
+TEST(ConsoleWide, WritingTakesTheCellsOfTheWidth) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  HeadlessConsole h;
+  Write(h.con, std::u32string_view(U"a中\u0301b"));
+  const ScreenBuffer& s = h.Screen();
+  EXPECT_EQ(s.at(1, 1), (Cell{U'a', 0x07}));
+  EXPECT_EQ(s.at(2, 1), (Cell{U'中', 0x07, CellPart::Left}));
+  EXPECT_EQ(s.at(3, 1).part, CellPart::Right);
+  EXPECT_EQ(s.at(4, 1), (Cell{U'b', 0x07}));
+  EXPECT_EQ(WhereX(h.con), 5);
+
+  // At the window's last column a wide character goes to the next row whole.
+  Window(h.con, 10, 5, 14, 8);
+  Write(h.con, std::u32string_view(U"abcd中"));
+  EXPECT_EQ(Shown(h, 10, 5, 5), "abcd ");
+  EXPECT_EQ(Shown(h, 10, 6, 2), "中");
+  EXPECT_EQ(WhereX(h.con), 3);
+  EXPECT_EQ(WhereY(h.con), 2);
+  // Control codes act as they always did.
+  Write(h.con, std::u32string_view(U"\rX"));
+  EXPECT_EQ(Shown(h, 10, 6, 3), "X  ");
+  EXPECT_EQ(HalfCharacters(h.Screen()), "");
+}
+
+TEST(ConsoleWide, CellsWithoutWrappingLeaveOutWhatDoesNotFit) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  HeadlessConsole h;
+  Window(h.con, 1, 1, 5, 2);
+  WriteCells(h.con, std::u32string_view(U"abcd中ef"));
+  EXPECT_EQ(Shown(h, 1, 1, 6), "abcd  ");
+  EXPECT_EQ(Shown(h, 1, 2, 2), "  ");
+  GotoXY(h.con, 1, 2);
+  WriteCells(h.con, std::u32string_view(U"中中中"));
+  EXPECT_EQ(Shown(h, 1, 2, 6), "中中  ");
+  EXPECT_EQ(HalfCharacters(h.Screen()), "");
+}
+
+// Whatever overwrites, clears, inserts or deletes part of a wide character
+// takes the whole of it.
+TEST(ConsoleWide, NoOperationLeavesHalfACharacter) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  struct Case {
+    const char* name;
+    void (*act)(Console&);
+    std::string row;  // row 1 afterwards, columns 1-8
+  };
+  const Case cases[] = {
+      {"a narrow one over the left half",
+       [](Console& c) {
+         GotoXY(c, 3, 1);
+         WriteCharacter(c, U'x');
+       },
+       "中x 中  "},
+      {"a narrow one over the right half",
+       [](Console& c) {
+         GotoXY(c, 4, 1);
+         WriteCharacter(c, U'x');
+       },
+       "中 x中  "},
+      {"a wide one across two",
+       [](Console& c) {
+         GotoXY(c, 2, 1);
+         WriteCharacter(c, U'日');
+       },
+       " 日 中  "},
+      {"clearing from the right half",
+       [](Console& c) {
+         GotoXY(c, 4, 1);
+         ClrEol(c);
+       },
+       "中      "},
+      {"a window whose edge cuts one",
+       [](Console& c) {
+         Window(c, 2, 1, 6, 3);
+         InsLine(c);
+         Window(c, 1, 1, 80, 25);
+       },
+       "        "},
+      {"a window's row moved onto one",
+       [](Console& c) {
+         Window(c, 4, 1, 10, 3);
+         DelLine(c);
+         Window(c, 1, 1, 80, 25);
+       },
+       "中      "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessConsole h;
+    Write(h.con, std::u32string_view(U"中中中"));
+    c.act(h.con);
+    EXPECT_EQ(Shown(h, 1, 1, 8), c.row);
+    EXPECT_EQ(HalfCharacters(h.Screen()), "");
+  }
+}
+
+TEST(ConsoleWide, LineInputCountsColumnsAndErasesWholeCharacters) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  HeadlessConsole h;
+  // Six columns: a b 中 take four, 日 two more, then nothing fits.
+  h.backend.PushText(std::u32string_view(U"ab中日x\u0301"));
+  h.backend.PushKey(13);
+  GotoXY(h.con, 1, 3);
+  EXPECT_EQ(ReadLine(h.con, 6), U"ab中日");
+  EXPECT_EQ(Shown(h, 1, 3, 8), "ab中日  ");
+  // Backspace takes a wide character's two cells.
+  h.backend.PushText(std::u32string_view(U"中日"));
+  h.backend.PushKey(8);
+  h.backend.PushKey(13);
+  GotoXY(h.con, 1, 5);
+  EXPECT_EQ(ReadLine(h.con, 6), U"中");
+  EXPECT_EQ(Shown(h, 1, 5, 6), "中    ");
+  EXPECT_EQ(HalfCharacters(h.Screen()), "");
+}
+
+}  // namespace
