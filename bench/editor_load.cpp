@@ -1,6 +1,8 @@
 // How the editor copes with a very large definition file: the time to load
 // 200,000 lines and the memory they take, then the keys that walk the list
-// (End, Home, Down), each through the key loop on a headless console.
+// (End, Home, Down), each through the key loop on a headless console. With
+// --utf8 the file is UTF-8: every line holds accented and wide characters,
+// and every 13th begins with one (run in a UTF-8 locale for their widths).
 //
 // Targets on an ordinary machine: load under 1 s, End and Home under 5 ms,
 // Down under 50 us a key (one row redrawn, never a page).
@@ -9,7 +11,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -39,7 +43,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 
 // A file of realistic lines: every kind, texts of many lengths, some longer
 // than the 60 characters the list shows.
-void WriteBigFile(const std::string& path) {
+void WriteBigFile(const std::string& path, bool utf8) {
   static const char kKinds[] = ".%*?^@+!-=><#";
   TextWriter writer;
   if (CreateTextWriter(writer, path) != 0) {
@@ -49,7 +53,9 @@ void WriteBigFile(const std::string& path) {
   std::string line;
   for (int i = 0; i < kLines; ++i) {
     line.assign(1, kKinds[i % 13]);
+    if (utf8 && i % 13 == 12) line = "\xC3\xA9";  // é, an unrecognised first character
     line += "line " + std::to_string(i) + " ";
+    if (utf8) line += "caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 ";  // café 中文
     line.append(static_cast<std::size_t>(i * 7 % 70), 'a' + i % 26);
     WriteTextLine(writer, line);
   }
@@ -72,14 +78,16 @@ double TimeKeys(HeadlessBackend& backend, Editor& editor, std::uint8_t scan, int
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool utf8 = argc > 1 && std::strcmp(argv[1], "--utf8") == 0;
+  if (utf8) std::setlocale(LC_ALL, "C.UTF-8");
   std::string dir = (std::filesystem::temp_directory_path() / "bench-editor-XXXXXX").string();
   if (!mkdtemp(dir.data())) {
     std::perror("mkdtemp");
     return 1;
   }
   const std::string path = dir + "/BIG.MDF";
-  WriteBigFile(path);
+  WriteBigFile(path, utf8);
   const auto fileBytes = std::filesystem::file_size(path);
 
   HeadlessBackend backend;

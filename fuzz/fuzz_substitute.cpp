@@ -1,13 +1,18 @@
-// %1-%9 substitution. The first bytes give the answers, the rest the line:
-// the result never passes 255 bytes, plain text substitution matches a model,
-// and an answer put into a command line through one of a few fixed lines
-// reads back from sh's quoting as exactly the answer, one literal word.
+// %1-%9 substitution, in a UTF-8 locale. The first bytes give the answers
+// (UTF-8, a bad sequence read as U+FFFD), the rest the line: the result
+// never passes 255 characters or bytes, plain text substitution matches a
+// model, a command line of whole UTF-8 characters stays so (no cut splits
+// one), and an answer put into a command line through one of a few fixed
+// lines reads back from sh's quoting as exactly the answer's bytes, one
+// literal word.
+#include <clocale>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "format/encoding.h"
 #include "format/text_file.h"
 #include "memory_file.h"
 #include "runner/dialogs.h"
@@ -15,20 +20,20 @@
 namespace {
 
 // What text (not command) substitution must give.
-std::string PlainModel(std::string line, const InputVariables& vars) {
+std::u32string PlainModel(std::u32string line, const InputVariables& vars) {
   if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
-  std::string out;
+  std::u32string out;
   for (std::size_t i = 0; i < line.size() && out.size() < kMaxLineLength; ++i) {
-    if (line[i] != '%') {
+    if (line[i] != U'%') {
       out += line[i];
       continue;
     }
-    const char named = i + 1 < line.size() ? line[i + 1] : '\0';
+    const char32_t named = i + 1 < line.size() ? line[i + 1] : U'\0';
     ++i;
-    if (named >= '1' && named <= '9') {
-      out += vars.slots[named - '0'].substr(0, kMaxLineLength - out.size());
-    } else if (named == '%') {
-      out += '%';
+    if (named >= U'1' && named <= U'9') {
+      out += vars.slots[named - U'0'].substr(0, kMaxLineLength - out.size());
+    } else if (named == U'%') {
+      out += U'%';
     }
   }
   return out;
@@ -141,6 +146,11 @@ const Template kTemplates[] = {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   std::size_t pos = 0;
@@ -150,34 +160,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int slot = 1; slot <= 9 && pos < size; ++slot) {
     const std::size_t wanted = data[pos++] & 0x3F;
     const std::size_t length = std::min(wanted, size - pos);
-    vars.slots[slot].assign(reinterpret_cast<const char*>(data) + pos, length);
+    vars.slots[slot] = DecodeText(
+        std::string_view(reinterpret_cast<const char*>(data) + pos, length), TextEncoding::Utf8);
     pos += length;
   }
   const std::string rest(reinterpret_cast<const char*>(data) + pos, size - pos);
 
-  std::string text = rest;
-  SubstituteParameters(text, vars, false);
+  std::u32string text = DecodeText(rest, TextEncoding::Utf8);
+  const std::u32string line32 = text;
+  SubstituteParameters(text, vars);
   FUZZ_CHECK(text.size() <= kMaxLineLength);
-  FUZZ_CHECK(text == PlainModel(rest, vars));
+  FUZZ_CHECK(text == PlainModel(line32, vars));
 
+  // A line of whole UTF-8 characters (also after its own 255-byte cut) keeps
+  // them whole however the answers fill it.
+  const bool utf8 = DetectEncoding(rest) != TextEncoding::Cp437;
   std::string command = rest;
-  SubstituteParameters(command, vars, true);
+  SubstituteCommandParameters(command, vars, utf8 ? TextEncoding::Utf8 : TextEncoding::Cp437);
   FUZZ_CHECK(command.size() <= kMaxLineLength);
+  if (utf8) FUZZ_CHECK(DetectEncoding(command) != TextEncoding::Cp437);
 
   // A fixed line with two answers short enough that nothing is cut (20
-  // quotes take 82 bytes); an answer reaches a batch line only as typed
-  // text, so it holds no line end or NUL.
+  // characters take at most 82 bytes); an answer reaches a batch line only
+  // as typed text, so it holds no line end or NUL.
   const Template& t = kTemplates[mode % std::size(kTemplates)];
   InputVariables short_;
   for (int slot = 1; slot <= 2; ++slot) {
-    for (const char ch : vars.slots[slot].substr(0, 20)) {
-      if (ch != '\r' && ch != '\n' && ch != '\0') short_.slots[slot] += ch;
+    for (const char32_t ch : vars.slots[slot].substr(0, 20)) {
+      if (ch != U'\r' && ch != U'\n' && ch != U'\0') short_.slots[slot] += ch;
     }
   }
   std::string line(t.line);
-  SubstituteParameters(line, short_, true);
+  SubstituteCommandParameters(line, short_);
   const auto words = ShellWords(line);
-  if (!words || *words != t.words(short_.slots[1], short_.slots[2])) {
+  if (!words || *words != t.words(EncodeUtf8(short_.slots[1]), EncodeUtf8(short_.slots[2]))) {
     std::fprintf(stderr, "line: [%s]\n", line.c_str());
     FUZZ_CHECK(!"the answers did not come back as literal words");
   }

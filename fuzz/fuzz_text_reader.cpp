@@ -1,8 +1,10 @@
 // The text reader against a plain model of the format: every line and how it
 // ended, the 255-byte cut or none, CR LF pairs split across buffer refills
-// and the 1Ah stop.
+// and the 1Ah stop; a UTF-8 byte-order mark left out of the first line, and
+// the encoding the reader saw while reading the one the whole input tells.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "format/text_file.h"
@@ -38,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Once finished it stays finished.
   FUZZ_CHECK(!ReadTextLine(reader, line) && line.empty());
   FUZZ_CHECK(CloseTextReader(reader) == 0);
-  FUZZ_CHECK(lines == ReferenceLinesWithEnds(bytes, maxLength));
+  const std::string_view read = std::string_view(bytes).substr(0, bytes.find('\x1A'));
+  FUZZ_CHECK(ScannedEncoding(reader.scan) == DetectEncoding(read));
+  const bool mark = read.starts_with(kUtf8Bom);
+  FUZZ_CHECK(reader.scan.bom == mark);
+  FUZZ_CHECK(lines == ReferenceLinesWithEnds(mark ? read.substr(kUtf8Bom.size()) : read, maxLength));
   return 0;
 }

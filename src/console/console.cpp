@@ -3,6 +3,8 @@
 // becomes a blank, so no half of a character is ever left on the screen.
 #include "console/console.h"
 
+#include <cstring>
+
 #include "format/cp437.h"
 
 namespace {
@@ -17,8 +19,25 @@ Cell BlankLike(const Cell& cell) {
   return Cell{kBlank, cell.attr, CellPart::Whole};
 }
 
-void RepairRow(Console& con, int row) {
-  RepairCellRow(&con.screen.at(1, row), kScreenColumns);
+// After columns left..right of a row were replaced by cells that are whole
+// among themselves, only the two edges can have split a character: the cells
+// on either side of each are made whole again.
+void RepairEdges(Console& con, int row, int left, int right) {
+  Cell* cells = &con.screen.at(1, row);
+  auto repair = [cells](int i) {
+    if (i < 0 || i >= kScreenColumns) return;
+    Cell& cell = cells[i];
+    const bool lonelyLeft = cell.part == CellPart::Left &&
+                            (i + 1 == kScreenColumns || cells[i + 1].part != CellPart::Right);
+    const bool lonelyRight =
+        cell.part == CellPart::Right && (i == 0 || cells[i - 1].part != CellPart::Left);
+    if (lonelyLeft || lonelyRight) cell = BlankLike(cell);
+  };
+  // 0-based: the cells left-2 | left-1 and right-1 | right meet at the edges.
+  repair(left - 2);
+  repair(left - 1);
+  repair(right - 1);
+  repair(right);
 }
 
 // One cell, its old character's other half blanked when it loses it.
@@ -48,14 +67,16 @@ void PutCharacter(Console& con, char32_t ch, int width) {
 
 void BlankRow(Console& con, int row, int fromColumn, int toColumn) {
   for (int c = fromColumn; c <= toColumn; ++c) con.screen.at(c, row) = Cell{kBlank, con.attr};
-  RepairRow(con, row);
+  RepairEdges(con, row, fromColumn, toColumn);
   MarkDirty(con);
 }
 
 void CopyRow(Console& con, int fromRow, int toRow) {
-  for (int c = con.left; c <= con.right; ++c) con.screen.at(c, toRow) = con.screen.at(c, fromRow);
-  // A window narrower than the screen may have cut a character at its edge.
-  RepairRow(con, toRow);
+  std::memcpy(&con.screen.at(con.left, toRow), &con.screen.at(con.left, fromRow),
+              sizeof(Cell) * static_cast<std::size_t>(con.right - con.left + 1));
+  // A window narrower than the screen may have cut a character at its edge,
+  // in the row copied or in the row it lands in.
+  RepairEdges(con, toRow, con.left, con.right);
 }
 
 // Rows from `row` to the bottom move up one; the bottom row becomes blank.

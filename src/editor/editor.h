@@ -12,8 +12,8 @@
 
 // One line of the definition file.
 struct LineNode {
-  std::string text;             // the line without its first character, whole
-  std::uint8_t prefix = '.';    // the first character
+  std::string text;             // the file's bytes after the first character, whole
+  char32_t prefix = '.';        // the first character (see NextLineChar)
   bool noPrefix = false;        // an empty line of the file: it had no first character
   bool standIn = false;         // shown for an empty file, which has no line at all
   LineEnd end = LineEnd::CrLf;  // written after the line: as read, or the file's first line's
@@ -67,6 +67,10 @@ struct Editor {
   std::string savingTemp{};
   // What a line made here ends with: the end of the file's first line.
   LineEnd newLineEnd = LineEnd::CrLf;
+  // The file's encoding as it was read, and whether it began with a
+  // byte-order mark; the save keeps both.
+  TextEncoding encoding = TextEncoding::Cp437;
+  bool bom = false;
 };
 
 // The whole program after its options. Ends through EndProgram.

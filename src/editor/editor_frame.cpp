@@ -7,6 +7,7 @@
 #include "console/boxes.h"
 #include "console/video.h"
 #include "editor/line_list.h"
+#include "editor/shown_name.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr int kNameColumn = 4;
 // The name's reverse field ("  " name "  ") may reach column 79 at most:
 // a character in the last cell of the last row would scroll the screen.
 constexpr int kLastStatusColumn = kScreenColumns - 1;
-constexpr std::size_t kMaxShownName = kLastStatusColumn - kNameColumn + 1 - 4;
+constexpr int kMaxShownName = kLastStatusColumn - kNameColumn + 1 - 4;
 
 void PutChar(Console& con, int column, int row, char c) {
   GotoXY(con, column, row);
@@ -79,12 +80,12 @@ void DrawStatusLine(Editor& editor) {
   Window(con, 1, 1, kScreenColumns, kScreenRows);
   GotoXY(con, kNameColumn, kStatusRow);
   ReverseVideo(con);
-  // A longer name is cut at its end; the full name is still the one saved to.
-  // A name may hold any byte: put as cells, a line feed in it cannot scroll
-  // the screen nor a bell code ring.
-  const std::string_view name = std::string_view(editor.CurrentFileName).substr(0, kMaxShownName);
+  // A longer name is cut at its end, by cells; the full name is still the
+  // one saved to. A name may hold any byte: put as cells, a line feed in it
+  // cannot scroll the screen nor a bell code ring.
+  const std::u32string name = ShownName(editor.CurrentFileName);
   Write(con, "  ");
-  WriteCells(con, name);
+  WriteCells(con, FittedText(name, kMaxShownName));
   Write(con, "  ");
 
   TextBackground(con, 0);

@@ -24,10 +24,10 @@ constexpr int kInnerLeft = 11, kInnerTop = 6, kInnerRight = 69, kInnerBottom = 1
 // after Enter cannot scroll it away.
 constexpr int kBarLeft = 12, kBarTop = 9, kBarRight = 68, kBarBottom = 18;
 constexpr int kBarWidth = kBarRight - kBarLeft + 1;
-// One character fewer than the bar, so that the cursor after the last one
+// One cell fewer than the bar, so that the cursor after the last character
 // is still in the bar: at its right edge it would wrap below, and Backspace
 // could not come back.
-constexpr std::size_t kMaxTypedName = kBarWidth - 1;
+constexpr int kMaxTypedName = kBarWidth - 1;
 // The create question and a refusal share row 6 of the inner window (screen
 // row 11); a refusal stands under the bar, as wide as the bar.
 constexpr int kQuestionRow = 6;

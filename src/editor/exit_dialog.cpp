@@ -16,6 +16,7 @@
 #include "editor/editor_frame.h"
 #include "editor/editor_startup.h"
 #include "editor/line_list.h"
+#include "editor/line_text.h"
 
 namespace {
 
@@ -121,6 +122,8 @@ void SaveDefinitionFile(Editor& editor) {
   const LineNode* first = editor.list.first;
   const bool stillEmpty =
       first && first->standIn && !first->next && first->prefix == '.' && first->text.empty();
+  // The mark, as the file had it, tells the file's encoding on its own.
+  if (editor.bom) WriteTextLine(writer, kUtf8Bom, LineEnd::None);
   std::string line;
   for (const LineNode* node = stillEmpty ? nullptr : first; node; node = node->next) {
     line.clear();
@@ -128,7 +131,7 @@ void SaveDefinitionFile(Editor& editor) {
     // empty. Text typed into it keeps the blank prefix cell it was shown
     // behind, so that its first character is not read back as a prefix.
     if (!node->noPrefix) {
-      line += static_cast<char>(node->prefix);
+      AppendLineChar(line, node->prefix, editor.encoding);
     } else if (!node->text.empty()) {
       line += ' ';
     }

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "console/console.h"
+#include "editor/shown_name.h"
 #include "format/regular_file.h"
 
 namespace {
@@ -57,19 +59,18 @@ Refusal FileRefusal(const std::string& name) {
   return {};
 }
 
-std::string RefusalText(const Refusal& refusal, std::size_t width) {
-  const std::string& subject = refusal.subject;
-  if (refusal.lead.size() + subject.size() + refusal.rest.size() <= width) {
-    return refusal.lead + subject + refusal.rest;
-  }
-  const std::string ellipsis = "...";
-  const std::size_t fixed = refusal.lead.size() + ellipsis.size() + refusal.rest.size();
-  // Even beside a long reason the name keeps its last few characters, and
-  // the reason's end gives way instead.
-  constexpr std::size_t kLeastKept = 8;
-  const std::size_t keep =
-      std::min(subject.size(), std::max(kLeastKept, width - std::min(width, fixed)));
-  const std::string text =
-      refusal.lead + ellipsis + subject.substr(subject.size() - keep) + refusal.rest;
-  return text.substr(0, width);
+std::u32string RefusalText(const Refusal& refusal, int columns) {
+  const std::u32string lead = ShownName(refusal.lead);
+  const std::u32string subject = ShownName(refusal.subject);
+  const std::u32string rest = ShownName(refusal.rest);
+  const int subjectWidth = TextWidth(subject);
+  if (TextWidth(lead) + subjectWidth + TextWidth(rest) <= columns) return lead + subject + rest;
+  const std::u32string ellipsis = U"...";
+  const int fixed = TextWidth(lead) + TextWidth(ellipsis) + TextWidth(rest);
+  // Even beside a long reason the name keeps its last few cells, and the
+  // reason's end gives way instead.
+  constexpr int kLeastKept = 8;
+  const int keep = std::min(subjectWidth, std::max(kLeastKept, columns - std::min(columns, fixed)));
+  const std::u32string text = lead + ellipsis + std::u32string(FittedEnd(subject, keep)) + rest;
+  return std::u32string(FittedText(text, columns));
 }

@@ -2,7 +2,6 @@
 // file-name prompt.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 // `lead`, then the name (or the part of its path) at fault, then `rest`:
@@ -15,6 +14,7 @@ struct Refusal {
 // edited; no refusal when nothing of that name exists and it can be created.
 Refusal FileRefusal(const std::string& name);
 
-// The refusal as one text of at most `width` characters; when it is too
-// long, the start of the subject gives way first ("...").
-std::string RefusalText(const Refusal& refusal, std::size_t width);
+// The refusal as one text of at most `columns` cells, as the screen shows
+// it (see ShownName); when it is too long, the start of the subject gives
+// way first ("...").
+std::u32string RefusalText(const Refusal& refusal, int columns);

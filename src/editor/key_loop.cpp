@@ -2,15 +2,16 @@
 // line's text in place in a reverse-video field over its text columns.
 #include "editor/key_loop.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "console/boxes.h"
 #include "console/video.h"
+#include "editor/edit_field.h"
 #include "editor/exit_dialog.h"
 #include "editor/line_list.h"
+#include "editor/line_text.h"
 #include "format/line_kind.h"
 
 namespace {
@@ -18,15 +19,10 @@ namespace {
 // PC scan codes of the extended keys the editor knows.
 constexpr std::uint8_t kF1 = 59, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
                        kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
-constexpr std::uint8_t kBackspace = 8, kLineFeed = 10, kEnter = 13, kEndOfFile = 0x1A, kEsc = 27;
+constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEsc = 27;
 
-// The field: columns 18-79 of the current line's screen row. Typing is taken
-// up to text position 61, so a typed text can hold one character more than
-// the list shows; a longer text read from the file scrolls through the field.
+// The field: columns 18-79 of the current line's screen row.
 constexpr int kFieldLeft = 18, kFieldRight = 79;
-constexpr std::size_t kFieldWidth = kFieldRight - kFieldLeft + 1;
-constexpr std::size_t kLastTypingPosition = 61;
-constexpr std::size_t kLongestTextForIns = 60;
 
 struct Key {
   char32_t code;  // a character, or an extended key's scan code
@@ -43,94 +39,40 @@ void Beep(Console& con) {
   WriteChar(con, 7);
 }
 
-// Where the field stands on its text: the cursor's text position (1-based)
-// and how many characters are scrolled off to the left.
-struct FieldView {
-  std::size_t x = 1;
-  std::size_t offset = 0;
-};
-
-// Keeps the cursor inside the field, scrolling no further than needed; a
-// text that fits is never scrolled, so a short text looks as it always did.
-// True when the view moved.
-bool FollowCursor(FieldView& view, std::size_t length) {
-  std::size_t offset = view.offset;
-  if (length < kFieldWidth) {
-    offset = 0;
-  } else if (view.x <= offset) {
-    offset = view.x - 1;
-  } else if (view.x > offset + kFieldWidth) {
-    offset = view.x - kFieldWidth;
-  }
-  const bool moved = offset != view.offset;
-  view.offset = offset;
-  return moved;
-}
-
-void PlaceCursor(Console& con, const FieldView& view) {
-  GotoXY(con, static_cast<int>(view.x - view.offset), 1);
-}
-
-void ShowField(Console& con, const std::string& text, const FieldView& view) {
-  GotoXY(con, 1, 1);
-  ClrEol(con);
-  // The cells stop at the field's edge; a longer slice would pile up there.
-  WriteCells(con, std::string_view(text).substr(std::min(view.offset, text.size()), kFieldWidth));
-  PlaceCursor(con, view);
-}
-
-// After a move: the cursor alone, or the whole field when it scrolled.
-void ShowMove(Console& con, const std::string& text, FieldView& view) {
-  if (FollowCursor(view, text.size())) {
-    ShowField(con, text, view);
-  } else {
-    PlaceCursor(con, view);
-  }
-}
-
-// After a change of the text: the whole field.
-void ShowChange(Console& con, const std::string& text, FieldView& view) {
-  FollowCursor(view, text.size());
-  ShowField(con, text, view);
-}
-
-// Reads field keys until one ends editing; gives that key.
-Key EditField(Editor& editor, std::string& text) {
+// Reads field keys until one ends editing; gives that key. The line holds
+// what the field shows after every change, as the file's bytes: only an
+// edited line is encoded anew, the others keep the bytes they were read with.
+Key EditField(Editor& editor, LineNode& line) {
   Console& con = editor.con;
-  FieldView view;
-  ShowField(con, text, view);
+  FieldText field = OpenFieldText(LineChars(line.text, editor.encoding));
+  const auto changed = [&] {
+    line.text = LineBytes(field.chars, editor.encoding);
+    ShowField(con, field);
+  };
+  ShowField(con, field);
   for (;;) {
     const Key key = ReadEditorKey(con);
-    const std::size_t n = text.size();
-    const std::size_t at = view.x - 1;
     if (key.extended) {
       switch (key.code) {
         case kDel:
-          if (at < n) {
-            text.erase(at, 1);
-            ShowChange(con, text, view);
-          }
+          if (FieldDelete(field)) changed();
           break;
         case kIns:
-          if (n > kLongestTextForIns) {
-            Beep(con);
+          if (FieldInsertSpace(field)) {
+            changed();
           } else {
-            text.insert(at, 1, ' ');
-            ++view.x;
-            ShowChange(con, text, view);
+            Beep(con);
           }
           break;
         case kLeft:
-          if (view.x == 1) return key;
-          --view.x;
-          ShowMove(con, text, view);
+          if (!FieldLeft(field)) return key;
+          ShowFieldMove(con, field);
           break;
         case kRight:
-          if (at >= n) {
-            Beep(con);
+          if (FieldRight(field)) {
+            ShowFieldMove(con, field);
           } else {
-            ++view.x;
-            ShowMove(con, text, view);
+            Beep(con);
           }
           break;
         case kUp:
@@ -150,37 +92,23 @@ Key EditField(Editor& editor, std::string& text) {
     }
     switch (key.code) {
       case kBackspace:
-        if (view.x > 1) {
-          text.erase(at - 1, 1);
-          --view.x;
-          ShowChange(con, text, view);
-        }
+        if (FieldBackspace(field)) changed();
         break;
       case kEnter:
       case kEsc:
         return key;
       default:
-        // Read back, an LF would split the saved line in two and 1Ah would
-        // cut off every line after it.
-        if (view.x > kLastTypingPosition || key.code == kLineFeed || key.code == kEndOfFile) {
-          Beep(con);
-          break;
-        }
-        if (at >= n) {
-          text.push_back(static_cast<char>(key.code));
+        if (const auto ch = TypedChar(key.code, editor.encoding); ch && FieldType(field, *ch)) {
+          changed();
         } else {
-          text[at] = static_cast<char>(key.code);
+          Beep(con);
         }
-        // Straight into the cell, so that a control code shows as its glyph.
-        WriteCells(con, std::string_view(&text[at], 1));
-        ++view.x;
-        ShowMove(con, text, view);
         break;
     }
   }
 }
 
-void ChangeKind(Editor& editor, std::uint8_t prefix) {
+void ChangeKind(Editor& editor, char32_t prefix) {
   LineNode& line = *editor.list.current;
   line.label = LabelForPrefix(prefix);
   line.prefix = prefix;
@@ -193,7 +121,7 @@ void ChangeKind(Editor& editor, std::uint8_t prefix) {
 
 // The moves through the list, the same in the list and after editing; false
 // for a key that is no move.
-bool MoveByKey(Editor& editor, std::uint8_t scan) {
+bool MoveByKey(Editor& editor, char32_t scan) {
   const LineNode& current = *editor.list.current;
   switch (scan) {
     case kUp:
@@ -219,7 +147,7 @@ bool MoveByKey(Editor& editor, std::uint8_t scan) {
   }
 }
 
-void ListExtendedKey(Editor& editor, std::uint8_t scan) {
+void ListExtendedKey(Editor& editor, char32_t scan) {
   if (MoveByKey(editor, scan)) return;
   const LineNode& current = *editor.list.current;
   switch (scan) {
@@ -240,12 +168,18 @@ void ListExtendedKey(Editor& editor, std::uint8_t scan) {
   }
 }
 
-void ListKey(Editor& editor, std::uint8_t code) {
+bool IsKindCharacter(char32_t code) {
+  // Compared as characters: a character beyond ASCII cut to a byte could
+  // pass for one.
+  return code < 0x80 && kKindCharacters.find(static_cast<char>(code)) != std::string_view::npos;
+}
+
+void ListKey(Editor& editor, char32_t code) {
   if (code == kEnter) {
     EditLine(editor);
   } else if (code == kEsc) {
     ExitDialog(editor);
-  } else if (kKindCharacters.find(static_cast<char>(code)) != std::string_view::npos) {
+  } else if (IsKindCharacter(code)) {
     ChangeKind(editor, code);
   } else {
     Beep(editor.con);
@@ -304,7 +238,7 @@ void EditLine(Editor& editor) {
   Window(con, kFieldLeft, screenRow, kFieldRight, screenRow + 1);
   HideCursor(con, false);
   ReverseVideo(con);
-  const Key ending = EditField(editor, editor.list.current->text);
+  const Key ending = EditField(editor, *editor.list.current);
   EndLineEdit(editor, row);
 
   if (ending.extended) {

@@ -5,9 +5,11 @@
 
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "console/runtime_error.h"
 #include "console/video.h"
+#include "editor/line_text.h"
 #include "format/line_kind.h"
 
 namespace {
@@ -32,16 +34,25 @@ void GoRow(Editor& editor, int row) {
   GotoXY(editor.con, 1, row);
 }
 
-// The cell shown for a prefix; an empty line of the file has none (and a
-// NUL shows as a blank as well).
-std::uint8_t PrefixCell(std::uint8_t prefix) {
-  return prefix == 0 ? ' ' : prefix;
+// The cell shown for a prefix; an empty line of the file has none, and a
+// character that takes no cell shows as a blank. The column is one cell
+// wide: a wide first character stands there as U+FFFD.
+char32_t PrefixCell(char32_t prefix) {
+  const char32_t shown = ShownChar(prefix);
+  switch (CharWidth(shown)) {
+    case 0:
+      return U' ';
+    case 1:
+      return shown;
+    default:
+      return 0xFFFD;
+  }
 }
 
-void PutPrefix(Editor& editor, std::uint8_t prefix) {
+void PutPrefix(Editor& editor, char32_t prefix) {
   GotoXY(editor.con, kPrefixColumn, CursorRow(editor));
-  const char cell = static_cast<char>(PrefixCell(prefix));
-  WriteCells(editor.con, std::string_view(&cell, 1));
+  const char32_t cell = PrefixCell(prefix);
+  WriteCells(editor.con, std::u32string_view(&cell, 1));
 }
 
 void Append(LineList& list, LineNode* node) {
@@ -75,6 +86,21 @@ int StepBack(LineNode*& line, int count) {
   return steps;
 }
 
+// The line's first byte, loaded as its prefix, becomes the character it
+// starts: a UTF-8 sequence takes the rest of its bytes from the text.
+void TakeFirstCharacter(LineNode& node, TextEncoding encoding) {
+  const auto first = static_cast<char>(node.prefix);
+  if (encoding != TextEncoding::Utf8 || node.prefix < 0x80) {
+    node.prefix = NextLineChar(std::string_view(&first, 1), encoding).ch;
+    return;
+  }
+  char head[4] = {first};
+  const std::size_t more = node.text.copy(head + 1, sizeof head - 1);
+  const DecodedChar d = NextLineChar(std::string_view(head, 1 + more), encoding);
+  node.prefix = d.ch;
+  node.text.erase(0, d.length - 1);
+}
+
 }  // namespace
 
 LineNode* NewLineNode(Editor& editor) {
@@ -101,8 +127,10 @@ void ReleaseNodePool(Editor& editor) {
   editor.list = LineList{};
 }
 
-std::string_view LabelForPrefix(std::uint8_t prefix) {
-  return KindLabel(ClassifyLine(prefix));
+std::string_view LabelForPrefix(char32_t prefix) {
+  // Every kind character is ASCII; nothing else may pass for one.
+  if (prefix >= 0x80) return KindLabel(LineKind::Unrecognized);
+  return KindLabel(ClassifyLine(static_cast<std::uint8_t>(prefix)));
 }
 
 void LoadLines(Editor& editor) {
@@ -111,6 +139,7 @@ void LoadLines(Editor& editor) {
   // Whole lines: what is saved must be what was read, however long.
   editor.reader.maxLength = kWholeLines;
   std::string line;
+  std::vector<LineNode*> unsettled;
   while (ReadTextLine(editor.reader, line)) {
     LineNode* node = NewLineNode(editor);
     node->end = editor.reader.lineEnd;
@@ -120,8 +149,12 @@ void LoadLines(Editor& editor) {
       node->noPrefix = true;
       node->text.clear();
     } else {
+      // The first byte for now: which character it starts is known only
+      // once the whole file has told its encoding. Printable ASCII is the
+      // same character in each; only the other lines are looked at again.
       node->prefix = static_cast<std::uint8_t>(line.front());
       node->noPrefix = false;
+      if (node->prefix < 0x20 || node->prefix >= 0x7F) unsettled.push_back(node);
       // Moved, not copied: a line can be as long as the file.
       line.erase(0, 1);
       node->text = std::move(line);
@@ -139,6 +172,9 @@ void LoadLines(Editor& editor) {
     RuntimeError(editor.con, RuntimeErrorCode(FileOp::Close, closeError),
                  "closing " + editor.CurrentFileName);
   }
+  editor.encoding = ScannedEncoding(editor.reader.scan);
+  editor.bom = editor.reader.scan.bom;
+  for (LineNode* node : unsettled) TakeFirstCharacter(*node, editor.encoding);
   // New lines follow the file's own style; a file without one gets CR LF.
   // A last line that had no end gets one in that style, as every saved line
   // has an end.
@@ -177,14 +213,15 @@ void DrawLine(Editor& editor, const LineNode& line) {
   SetColor(con, colors.FrameColor);
   WriteChar(con, kBar);
   SetColor(con, colors.PrefixColor);
-  const char prefix = static_cast<char>(PrefixCell(line.prefix));
-  WriteCells(con, std::string_view(&prefix, 1));
+  const char32_t prefix = PrefixCell(line.prefix);
+  WriteCells(con, std::u32string_view(&prefix, 1));
   SetColor(con, colors.FrameColor);
   WriteChar(con, kBar);
   SetColor(con, colors.LineTextColor);
-  WriteCells(con, std::string_view(line.text).substr(0, kShownTextLength));
+  const ShownText shown = ShownStart(line.text, editor.encoding, kShownTextColumns);
+  WriteCells(con, shown.chars);
   ClrEol(con);
-  if (line.text.size() > kShownTextLength) {
+  if (shown.more) {
     // The line goes on beyond what the list shows.
     GotoXY(con, kMoreColumn, CursorRow(editor));
     SetColor(con, colors.FrameColor);

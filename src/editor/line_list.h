@@ -7,15 +7,15 @@
 // The list window: columns 3-79, rows 5-23; 19 rows.
 inline constexpr int kListLeft = 3, kListTop = 5, kListRight = 79, kListBottom = 23;
 inline constexpr int kListRows = 19;
-// Characters of a line's text the list shows; a longer text gets a mark in
-// the window's last column.
-inline constexpr std::size_t kShownTextLength = 60;
+// Cells of a line's text the list shows; a longer text gets a mark in the
+// window's last column.
+inline constexpr int kShownTextColumns = 60;
 
 // A fresh node from the pool (out of memory is the run-time error 203).
 LineNode* NewLineNode(Editor& editor);
 void MarkNodePool(Editor& editor);
 void ReleaseNodePool(Editor& editor);
-std::string_view LabelForPrefix(std::uint8_t prefix);
+std::string_view LabelForPrefix(char32_t prefix);
 
 void LoadLines(Editor& editor);
 // LoadLines, then the first page with the first line current on row 1.

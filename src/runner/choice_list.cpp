@@ -11,6 +11,7 @@
 #include "console/video.h"
 #include "runner/get_input.h"
 #include "runner/input_wait.h"
+#include "runner/menu_text.h"
 #include "runner/runner.h"
 
 namespace {
@@ -27,11 +28,11 @@ constexpr std::uint8_t kCodeEnter = 13, kCodeEsc = 27;
 // One drawn page: where each of its choices begins and what of it is shown.
 struct ShownChoice {
   int column = 1;
-  std::string text;
+  std::u32string text;
 };
 
 struct ChoiceList {
-  std::vector<std::string> choices;
+  std::vector<std::u32string> choices;
   std::vector<ChoicePage> pages;
   std::vector<int> pageOf;  // per choice
   int current = 0;
@@ -40,8 +41,8 @@ struct ChoiceList {
   std::vector<ShownChoice> shown;  // per choice of the page drawn
 };
 
-int Cells(const std::string& choice) {
-  return static_cast<int>(choice.size()) + 1;
+int Cells(const std::u32string& choice) {
+  return TextWidth(choice) + 1;
 }
 
 const ShownChoice& Shown(const ChoiceList& list, int choice) {
@@ -52,7 +53,7 @@ void WriteChoice(Console& con, const ChoiceList& list, int choice, bool highligh
   const ShownChoice& shown = Shown(list, choice);
   GotoXY(con, shown.column, list.row);
   if (highlighted) ReverseVideo(con);
-  Write(con, shown.text);
+  WriteCells(con, shown.text);
   NormalVideo(con);
 }
 
@@ -75,8 +76,8 @@ void DrawPage(Console& con, ChoiceList& list, bool clearRow) {
   for (int i = page.first; i <= page.last; ++i) {
     ShownChoice shown;
     shown.column = WhereX(con);
-    shown.text = list.choices[i].substr(0, static_cast<std::size_t>(room));
-    Write(con, shown.text);
+    shown.text = FittedText(list.choices[i], room);
+    WriteCells(con, shown.text);
     WriteChar(con, ' ');
     list.shown.push_back(std::move(shown));
   }
@@ -138,23 +139,22 @@ char32_t NextCode(Runner& runner) {
 
 }  // namespace
 
-std::vector<std::string> SplitChoices(const std::string& line) {
-  std::vector<std::string> choices;
+std::vector<std::u32string> SplitChoices(const std::u32string& line) {
+  std::vector<std::u32string> choices;
+  const std::u32string_view rest = line;
   std::size_t pos = 0;
-  while (pos < line.size()) {
-    const std::size_t comma = line.find(',', pos);
-    if (comma == std::string::npos) {
-      choices.push_back(line.substr(pos, kMaxChoiceLength));
-      break;
-    }
-    choices.push_back(line.substr(pos, std::min(comma - pos, kMaxChoiceLength)));
+  while (pos < rest.size()) {
+    const std::size_t comma = rest.find(U',', pos);
+    const std::size_t end = comma == std::u32string_view::npos ? rest.size() : comma;
+    choices.push_back(FitColumns(rest.substr(pos, end - pos), kMaxChoiceColumns));
+    if (comma == std::u32string_view::npos) break;
     pos = comma + 1;
-    while (pos < line.size() && line[pos] == ' ') ++pos;
+    while (pos < rest.size() && rest[pos] == U' ') ++pos;
   }
   return choices;
 }
 
-std::vector<ChoicePage> ChoicePages(const std::vector<std::string>& choices) {
+std::vector<ChoicePage> ChoicePages(const std::vector<std::u32string>& choices) {
   std::vector<ChoicePage> pages;
   const int count = static_cast<int>(choices.size());
   int first = 0;
@@ -174,7 +174,7 @@ std::vector<ChoicePage> ChoicePages(const std::vector<std::string>& choices) {
   return pages;
 }
 
-bool ChooseFromList(Runner& runner, const std::string& line, InputVariables& vars) {
+bool ChooseFromList(Runner& runner, const std::u32string& line, InputVariables& vars) {
   Console& con = runner.con;
   ChoiceList list;
   list.choices = SplitChoices(line);
@@ -198,7 +198,7 @@ bool ChooseFromList(Runner& runner, const std::string& line, InputVariables& var
         MakeCurrent(con, list, list.current == 0 ? last : list.current - 1);
         break;
       case kCodeEnter:
-        vars.slots[vars.nextSlot] = list.choices[list.current].substr(0, kMaxAnswerLength);
+        vars.slots[vars.nextSlot] = FitColumns(list.choices[list.current], kMaxAnswerColumns);
         ++vars.nextSlot;
         WriteLn(con);
         return true;

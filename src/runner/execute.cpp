@@ -1,5 +1,6 @@
 #include "runner/execute.h"
 
+#include "console/locale_text.h"
 #include "console/runtime_error.h"
 #include "console/video.h"
 #include "format/line_kind.h"
@@ -8,6 +9,7 @@
 #include "runner/definition_file.h"
 #include "runner/dialogs.h"
 #include "runner/menu_draw.h"
+#include "runner/menu_text.h"
 #include "runner/runner.h"
 #include "runner/shell_word.h"
 
@@ -68,7 +70,8 @@ void BackToMenu(Runner& runner) {
   EndProgram(con, 0);
 }
 
-// Switches the runner to the file the line names and shows its first screen.
+// Switches the runner to the file the line names (bytes of the locale's
+// encoding, as every file name) and shows its first screen.
 void LoadOtherFile(Runner& runner, TextReader& reader, CommandBatch& batch,
                    const std::string& line) {
   Console& con = runner.con;
@@ -97,7 +100,8 @@ void ExecuteSelection(Runner& runner) {
   }
 
   ExecutionState state;
-  for (int slot = 1; slot <= 9; ++slot) state.vars.slots[slot] = " ";
+  // assign, not = U" ": gcc 12 warns wrongly (-Wrestrict).
+  for (int slot = 1; slot <= 9; ++slot) state.vars.slots[slot].assign(1, U' ');
   state.vars.nextSlot = 1;
 
   TextReader reader;
@@ -111,31 +115,40 @@ void ExecuteSelection(Runner& runner) {
   for (int n = 0; more && n < selection.lineNumber; ++n)
     more = NextLine(runner, reader, batch, state.line);
 
+  const TextEncoding encoding = model.encoding;
   // The end of the file ends the block as an End of MDF line would.
   while (more && NextLine(runner, reader, batch, state.line)) {
+    if (encoding == TextEncoding::Utf8) state.line.resize(UncutUtf8Line(state.line).size());
     const LineKind kind = ClassifyLine(state.line);
     if (!state.line.empty()) state.line.erase(0, 1);
-    SubstituteParameters(state.line, state.vars,
-                         kind == LineKind::Execute || kind == LineKind::ExecPause);
     switch (kind) {
       case LineKind::Execute:
-        WriteCommandLine(batch, state.line);
-        break;
       case LineKind::ExecPause:
+        // The file's own bytes, whatever its encoding; only answers are added.
+        SubstituteCommandParameters(state.line, state.vars, encoding);
         WriteCommandLine(batch, state.line);
-        WriteCommandLine(batch, "pause");
+        if (kind == LineKind::ExecPause) WriteCommandLine(batch, "pause");
         break;
-      case LineKind::OutputMsg:
+      case LineKind::OutputMsg: {
+        std::u32string text = DecodeShownLine(state.line, encoding, /*actingControls=*/true);
+        SubstituteParameters(text, state.vars);
         OpenMessageWindow(con, state);
-        WriteLn(con, state.line);
+        WriteLn(con, text);
         break;
-      case LineKind::GetInput:
+      }
+      case LineKind::GetInput: {
+        std::u32string text = DecodeShownLine(state.line, encoding, /*actingControls=*/false);
+        SubstituteParameters(text, state.vars);
         OpenMessageWindow(con, state);
-        if (!AskForInput(runner, state.line, state.vars)) state.aborted = true;
+        if (!AskForInput(runner, text, state.vars)) state.aborted = true;
         break;
-      case LineKind::LoadMdf:
-        LoadOtherFile(runner, reader, batch, state.line);
+      }
+      case LineKind::LoadMdf: {
+        std::u32string name = DecodeMenuText(state.line, encoding);
+        SubstituteParameters(name, state.vars);
+        LoadOtherFile(runner, reader, batch, ToLocaleBytes(name));
         return;
+      }
       default:
         break;
     }

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "console/locale_text.h"
 #include "console/video.h"
+#include "runner/menu_text.h"
 #include "runner/runner.h"
 
 namespace {
@@ -19,13 +19,13 @@ void AskForText(Runner& runner, InputVariables& vars) {
   GotoXY(con, 1, WhereY(con));
   HideCursor(con, false);
   NormalVideo(con);
-  const std::string typed = ToLocaleBytes(ReadLine(con));
+  const std::u32string typed = ReadLine(con);
   HideCursor(con, true);
-  vars.slots[vars.nextSlot] = typed.substr(0, kMaxAnswerLength);
+  vars.slots[vars.nextSlot] = FitColumns(typed, kMaxAnswerColumns);
   ++vars.nextSlot;
 }
 
-bool AskForInput(Runner& runner, const std::string& line, InputVariables& vars) {
+bool AskForInput(Runner& runner, const std::u32string& line, InputVariables& vars) {
   // Nine slots only: a tenth Get Input line has nowhere to put its answer,
   // so it does not ask.
   if (vars.nextSlot > 9) return true;

@@ -10,8 +10,9 @@
 
 struct Runner;
 
-inline constexpr std::size_t kMaxAnswerLength = 60;
-inline constexpr std::size_t kMaxChoiceLength = 80;
+// The columns an answer, and a choice, may take.
+inline constexpr int kMaxAnswerColumns = 60;
+inline constexpr int kMaxChoiceColumns = 80;
 // The cells of the message window's row that a choice list may use: the
 // last one stays free, so that writing never wraps or scrolls the window.
 inline constexpr int kChoiceRowWidth = 72;
@@ -20,11 +21,11 @@ inline constexpr int kChoiceRowWidth = 72;
 void AskForText(Runner& runner, InputVariables& vars);
 // A pick from the choices of `line`; false when the user abandoned it (Esc,
 // right mouse button), and then no slot is filled.
-bool ChooseFromList(Runner& runner, const std::string& line, InputVariables& vars);
+bool ChooseFromList(Runner& runner, const std::u32string& line, InputVariables& vars);
 
 // The choices of a Get Input line: cut at commas, the blanks after a comma
-// dropped, each cut to 80 characters.
-std::vector<std::string> SplitChoices(const std::string& line);
+// dropped, each cut to 80 columns.
+std::vector<std::u32string> SplitChoices(const std::u32string& line);
 
 // Consecutive choices shown together on the row: first and last (0-based,
 // inclusive). A list that fits in the row is one page; a longer one is shown
@@ -33,7 +34,8 @@ struct ChoicePage {
   int first = 0;
   int last = 0;
 };
-std::vector<ChoicePage> ChoicePages(const std::vector<std::string>& choices);
+// Choices take the cells of their width and one blank after.
+std::vector<ChoicePage> ChoicePages(const std::vector<std::u32string>& choices);
 
 inline constexpr unsigned char kMoreBefore = 0xAE;  // <<
 inline constexpr unsigned char kMoreAfter = 0xAF;   // >>

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/locale_text.h"
 #include "console/mouse.h"
 #include "console/video.h"
 #include "format/mdf_name.h"
@@ -107,7 +108,8 @@ void SelectByBoldLetter(Runner& runner, std::uint8_t letter) {
 void EndWithoutScreens(Runner& runner) {
   Console& con = runner.con;
   EmptyCommandBatch(runner);
-  WriteLn(con, "   DEFINITION FILE: " + runner.model.fileName + "    HAS NO MENU SCREENS");
+  WriteLn(con, FromLocaleBytes("   DEFINITION FILE: " + runner.model.fileName +
+                               "    HAS NO MENU SCREENS"));
   EndProgram(con, 0);
 }
 

@@ -16,6 +16,7 @@ constexpr int kTitleLeft = 5, kTitleRight = 75;
 constexpr int kTitleWidth = kTitleRight - kTitleLeft + 1;  // 71 cells
 constexpr int kAreaWidth = kAreaRight - kAreaLeft + 1;     // 51 columns
 constexpr int kDescriptionRow = 21;
+constexpr int kDescriptionWidth = 76;  // from column 2, short of the frame
 constexpr int kClockRow = 23, kClockColumn = 3;
 // "MM/DD/YY  HH:MM pm": the longest the clock gets.
 constexpr int kClockWidth = 18;
@@ -28,26 +29,31 @@ int AreaRowOf(int selection) {
   return 2 * selection - 1;
 }
 
-std::string_view Fitted(std::string_view text, int width) {
-  return text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(width)));
+// A text from the file into the cells from the cursor, cut to `columns`; a
+// NUL shows as the blank it is on the screen.
+void WriteMenuText(Console& con, std::u32string_view text, int columns) {
+  std::u32string shown(FittedText(text, columns));
+  for (char32_t& ch : shown) {
+    if (ch == 0) ch = U' ';
+  }
+  WriteCells(con, shown);
 }
 
 // The title at its centred column; one too long for that column is moved
 // left (and cut to the bar) instead of running on into the next row.
-void WriteTitle(Console& con, std::string_view title) {
-  const std::string_view shown = Fitted(title, kTitleWidth);
-  const int length = static_cast<int>(shown.size());
-  int column = (80 - length) / 2;
-  if (column + length - 1 > kTitleWidth) column = kTitleWidth - length + 1;
+void WriteTitle(Console& con, std::u32string_view title) {
+  const int width = TextWidth(FittedText(title, kTitleWidth));
+  int column = (80 - width) / 2;
+  if (column + width - 1 > kTitleWidth) column = kTitleWidth - width + 1;
   GotoXY(con, std::max(column, 1), 1);
-  WriteCells(con, shown);
+  WriteMenuText(con, title, kTitleWidth);
 }
 
 // A name cut to the area's width. The cursor stays on the name's row even
 // when the name fills it, so that nothing below moves.
-void WriteName(Console& con, int selection, std::string_view name) {
+void WriteName(Console& con, int selection, std::u32string_view name) {
   GotoXY(con, 1, AreaRowOf(selection));
-  WriteCells(con, Fitted(name, kAreaWidth));
+  WriteMenuText(con, name, kAreaWidth);
 }
 
 void DrawNumberLine(Runner& runner, int screen) {
@@ -72,9 +78,9 @@ void DrawDescription(Runner& runner, const MenuSelection& selection) {
   NormalVideo(con);
   ClrEol(con);
   ReverseVideo(con);
-  const std::string_view shown = Fitted(selection.description, 76);
-  GotoXY(con, (80 - static_cast<int>(shown.size())) / 2, kDescriptionRow);
-  WriteCells(con, shown);
+  const int width = TextWidth(FittedText(selection.description, kDescriptionWidth));
+  GotoXY(con, (80 - width) / 2, kDescriptionRow);
+  WriteMenuText(con, selection.description, kDescriptionWidth);
   NormalVideo(con);
 }
 
@@ -86,7 +92,7 @@ void SelectSelectionArea(Runner& runner) {
 void DrawBoldLetter(Runner& runner, int selection) {
   Console& con = runner.con;
   const MenuSelection& s = runner.model.Selection(runner.model.currentScreen, selection);
-  // A letter cut off with its name stays unseen.
+  // A letter cut off with its name stays unseen; its position is a column.
   if (s.boldLetter == 0 || s.boldPosition < 1 || s.boldPosition > kAreaWidth) return;
   const int row = WhereY(con);
   GotoXY(con, s.boldPosition, row);

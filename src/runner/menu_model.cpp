@@ -1,32 +1,56 @@
 #include "runner/menu_model.h"
 
+#include <algorithm>
 #include <climits>
+#include <memory>
 #include <string_view>
 
+#include "console/console.h"
 #include "format/line_kind.h"
+#include "runner/menu_text.h"
 
 namespace {
 
-std::string Cut(std::string text) {
-  if (text.size() > kMaxMenuText) text.resize(kMaxMenuText);
-  return text;
-}
+// A joined password's bytes kept while loading: enough for the characters
+// it can hold in any encoding (at most four bytes each), so that a file of
+// endless password lines costs no more.
+constexpr std::size_t kMaxPasswordBytes = 4 * kMaxLineLength;
 
-void FillSelection(MenuSelection& selection, std::string_view content, int lineNumber) {
-  selection.name = Cut(std::string(content));
-  selection.description.clear();
-  selection.password.clear();
-  selection.lineNumber = lineNumber;
-  selection.boldLetter = 0;
-  selection.boldPosition = 0;
-  for (std::size_t i = 0; i < selection.name.size(); ++i) {
-    const auto ch = static_cast<unsigned char>(selection.name[i]);
-    if (ch >= 'A' && ch <= 'Z') {
-      selection.boldLetter = ch;
-      selection.boldPosition = static_cast<int>(i) + 1;
-      break;
-    }
+// A text as the file has it, kept until the whole file has been read and its
+// encoding is known: its bytes, and the same bytes with the part of a
+// character that a cut line ends in left out, for a file that is UTF-8.
+struct RawText {
+  std::string bytes;
+  std::string utf8;
+
+  void Set(std::string_view content, std::string_view uncut) {
+    bytes.assign(content);
+    utf8.assign(uncut);
   }
+  void Append(std::string_view content, std::string_view uncut) {
+    bytes.append(content.substr(0, kMaxPasswordBytes - std::min(bytes.size(), kMaxPasswordBytes)));
+    utf8.append(uncut.substr(0, kMaxPasswordBytes - std::min(utf8.size(), kMaxPasswordBytes)));
+  }
+  std::string_view In(TextEncoding encoding) const {
+    return encoding == TextEncoding::Utf8 ? utf8 : bytes;
+  }
+};
+
+struct RawSelection {
+  RawText name, description, password;
+  bool described = false;  // a Description line came, even an empty one
+};
+
+// The content of a line (after its kind character), as read and as UTF-8
+// would have it.
+struct Content {
+  std::string_view bytes;
+  std::string_view uncut;
+};
+
+Content ContentOf(std::string_view line) {
+  if (line.empty()) return {};
+  return {line.substr(1), UncutUtf8Line(line).substr(1)};
 }
 
 // What the loader is filling at the moment.
@@ -35,9 +59,13 @@ struct LoadState {
   bool full = false;  // eight screens are finished: later screens have no place
   int count = 0;      // selections of the screen being filled
   int selection = 0;  // the one Description/Password lines belong to, 0 for none
+  RawText titles[kMaxScreens + 1];
+  RawSelection selections[kMaxSelections + 1][kMaxScreens + 1];
+
+  RawSelection& Current() { return selections[selection][screen]; }
 };
 
-void TakeTitle(MenuModel& model, LoadState& s, std::string_view content) {
+void TakeTitle(MenuModel& model, LoadState& s, const Content& content) {
   s.selection = 0;
   if (s.full) return;
   if (s.screen == 0 || s.count > 0) {
@@ -49,55 +77,94 @@ void TakeTitle(MenuModel& model, LoadState& s, std::string_view content) {
     s.count = 0;
     model.Screen(s.screen).selectionCount = 0;
   }
-  model.Screen(s.screen).title = Cut(std::string(content));
+  s.titles[s.screen].Set(content.bytes, content.uncut);
 }
 
-void TakeSelection(MenuModel& model, LoadState& s, std::string_view content, int lineNumber) {
+void TakeSelection(MenuModel& model, LoadState& s, const Content& content, int lineNumber) {
   // A ninth selection must not lend its Description/Password lines to the eighth.
   s.selection = 0;
   if (s.screen == 0 || s.full || s.count == kMaxSelections) return;
   s.selection = ++s.count;
   model.Screen(s.screen).selectionCount = s.count;
-  FillSelection(model.Selection(s.screen, s.selection), content, lineNumber);
+  model.Selection(s.screen, s.selection).lineNumber = lineNumber;
+  RawSelection& raw = s.Current();
+  raw = RawSelection{};
+  raw.name.Set(content.bytes, content.uncut);
+}
+
+// The first capital A-Z of the name, and the column it stands in.
+void FindBoldLetter(MenuSelection& selection) {
+  selection.boldLetter = 0;
+  selection.boldPosition = 0;
+  int column = 1;
+  for (const char32_t ch : selection.name) {
+    if (ch >= U'A' && ch <= U'Z') {
+      selection.boldLetter = static_cast<std::uint8_t>(ch);
+      selection.boldPosition = column;
+      return;
+    }
+    column += CharWidth(ch);
+  }
+}
+
+// The texts of the screens loaded, decoded now that the encoding is known.
+void DecodeTexts(MenuModel& model, const LoadState& s) {
+  const TextEncoding enc = model.encoding;
+  for (int screen = 1; screen <= model.screenCount; ++screen) {
+    MenuScreen& shown = model.Screen(screen);
+    shown.title = FitColumns(DecodeMenuText(s.titles[screen].In(enc), enc), kMaxMenuText);
+    for (int k = 1; k <= shown.selectionCount; ++k) {
+      const RawSelection& raw = s.selections[k][screen];
+      MenuSelection& selection = model.Selection(screen, k);
+      selection.name = FitColumns(DecodeMenuText(raw.name.In(enc), enc), kMaxMenuText);
+      FindBoldLetter(selection);
+      selection.description.clear();
+      if (raw.described) {
+        selection.description =
+            FitColumns(U" " + DecodeMenuText(raw.description.In(enc), enc) + U" ", kMaxMenuText);
+      }
+      selection.password = FitColumns(DecodePassword(raw.password.In(enc), enc), kMaxMenuText);
+    }
+  }
 }
 
 }  // namespace
 
 int LoadMenuModelFrom(MenuModel& model, TextReader& reader) {
   model.screenCount = 0;
-  LoadState state;
+  // The raw texts of 64 selections are kept off the stack.
+  auto state = std::make_unique<LoadState>();
+  LoadState& s = *state;
   std::string line;
   int lineCounter = 0;
   // A file of more lines than a line number can hold has nothing reachable
   // beyond that; stopping there keeps the counter from overflowing.
   while (lineCounter < INT_MAX && ReadTextLine(reader, line)) {
     ++lineCounter;
-    const std::string_view content =
-        line.empty() ? std::string_view{} : std::string_view(line).substr(1);
+    const Content content = ContentOf(line);
     switch (ClassifyLine(line)) {
       case LineKind::Title:
-        TakeTitle(model, state, content);
+        TakeTitle(model, s, content);
         break;
       case LineKind::Selection:
-        TakeSelection(model, state, content, lineCounter);
+        TakeSelection(model, s, content, lineCounter);
         break;
       case LineKind::Description:
-        if (state.selection != 0) {
-          model.Selection(state.screen, state.selection).description =
-              Cut(" " + std::string(content) + " ");
+        if (s.selection != 0) {
+          s.Current().description.Set(content.bytes, content.uncut);
+          s.Current().described = true;
         }
         break;
       case LineKind::Password:
-        if (state.selection != 0) {
-          MenuSelection& selection = model.Selection(state.screen, state.selection);
-          selection.password = Cut(selection.password + std::string(content));
-        }
+        if (s.selection != 0) s.Current().password.Append(content.bytes, content.uncut);
         break;
       default:
         break;
     }
   }
-  if (state.screen != 0 && !state.full && state.count == 0) --model.screenCount;
+  if (s.screen != 0 && !s.full && s.count == 0) --model.screenCount;
+  model.encoding = ScannedEncoding(reader.scan);
+  DecodeTexts(model, s);
   const int readError = reader.error;
   const int closeError = CloseTextReader(reader);
   return readError != 0 ? readError : closeError;

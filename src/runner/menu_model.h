@@ -5,28 +5,32 @@
 #include <cstdint>
 #include <string>
 
+#include "format/encoding.h"
 #include "format/text_file.h"
 
 constexpr int kMaxScreens = 8;
 constexpr int kMaxSelections = 8;
-constexpr std::size_t kMaxMenuText = 70;
+// Titles, names, descriptions and passwords: the columns they may take.
+constexpr int kMaxMenuText = 70;
 
 struct MenuScreen {
-  std::string title;
+  std::u32string title;
   int selectionCount = 0;
 };
 
 struct MenuSelection {
   std::uint8_t boldLetter = 0;  // first capital A-Z of the name, 0 when none
-  int boldPosition = 0;         // 1-based, meaningful when boldLetter != 0
-  std::string name;
-  std::string description;  // " text " or empty
-  std::string password;
+  int boldPosition = 0;         // 1-based column in the name, meaningful when boldLetter != 0
+  std::u32string name;
+  std::u32string description;  // " text " or empty
+  std::u32string password;
   int lineNumber = 0;  // 1-based line of the selection's own line
 };
 
 struct MenuModel {
-  std::string fileName;
+  std::string fileName;  // bytes of the locale's encoding, as opened
+  // What the file's bytes are in; its command lines are read again in it.
+  TextEncoding encoding = TextEncoding::Ascii;
   int screenCount = 0;
   int currentSelection = 1;
   int currentScreen = 1;

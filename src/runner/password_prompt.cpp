@@ -9,7 +9,9 @@
 #include <cstdint>
 
 #include "console/boxes.h"
+#include "console/console.h"
 #include "console/video.h"
+#include "format/text_file.h"
 #include "runner/dialogs.h"
 #include "runner/menu_draw.h"
 #include "runner/menu_model.h"
@@ -24,18 +26,43 @@ constexpr char kEmptyCell = '\xB0';   // ░
 constexpr char kMarkedCell = '\xB2';  // ▓
 constexpr int kVerdictPauseMs = 1500;
 
-// The typed characters. A fixed buffer, so that no copy of the entry is left
-// behind in freed memory; wiped before the prompt returns.
+// The typed characters, as many as take the password's 70 columns (and no
+// more characters than a line holds). A fixed buffer, so that no copy of
+// the entry is left behind in freed memory; wiped before the prompt returns.
 struct Entry {
-  std::array<char, kMaxMenuText> bytes{};
+  std::array<char32_t, kMaxLineLength> chars{};
   std::size_t length = 0;
+  int columns = 0;
+  // A character did not fit: the entry keeps the start that does, so later
+  // ones are not taken until a Backspace makes room.
+  bool full = false;
 
-  std::string_view View() const { return {bytes.data(), length}; }
+  std::u32string_view View() const { return {chars.data(), length}; }
   ~Entry() {
-    explicit_bzero(bytes.data(), bytes.size());
+    explicit_bzero(chars.data(), sizeof chars);
     length = 0;
+    columns = 0;
   }
 };
+
+// Takes the character when it fits.
+bool Append(Entry& entry, char32_t ch) {
+  const int width = CharWidth(ch);
+  if (entry.full || entry.length == entry.chars.size() || entry.columns + width > kMaxMenuText) {
+    entry.full = true;
+    return false;
+  }
+  entry.chars[entry.length++] = ch;
+  entry.columns += width;
+  return true;
+}
+
+void RemoveLast(Entry& entry) {
+  const char32_t ch = entry.chars[--entry.length];
+  entry.chars[entry.length] = 0;
+  entry.columns -= CharWidth(ch);
+  entry.full = false;
+}
 
 void DrawPrompt(Console& con) {
   ClrScr(con);
@@ -58,15 +85,16 @@ char32_t ReadPromptKey(Console& con) {
   return code;
 }
 
-// The field shows one mark per character of the entry, at most as many as it
-// has cells: nothing is ever written past it, however long the entry grows.
+// The field shows one mark per character of the entry, whatever its width,
+// at most as many as it has cells: nothing is ever written past it, however
+// long the entry grows.
 void TakeEntry(Console& con, Entry& entry) {
   for (;;) {
     const char32_t code = ReadPromptKey(con);
     if (code == 13) return;
     if (code == 8) {
       if (entry.length == 0) continue;
-      entry.bytes[--entry.length] = 0;
+      RemoveLast(entry);
       if (entry.length < static_cast<std::size_t>(kFieldWidth)) {
         GotoXY(con, kFieldColumn + static_cast<int>(entry.length), kFieldRow);
         WriteChar(con, static_cast<std::uint8_t>(kEmptyCell));
@@ -74,24 +102,23 @@ void TakeEntry(Console& con, Entry& entry) {
       }
       continue;
     }
-    if (entry.length < static_cast<std::size_t>(kFieldWidth)) {
+    if (Append(entry, code) && entry.length <= static_cast<std::size_t>(kFieldWidth)) {
       WriteChar(con, static_cast<std::uint8_t>(kMarkedCell));
     }
-    if (entry.length < entry.bytes.size()) entry.bytes[entry.length++] = static_cast<char>(code);
   }
 }
 
 }  // namespace
 
-bool PasswordMatches(std::string_view entry, std::string_view password) {
+bool PasswordMatches(std::u32string_view entry, std::u32string_view password) {
   const std::size_t n = entry.size() > password.size() ? entry.size() : password.size();
-  // Every byte is looked at whatever the first difference, so the time taken
-  // tells nothing about how much of the entry was right.
-  volatile std::uint8_t difference = entry.size() == password.size() ? 0 : 1;
+  // Every character is looked at whatever the first difference, so the time
+  // taken tells nothing about how much of the entry was right.
+  volatile char32_t difference = entry.size() == password.size() ? 0 : 1;
   for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t a = i < entry.size() ? static_cast<std::uint8_t>(entry[i]) : 0;
-    const std::uint8_t b = i < password.size() ? static_cast<std::uint8_t>(password[i]) : 0;
-    difference = difference | static_cast<std::uint8_t>(a ^ b);
+    const char32_t a = i < entry.size() ? entry[i] : 0;
+    const char32_t b = i < password.size() ? password[i] : 0;
+    difference = difference | (a ^ b);
   }
   return difference == 0 && !entry.empty();
 }

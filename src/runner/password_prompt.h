@@ -4,6 +4,7 @@
 
 #include <string_view>
 
-// True when the entry is the password byte for byte (capitals distinct). An
-// empty entry is never right. Takes the same time whatever the bytes are.
-bool PasswordMatches(std::string_view entry, std::string_view password);
+// True when the entry is the password character for character (capitals
+// distinct). An empty entry is never right. Takes the same time whatever
+// the characters are.
+bool PasswordMatches(std::u32string_view entry, std::u32string_view password);

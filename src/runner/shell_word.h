@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,3 +14,6 @@ std::string ShellWord(std::string_view text);
 // `room` bytes; empty when not even one character fits. The word is always
 // complete, so a cut never leaves a quote open.
 std::string ShellWordWithin(std::string_view text, std::size_t room);
+// The same for a text given as the bytes of each of its characters: the cut
+// falls between two characters only, never inside one.
+std::string ShellWordWithin(std::span<const std::string_view> characters, std::size_t room);

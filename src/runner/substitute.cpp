@@ -1,10 +1,14 @@
 // %1 to %9 in a line of a selection's block, replaced by the answers.
+#include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "console/locale_text.h"
 #include "format/text_file.h"
 #include "runner/dialogs.h"
+#include "runner/menu_text.h"
 #include "runner/shell_word.h"
 
 namespace {
@@ -116,13 +120,23 @@ void AfterAnswer(LineSyntax& syntax) {
   if (q == Quoting::DoubleEscape) q = Quoting::Double;
 }
 
+// An answer as the locale's bytes of each of its characters.
+using Characters = std::span<const std::string_view>;
+
+std::string Joined(Characters answer) {
+  std::string text;
+  for (const std::string_view ch : answer) text += ch;
+  return text;
+}
+
 // Inside the line's own single quotes: everything is literal but the quote,
 // which leaves the quotes for one escaped quote and comes back.
-std::string InSingleQuotes(std::string_view answer, std::size_t room) {
+std::string InSingleQuotes(Characters answer, std::size_t room) {
   std::string text;
-  for (const char ch : answer) {
-    const std::string_view piece =
-        ch == '\'' ? std::string_view("'\\''") : std::string_view(&ch, 1);
+  for (const std::string_view ch : answer) {
+    std::string piece;
+    for (const char b : ch)
+      piece += b == '\'' ? std::string_view("'\\''") : std::string_view(&b, 1);
     if (text.size() + piece.size() > room) break;
     text += piece;
   }
@@ -130,8 +144,8 @@ std::string InSingleQuotes(std::string_view answer, std::size_t room) {
 }
 
 // The answer as sh should read it at this place, in at most `room` bytes,
-// always complete (a cut never leaves a quote open).
-std::string ForCommand(std::string_view answer, Quoting q, std::size_t room, bool afterDollar) {
+// always complete (a cut never leaves a quote open or splits a character).
+std::string ForCommand(Characters answer, Quoting q, std::size_t room, bool afterDollar) {
   if (answer.empty() || room == 0) return {};
   switch (q) {
     case Quoting::Plain: {
@@ -149,13 +163,16 @@ std::string ForCommand(std::string_view answer, Quoting q, std::size_t room, boo
       // A backslash before each \\ ` " $ keeps the answer literal within the
       // line's "...", a ${...} inside them included, where '...' would not.
       // After the line's $ an answer such as (id) must not make it $(id).
-      const bool guard = afterDollar && ShellWord(answer.substr(0, 1)).size() != 1;
+      const bool guard = afterDollar && ShellWord(answer.front()).size() != 1;
       std::string text = guard ? "\"\"" : "";
-      for (const char ch : answer) {
-        const bool special = ch == '\\' || ch == '`' || ch == '"' || ch == '$';
-        if (text.size() + (special ? 2 : 1) > room) break;
-        if (special) text += '\\';
-        text += ch;
+      for (const std::string_view ch : answer) {
+        std::string piece;
+        for (const char b : ch) {
+          if (b == '\\' || b == '`' || b == '"' || b == '$') piece += '\\';
+          piece += b;
+        }
+        if (text.size() + piece.size() > room) break;
+        text += piece;
       }
       return guard && text.size() == 2 ? std::string() : text;
     }
@@ -163,8 +180,10 @@ std::string ForCommand(std::string_view answer, Quoting q, std::size_t room, boo
     case Quoting::DoubleEscape: {
       // The line's backslash takes the first character literally, whatever
       // it is; the rest follows as at the place before the backslash.
+      const std::string_view first = answer.front();
+      if (first.size() > room) return {};
       const Quoting back = q == Quoting::PlainEscape ? Quoting::Plain : Quoting::Double;
-      return std::string(1, answer[0]) + ForCommand(answer.substr(1), back, room - 1, false);
+      return std::string(first) + ForCommand(answer.subspan(1), back, room - first.size(), false);
     }
   }
   return {};
@@ -187,47 +206,112 @@ std::string ThroughBackquotes(std::string word, const LineSyntax& syntax) {
 
 // The longest start of the answer whose word fits in `room` here. Where the
 // place is a guess, only an answer that is the same word anywhere goes in.
-std::string AnswerAt(std::string_view answer, const LineSyntax& syntax, std::size_t room) {
+std::string AnswerAt(Characters answer, const LineSyntax& syntax, std::size_t room) {
   if (syntax.guessed) {
-    return ShellWord(answer) == answer ? std::string(answer.substr(0, room)) : std::string();
+    // Such a word is ASCII: its bytes are its characters.
+    const std::string text = Joined(answer);
+    return ShellWord(text) == text ? text.substr(0, room) : std::string();
   }
   for (std::size_t take = answer.size(); take > 0; --take) {
     const std::string word = ThroughBackquotes(
-        ForCommand(answer.substr(0, take), syntax.levels.back().quoting, room, syntax.afterDollar),
+        ForCommand(answer.first(take), syntax.levels.back().quoting, room, syntax.afterDollar),
         syntax);
     if (word.size() <= room) return word;
   }
   return {};
 }
 
+// An answer as the locale's bytes, and where each of its characters ends.
+struct LocaleAnswer {
+  std::string bytes;
+  std::vector<std::size_t> ends;
+};
+
+LocaleAnswer ToLocaleAnswer(std::u32string_view answer) {
+  LocaleAnswer out;
+  for (const char32_t ch : answer) {
+    out.bytes += ToLocaleBytes(std::u32string_view(&ch, 1));
+    out.ends.push_back(out.bytes.size());
+  }
+  return out;
+}
+
+// The answer's characters, as views into its bytes.
+std::vector<std::string_view> CharactersOf(const LocaleAnswer& answer) {
+  std::vector<std::string_view> characters;
+  std::size_t start = 0;
+  for (const std::size_t end : answer.ends) {
+    characters.push_back(std::string_view(answer.bytes).substr(start, end - start));
+    start = end;
+  }
+  return characters;
+}
+
 }  // namespace
 
-void SubstituteParameters(std::string& line, const InputVariables& vars, bool forCommand) {
+void SubstituteParameters(std::u32string& line, const InputVariables& vars) {
   if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+  std::u32string out;
+  for (std::size_t pos = 0; pos < line.size() && out.size() < kMaxLineLength; ++pos) {
+    const char32_t ch = line[pos];
+    if (ch != U'%') {
+      out += ch;
+      continue;
+    }
+    const char32_t named = pos + 1 < line.size() ? line[pos + 1] : U'\0';
+    ++pos;  // the character after the "%" goes with it, whatever it is
+    if (named >= U'1' && named <= U'9') {
+      out += vars.slots[named - U'0'].substr(0, kMaxLineLength - out.size());
+    } else if (named == U'%') {
+      out += U'%';
+    }
+  }
+  line = std::move(out);
+}
+
+void SubstituteCommandParameters(std::string& line, const InputVariables& vars,
+                                 TextEncoding lineEncoding) {
+  const bool utf8 = lineEncoding == TextEncoding::Utf8;
+  if (line.size() > kMaxLineLength) {
+    line.resize(kMaxLineLength);
+    if (utf8) line.resize(line.size() - CutUtf8Tail(line));
+  }
+  LocaleAnswer answers[10];
+  for (int slot = 1; slot <= 9; ++slot) answers[slot] = ToLocaleAnswer(vars.slots[slot]);
   std::string out;
   LineSyntax syntax;
-  for (std::size_t pos = 0; pos < line.size() && out.size() < kMaxLineLength; ++pos) {
+  // Where the line's own bytes since the last answer begin in `out`.
+  std::size_t ownFrom = 0;
+  bool cut = false;
+  for (std::size_t pos = 0; pos < line.size(); ++pos) {
+    if (out.size() >= kMaxLineLength) {
+      cut = true;
+      break;
+    }
     const char ch = line[pos];
     if (ch != '%') {
       out += ch;
-      if (forCommand) After(syntax, ch);
+      After(syntax, ch);
       continue;
     }
     const char named = pos + 1 < line.size() ? line[pos + 1] : '\0';
-    ++pos;  // the character after the "%" goes with it, whatever it is
+    // The character after the "%" goes with it, whatever it is: in a UTF-8
+    // file all of its bytes.
+    pos += utf8 && pos + 1 < line.size()
+               ? DecodeUtf8Char(std::string_view(line).substr(pos + 1)).length
+               : 1;
     if (named >= '1' && named <= '9') {
-      const std::string& answer = vars.slots[named - '0'];
-      const std::size_t room = kMaxLineLength - out.size();
-      if (!forCommand) {
-        out += answer.substr(0, room);
-        continue;
-      }
-      const std::string word = AnswerAt(answer, syntax, room);
+      const std::string word =
+          AnswerAt(CharactersOf(answers[named - '0']), syntax, kMaxLineLength - out.size());
       out += word;
       if (!word.empty()) AfterAnswer(syntax);
+      ownFrom = out.size();
     } else if (named == '%') {
       out += '%';
     }
   }
+  // Answers made the line longer: the cut may have split one of its own
+  // characters after the last of them.
+  if (cut && utf8) out.resize(out.size() - CutUtf8Tail(std::string_view(out).substr(ownFrom)));
   line = std::move(out);
 }

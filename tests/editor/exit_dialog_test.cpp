@@ -200,6 +200,15 @@ TEST(ExitDialog, EscNoYesAsksForAnotherFileAndShowsIt) {
   EXPECT_FALSE(PathExists("other.MDF"));
 }
 
+// The file of those bytes loaded and saved with no change: what it holds then.
+std::string SavedUnchanged(HeadlessEditor& e, const std::string& bytes) {
+  WriteFile("ROUND.MDF", bytes);
+  e.h.backend.PushText("YN");
+  EXPECT_EQ(StartThenExitDialog(e, "ROUND.MDF"), 0);
+  EXPECT_FALSE(PathExists(kTemp));
+  return ReadFile("ROUND.MDF");
+}
+
 TEST(SaveDefinitionFile, ALoadedFileComesBackByteForByte) {
   struct Case {
     const char* name;
@@ -236,12 +245,91 @@ TEST(SaveDefinitionFile, ALoadedFileComesBackByteForByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
-    WriteFile("ROUND.MDF", c.bytes);
     HeadlessEditor e;
-    e.h.backend.PushText("YN");
-    EXPECT_EQ(StartThenExitDialog(e, "ROUND.MDF"), 0);
-    EXPECT_EQ(ReadFile("ROUND.MDF"), c.saved);
-    EXPECT_FALSE(PathExists(kTemp));
+    EXPECT_EQ(SavedUnchanged(e, c.bytes), c.saved);
+  }
+}
+
+// UTF-8 files too come back as they were, and a file that is not quite
+// UTF-8 is a code page 437 file and comes back as one.
+TEST(SaveDefinitionFile, AUtf8FileComesBackByteForByte) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+  };
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string zhong = "\xE4\xB8\xAD";
+  const Case cases[] = {
+      {"accented",
+       DosLines({"%Caf\xC3\xA9 Men\xC3\xBC",
+                 "*\xC3\x89"
+                 "dition",
+                 "#END"}),
+       TextEncoding::Utf8},
+      {"wide, and as first characters",
+       "." + zhong + "\xE6\x96\x87\n" + zhong + "x\n" + zhong + "\n", TextEncoding::Utf8},
+      {"with a byte-order mark", mark + DosLines({"%Caf\xC3\xA9", "*x"}), TextEncoding::Utf8},
+      {"a byte-order mark before ASCII only", mark + DosLines({".a"}), TextEncoding::Utf8},
+      {"nothing but a byte-order mark", mark, TextEncoding::Utf8},
+      {"a byte-order mark, then bytes that are no UTF-8", mark + ".a\xFF\r\n\xC3\r\n\x80\r\n",
+       TextEncoding::Utf8},
+      {"characters of width 0", ".e\xCC\x81\t\x01\r\n", TextEncoding::Utf8},
+      {"one byte that is no UTF-8: code page 437", DosLines({"%Caf\xC3\xA9", ".\xE9"}),
+       TextEncoding::Cp437},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    HeadlessEditor e;
+    EXPECT_EQ(SavedUnchanged(e, c.bytes), c.bytes);
+    EXPECT_EQ(e.editor.encoding, c.encoding);
+  }
+}
+
+// What is typed goes into the file in the file's own encoding; the lines not
+// edited keep their bytes.
+TEST(SaveDefinitionFile, TypedCharactersGoInInTheFilesEncoding) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::u32string typed;  // after the Enter that opens the first line's field
+    std::string saved;
+    int bells;
+  };
+  const std::string mark = "\xEF\xBB\xBF";
+  const Case cases[] = {
+      {"code page 437 refuses \u20AC and takes \u00E9 as 82h", DosLines({".\xB0x", "*\xB1"}),
+       U"\u20AC\u00E9", DosLines({".\x82x", "*\xB1"}), 1},
+      {"ASCII takes \u00E9 as UTF-8, its TAB stays 09h", DosLines({".a\tb", "\t"}), U"\u00E9",
+       DosLines({".\xC3\xA9\tb", "\t"}), 0},
+      {"UTF-8", "%Caf\xC3\xA9\n#END\n", U"\u20AC\u4E2D",
+       "%\xE2\x82\xAC\xE4\xB8\xAD"
+       "f\xC3\xA9\n#END\n",
+       0},
+      {"UTF-8 with its byte-order mark", mark + DosLines({".ab", ".\xFF"}), U"\u4E2D",
+       mark + DosLines({".\xE4\xB8\xAD"
+                        "b",
+                        ".\xFF"}),
+       0},
+      {"a byte that is no UTF-8 stays beside what is typed", mark + DosLines({".a\xFF"}), U"b",
+       mark + DosLines({".b\xFF"}), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    WriteFile("T.MDF", c.bytes);
+    HeadlessEditor e;
+    e.h.backend.PushKey('\r');
+    e.h.backend.PushText(c.typed);
+    e.h.backend.PushText("\r\x1bYN");
+    EXPECT_EQ(RunProgram(e, "T"), 0) << e.h.Dump();
+    EXPECT_EQ(ReadFile("T.MDF"), c.saved);
+    EXPECT_EQ(e.h.backend.bells(), c.bells);
   }
 }
 

@@ -174,6 +174,47 @@ TEST(StatusLine, ALongNameRunsUnderTheHintsAndIsCutBeforeTheLastColumn) {
   }
 }
 
+// The name as the locale's characters, cut by cells before column 80; the
+// hints written over it take whole characters away, never half of one.
+TEST(StatusLine, ANameBeyondAsciiIsShownAndCutByCells) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  auto zhong = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "\xE4\xB8\xAD";  // 中
+    return text;
+  };
+  struct Case {
+    std::string name;
+    std::string shown;  // columns 4-79
+  };
+  const Case cases[] = {
+      {"Caf\xC3\xA9 Men\xC3\xBC.MDF", "  Caf\xC3\xA9 Men\xC3\xBC.MDF  " + std::string(14, ' ') +
+                                          "ESC = Quit" + std::string(23, ' ') + "F1 = HELP!  "},
+      // 72 cells at most: 36 of the wide characters, from column 6 to 77.
+      {zhong(40) + ".MDF", "  " + zhong(14) + " ESC = Quit " + zhong(11) + "F1 = HELP!  "},
+      {"a" + zhong(40), "  a" + zhong(14) + "ESC = Quit" + zhong(11) + " F1 = HELP!  "},
+      {"bad\xFF.MDF", "  bad\xEF\xBF\xBD.MDF  " + std::string(19, ' ') + "ESC = Quit" +
+                          std::string(23, ' ') + "F1 = HELP!  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessEditor e;
+    SetEditorColors(e.editor);
+    DrawEditorFrame(e.editor);
+    e.editor.CurrentFileName = c.name;
+    DrawStatusLine(e.editor);
+    const ScreenBuffer& s = e.h.Screen();
+    EXPECT_EQ(ScreenUtf8(s, 4, 25, 76), c.shown) << e.h.Dump();
+    for (int col = 1; col < 80; ++col) {
+      if (s.at(col, 25).part == CellPart::Left) {
+        EXPECT_EQ(s.at(col + 1, 25).part, CellPart::Right) << col;
+      }
+    }
+    EXPECT_EQ(s.at(80, 25).ch, U' ');
+  }
+}
+
 TEST(RepeatChar, CountsBelowOneGiveNothingAndTheTextStopsAt255) {
   struct Case {
     int count;

@@ -11,6 +11,7 @@
 #include "console/video.h"
 #include "editor/line_list.h"
 #include "line_list_fixture.h"
+#include "wide_cells.h"
 
 namespace {
 
@@ -20,11 +21,15 @@ constexpr std::uint8_t kF1 = 59, kF2 = 60, kF10 = 68, kHome = 71, kUp = 72, kPgU
 constexpr int kScriptEnded = 128 + 1;  // the headless console's SIGHUP
 
 struct Key {
-  std::uint8_t code;
+  char32_t code;
   bool extended;
 };
 Key K(char c) {
   return {static_cast<std::uint8_t>(c), false};
+}
+// A typed character beyond ASCII.
+Key U(char32_t c) {
+  return {c, false};
 }
 Key X(std::uint8_t scan) {
   return {scan, true};
@@ -33,7 +38,7 @@ Key X(std::uint8_t scan) {
 void Push(ListScreen& s, const std::vector<Key>& keys) {
   for (const Key& k : keys) {
     if (k.extended) {
-      s.h.backend.PushExtended(k.code);
+      s.h.backend.PushExtended(static_cast<std::uint8_t>(k.code));
     } else {
       s.h.backend.PushKey(k.code);
     }
@@ -124,6 +129,9 @@ TEST(EditorKeyLoop, KeysThatOnlyBeepOrDoNothing) {
       {"a space beeps", {K(' ')}, 1},
       {"Left, F2, F10 and Alt+D do nothing", {X(kLeft), X(kF2), X(kF10), X(kAltD)}, 0},
       {"an extended key with a prefix character's code changes nothing", {X('.'), X('%')}, 0},
+      {"a character whose low byte is a prefix character's code beeps",
+       {U(U'\u012E'), U(U'\u0125')},
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -269,6 +277,215 @@ TEST(EditLine, FieldKeys) {
     SCOPED_TRACE(c.name);
     ExpectFieldAfterKeys(c.text, c.keys, c.wantText, c.wantText, c.wantColumn, c.wantBells);
   }
+}
+
+// In a UTF-8 locale: the field edits characters and counts cells, whatever
+// the file's encoding lets in.
+TEST(EditLine, CharactersByCells) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  struct Case {
+    const char* name;
+    TextEncoding encoding;
+    std::string text;       // the line's bytes
+    std::vector<Key> keys;  // after the Enter that opens the field
+    std::string wantText;   // the line's bytes afterwards
+    std::string shown;      // the field's 62 cells, as UTF-8
+    int wantColumn;
+    int wantBells;
+  };
+  constexpr TextEncoding kUtf8 = TextEncoding::Utf8;
+  const std::string zhong = kZhong;
+  auto pad = [](const std::string& text, int cells) { return text + std::string(62 - cells, ' '); };
+  auto repeat = [](Key key, int count) {
+    return std::vector<Key>(static_cast<std::size_t>(count), key);
+  };
+  std::vector<Key> type32 = repeat(U(U'\u4E2D'), 31);
+  type32.push_back(K('x'));
+  type32.push_back(K('y'));
+  const Case cases[] = {
+      {"Right steps over a wide character",
+       kUtf8,
+       zhong + "a",
+       {X(kRight)},
+       zhong + "a",
+       pad(zhong + "a", 3),
+       3,
+       0},
+      {"Left comes back onto its first cell",
+       kUtf8,
+       "a" + zhong,
+       {X(kRight), X(kRight), X(kLeft)},
+       "a" + zhong,
+       pad("a" + zhong, 3),
+       2,
+       0},
+      {"typing \u00E9, \u20AC, \u4E2D",
+       kUtf8,
+       "",
+       {U(U'\u00E9'), U(U'\u20AC'), U(U'\u4E2D')},
+       "\xC3\xA9\xE2\x82\xAC" + zhong,
+       pad("\xC3\xA9\xE2\x82\xAC" + zhong, 4),
+       5,
+       0},
+      {"a narrow character replaces a wide one whole",
+       kUtf8,
+       zhong + "a",
+       {K('x')},
+       "xa",
+       pad("xa", 2),
+       2,
+       0},
+      {"a wide character replaces a narrow one",
+       kUtf8,
+       "ab",
+       {U(U'\u4E2D')},
+       zhong + "b",
+       pad(zhong + "b", 3),
+       3,
+       0},
+      {"Backspace takes the wide character before the cursor",
+       kUtf8,
+       zhong + "a",
+       {X(kRight), K('\b')},
+       "a",
+       pad("a", 1),
+       1,
+       0},
+      {"Del takes the wide character under the cursor",
+       kUtf8,
+       zhong + "a",
+       {X(kDel)},
+       "a",
+       pad("a", 1),
+       1,
+       0},
+      {"a combining mark goes with the character before it",
+       kUtf8,
+       "e\xCC\x81x",
+       {X(kRight), K('\b')},
+       "x",
+       pad("x", 1),
+       1,
+       0},
+      {"typing stops at cell 61: a wide character there beeps, a narrow one fits", kUtf8, "",
+       type32, Times(zhong, 30) + "x", Times(zhong, 30) + "x ", 62, 2},
+      {"Ins on a text of 60 cells",
+       kUtf8,
+       Times(zhong, 30),
+       {X(kIns)},
+       " " + Times(zhong, 30),
+       pad(" " + Times(zhong, 30), 61),
+       2,
+       0},
+      {"Ins on a text of 61 cells beeps",
+       kUtf8,
+       Times(zhong, 30) + "a",
+       {X(kIns)},
+       Times(zhong, 30) + "a",
+       pad(Times(zhong, 30) + "a", 61),
+       1,
+       1},
+      {"the field scrolls by cells and shows the cursor's character whole", kUtf8, Times(zhong, 40),
+       repeat(X(kRight), 31), Times(zhong, 40), Times(zhong, 31), 61, 0},
+      {"a wide character cut by the field's left edge leaves its cell blank", kUtf8,
+       "a" + Times(zhong, 40), repeat(X(kRight), 41), "a" + Times(zhong, 40),
+       " " + Times(zhong, 30) + " ", 62, 0},
+      {"no control character goes into a UTF-8 line",
+       kUtf8,
+       "ab",
+       {K('\t'), K('\x01'), K('x')},
+       "xb",
+       pad("xb", 2),
+       2,
+       2},
+      {"a byte that is no UTF-8 stays through an edit",
+       kUtf8,
+       "a\xFF"
+       "b",
+       {U(U'\u20AC')},
+       "\xE2\x82\xAC\xFF"
+       "b",
+       pad("\xE2\x82\xAC\xEF\xBF\xBD"
+           "b",
+           3),
+       2,
+       0},
+      {"code page 437 refuses \u20AC with a beep and takes \u00E9 as 82h",
+       TextEncoding::Cp437,
+       "ab",
+       {U(U'\u20AC'), U(U'\u00E9')},
+       "\x82"
+       "b",
+       pad("\xC3\xA9"
+           "b",
+           2),
+       2,
+       1},
+      {"code page 437 refuses the glyphs of LF, CR and 1Ah",
+       TextEncoding::Cp437,
+       "ab",
+       {U(U'\u25D9'), U(U'\u266A'), U(U'\u2192')},
+       "ab",
+       pad("ab", 2),
+       1,
+       3},
+      {"an ASCII line takes \u00E9 as UTF-8 and keeps its TAB as 09h",
+       TextEncoding::Ascii,
+       "a\tb",
+       {U(U'\u00E9')},
+       "\xC3\xA9\tb",
+       pad("\xC3\xA9\xE2\x97\x8B"
+           "b",
+           3),
+       2,
+       0},
+      {"an ASCII line takes a typed control code as its byte",
+       TextEncoding::Ascii,
+       "ab",
+       {K('\t'), U(U'\u4E2D')},
+       "\t" + zhong,
+       pad("\xE2\x97\x8B" + zhong, 3),
+       4,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListScreen s;
+    s.editor.encoding = c.encoding;
+    s.Build({".above", "+" + c.text, ".below"});
+    s.ShowAt(1, 2);
+    Push(s, {K('\r')});
+    Push(s, c.keys);
+    RunLoop(s);
+    EXPECT_EQ(s.editor.list.current->text, c.wantText);
+    EXPECT_EQ(s.h.backend.bells(), c.wantBells);
+    const ScreenBuffer& screen = s.h.Screen();
+    EXPECT_EQ(ScreenUtf8(screen, 18, ScreenRow(2), 62), c.shown) << s.h.Dump();
+    EXPECT_TRUE(WholeCharacters(screen, ScreenRow(2))) << s.h.Dump();
+    for (int col = 18; col <= 79; ++col) ASSERT_EQ(screen.at(col, ScreenRow(2)).attr, Reverse(s));
+    EXPECT_EQ(s.h.backend.cursor(), (CursorView{17 + c.wantColumn, ScreenRow(2), true}))
+        << s.h.Dump();
+  }
+}
+
+// What was typed beyond ASCII into an ASCII file is shown in the list as
+// typed, beside the file's own control bytes as glyphs.
+TEST(EditLine, AnAsciiLineShowsWhatWasTypedIntoIt) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  ListScreen s;
+  s.editor.encoding = TextEncoding::Ascii;
+  s.Build({".a\tb"});
+  s.Show();
+  Push(s, {K('\r'), U(U'\u00E9'), U(U'\u20AC'), K('\r')});
+  RunLoop(s);
+  EXPECT_EQ(s.editor.list.first->text,
+            "\xC3\xA9\xE2\x82\xAC"
+            "b");
+  EXPECT_EQ(ScreenUtf8(s.h.Screen(), 18, ScreenRow(1), 4),
+            "\xC3\xA9\xE2\x82\xAC"
+            "b ");
 }
 
 TEST(EditLine, EndingKeys) {

@@ -8,6 +8,7 @@
 #include "console/video.h"
 #include "editor/editor.h"
 #include "editor/line_list.h"
+#include "editor/line_text.h"
 #include "support/console_fixture.h"
 
 struct ListScreen {
@@ -18,15 +19,17 @@ struct ListScreen {
     SelectListWindow(editor);
   }
 
-  // Whole file lines: the first character is the prefix; "" is an empty line.
+  // Whole file lines in the editor's encoding: the first character is the
+  // prefix; "" is an empty line.
   void Build(const std::vector<std::string>& lines) {
     MarkNodePool(editor);
     editor.list = LineList{};
     for (const std::string& text : lines) {
       LineNode* node = NewLineNode(editor);
-      node->prefix = text.empty() ? 0 : static_cast<std::uint8_t>(text[0]);
+      const DecodedChar first = NextLineChar(text, editor.encoding);
+      node->prefix = first.ch;
       node->noPrefix = text.empty();
-      node->text = text.empty() ? "" : text.substr(1);
+      node->text = text.substr(first.length);
       node->label = LabelForPrefix(node->prefix);
       node->prev = editor.list.last;
       if (editor.list.last) {
@@ -72,7 +75,8 @@ struct ListScreen {
 
   HeadlessConsole h;
   // Every member named: -Wextra warns about any left out.
-  Editor editor{h.con, {}, {}, {}, kEditorColorSet, {}, {}, LineEnd::CrLf};
+  Editor editor{h.con, {}, {}, {}, kEditorColorSet, {}, {}, LineEnd::CrLf, TextEncoding::Cp437,
+                false};
 };
 
 // The window as a fresh DrawPage from `top` with the current line marked on

@@ -14,6 +14,7 @@
 #include "console/runtime_error.h"
 #include "format/temp_dir.h"
 #include "line_list_fixture.h"
+#include "wide_cells.h"
 
 // Allocations of at least this many bytes fail while it is non-zero, so that
 // the node pool runs out of memory while small strings still work. The
@@ -137,6 +138,81 @@ TEST(DrawLine, WhatEachKindOfLineShows) {
       ExpectCells(s, 79, row, " ", Black(k.LineTextColor));
     }
     EXPECT_EQ(s.h.backend.bells(), 0);
+    EXPECT_EQ(s.Row(), 2);
+  }
+}
+
+// Texts beyond code page 437, in a UTF-8 locale: each character in as many
+// cells as it is wide, never half of one, the list's 60 cells cut before a
+// character that does not fit, and the mark when the text goes on.
+TEST(DrawLine, TextsShowByCells) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  struct Case {
+    const char* name;
+    TextEncoding encoding;
+    std::string line;
+    std::string label, prefix;
+    std::string shown;  // columns 18-79: the text, blanks, the mark's column
+  };
+  const std::string blanks60(60, ' ');
+  const std::string x60(60, 'x');
+  const Case cases[] = {
+      {"accented", TextEncoding::Utf8, "%Caf\xC3\xA9 Men\xC3\xBC", "Title     ", "%",
+       "Caf\xC3\xA9 Men\xC3\xBC" + std::string(53, ' ')},
+      {"wide", TextEncoding::Utf8, "." + kZhong + "\xE6\x96\x87!", "Comment   ", ".",
+       kZhong + "\xE6\x96\x87!" + std::string(57, ' ')},
+      {"thirty wide characters fill the 60 cells", TextEncoding::Utf8, "." + Times(kZhong, 30),
+       "Comment   ", ".", Times(kZhong, 30) + "  "},
+      {"a wide character that would take cell 61 is left out, and the mark says so",
+       TextEncoding::Utf8, "." + std::string(59, 'x') + kZhong, "Comment   ", ".",
+       std::string(59, 'x') + "  \xC2\xBB"},
+      {"a character after 60 cells gets the mark", TextEncoding::Utf8,
+       "." + Times(kZhong, 30) + "a", "Comment   ", ".", Times(kZhong, 30) + " \xC2\xBB"},
+      {"characters of width 0 are not shown", TextEncoding::Utf8, ".e\xCC\x81\tx\x01", "Comment   ",
+       ".", "ex" + blanks60},
+      {"a mark after 60 cells is nothing more to show", TextEncoding::Utf8, "." + x60 + "\xCC\x81",
+       "Comment   ", ".", x60 + "  "},
+      {"a byte that is no UTF-8 shows as U+FFFD", TextEncoding::Utf8,
+       ".a\xFF"
+       "b",
+       "Comment   ", ".",
+       "a\xEF\xBF\xBD"
+       "b" +
+           std::string(59, ' ')},
+      {"a first character beyond ASCII is shown whole", TextEncoding::Utf8, "\xC3\xA9t\xC3\xA9",
+       "??????????", "\xC3\xA9", "t\xC3\xA9" + std::string(60, ' ')},
+      {"a wide first character stands as U+FFFD in the one prefix cell", TextEncoding::Utf8,
+       kZhong + "x", "??????????", "\xEF\xBF\xBD", "x" + std::string(61, ' ')},
+      {"a first character of width 0 leaves the prefix cell blank", TextEncoding::Utf8, "\xCC\x81x",
+       "??????????", " ", "x" + std::string(61, ' ')},
+      {"code page 437 bytes, controls included, are its glyphs", TextEncoding::Cp437,
+       ".\x82\x9A\tb", "Comment   ", ".",
+       "\xC3\xA9\xC3\x9C\xE2\x97\x8B"
+       "b" +
+           std::string(58, ' ')},
+      {"an ASCII file's controls are glyphs too", TextEncoding::Ascii,
+       "\t\x01"
+       "b",
+       "??????????", "\xE2\x97\x8B",
+       "\xE2\x98\xBA"
+       "b" +
+           blanks60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListScreen s;
+    s.editor.encoding = c.encoding;
+    s.Build({c.line});
+    GotoXY(s.h.con, 1, 2);
+    DrawLine(s.editor, *s.editor.list.first);
+    const int row = ScreenRow(2);
+    const ScreenBuffer& screen = s.h.Screen();
+    EXPECT_EQ(ScreenUtf8(screen, 3, row, 10), c.label);
+    EXPECT_EQ(ScreenUtf8(screen, 15, row, 3), "\xE2\x94\x82" + c.prefix + "\xE2\x94\x82")
+        << s.h.Dump();
+    EXPECT_EQ(ScreenUtf8(screen, 18, row, 62), c.shown) << s.h.Dump();
+    EXPECT_TRUE(WholeCharacters(screen, row)) << s.h.Dump();
     EXPECT_EQ(s.Row(), 2);
   }
 }
@@ -317,7 +393,7 @@ TEST(LineListMoves, ThousandDownsRedrawOneRowEach) {
 // --- loading ------------------------------------------------------------------
 
 struct LoadedLine {
-  std::uint8_t prefix;
+  char32_t prefix;
   std::string text;
   std::string label;
 };
@@ -328,6 +404,23 @@ std::vector<LoadedLine> Loaded(const LineList& list) {
     lines.push_back({line->prefix, line->text, std::string(line->label)});
   }
   return lines;
+}
+
+void ExpectLoaded(const LineList& list, const std::vector<LoadedLine>& want) {
+  const std::vector<LoadedLine> got = Loaded(list);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].prefix, want[i].prefix) << "line " << i + 1;
+    EXPECT_EQ(got[i].text, want[i].text) << "line " << i + 1;
+    EXPECT_EQ(got[i].label, want[i].label) << "line " << i + 1;
+  }
+}
+
+// The bytes as the file the editor loads.
+void LoadFile(ListScreen& s, TempDir& dir, const std::string& bytes) {
+  s.editor.CurrentFileName = dir.Write("T.MDF", bytes);
+  ASSERT_EQ(OpenTextReader(s.editor.reader, s.editor.CurrentFileName), 0);
+  LoadLines(s.editor);
 }
 
 TEST(LoadLines, PrefixTextAndLabelPerLine) {
@@ -365,19 +458,65 @@ TEST(LoadLines, PrefixTextAndLabelPerLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ListScreen s;
-    s.editor.CurrentFileName = dir.Write("T.MDF", c.bytes);
-    ASSERT_EQ(OpenTextReader(s.editor.reader, s.editor.CurrentFileName), 0);
-    LoadLines(s.editor);
+    LoadFile(s, dir, c.bytes);
     EXPECT_EQ(s.editor.reader.fd, -1);  // closed
     EXPECT_EQ(s.editor.list.current, nullptr);
     CheckedTexts(s.editor.list);
-    const std::vector<LoadedLine> got = Loaded(s.editor.list);
-    ASSERT_EQ(got.size(), c.want.size());
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].prefix, c.want[i].prefix) << "line " << i + 1;
-      EXPECT_EQ(got[i].text, c.want[i].text) << "line " << i + 1;
-      EXPECT_EQ(got[i].label, c.want[i].label) << "line " << i + 1;
-    }
+    ExpectLoaded(s.editor.list, c.want);
+  }
+}
+
+// The file's encoding comes from all its bytes; in a UTF-8 file a line's
+// first character may take several of them, and all go to the prefix.
+TEST(LoadLines, TheEncodingAndEachLinesFirstCharacter) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+    bool bom;
+    std::vector<LoadedLine> want;
+  };
+  const std::string mark = "\xEF\xBB\xBF";
+  const Case cases[] = {
+      {"UTF-8",
+       "%Caf\xC3\xA9 Men\xC3\xBC\r\n",
+       TextEncoding::Utf8,
+       false,
+       {{'%', "Caf\xC3\xA9 Men\xC3\xBC", "Title     "}}},
+      {"a first character of two bytes",
+       ".a\n\xC3\xA9t\xC3\xA9\n",
+       TextEncoding::Utf8,
+       false,
+       {{'.', "a", "Comment   "}, {U'\u00E9', "t\xC3\xA9", "??????????"}}},
+      {"a wide first character, alone on its line",
+       kZhong + "\r\n" + kZhong + "x\r\n",
+       TextEncoding::Utf8,
+       false,
+       {{U'\u4E2D', "", "??????????"}, {U'\u4E2D', "x", "??????????"}}},
+      {"a byte-order mark is no part of the first line",
+       mark + ".x\r\n*y\r\n",
+       TextEncoding::Utf8,
+       true,
+       {{'.', "x", "Comment   "}, {'*', "y", "Selection "}}},
+      {"one byte that is no UTF-8 makes a code page 437 file",
+       ".\xC3\xA9\r\n\x82t\r\n",
+       TextEncoding::Cp437,
+       false,
+       {{'.', "\xC3\xA9", "Comment   "}, {U'\u00E9', "t", "??????????"}}},
+      {"no byte above 7Fh",
+       ".a\tb\r\n\tx\r\n",
+       TextEncoding::Ascii,
+       false,
+       {{'.', "a\tb", "Comment   "}, {U'\u25CB', "x", "??????????"}}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListScreen s;
+    LoadFile(s, dir, c.bytes);
+    EXPECT_EQ(s.editor.encoding, c.encoding);
+    EXPECT_EQ(s.editor.bom, c.bom);
+    ExpectLoaded(s.editor.list, c.want);
   }
 }
 

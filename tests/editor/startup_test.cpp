@@ -217,6 +217,22 @@ TEST(EditorStartup, TheTypedNameGetsTheExtensionRule) {
   }
 }
 
+// In a UTF-8 locale a typed name is the locale's bytes, and the screen
+// shows them as the characters typed.
+TEST(EditorStartup, ATypedNameBeyondAsciiIsTheLocalesBytes) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  ScratchDir dir;
+  HeadlessEditor e;
+  e.h.backend.PushText(U"Men\u00FC\r");
+  e.h.backend.PushKey('y');
+  EXPECT_EQ(StartUp(e, nullptr), -1) << e.h.Dump();
+  const std::string file = "Men\xC3\xBC.MDF";
+  EXPECT_EQ(e.editor.CurrentFileName, file);
+  EXPECT_EQ(ReadFile(file), TemplateFor(file));
+  EXPECT_EQ(ScreenUtf8(e.h.Screen(), 4, 25, 12), "  Men\xC3\xBC.MDF  ");
+}
+
 TEST(EditorStartup, AnExistingTypedNameNeedsNoQuestion) {
   ScratchDir dir;
   WriteFile("OLD.MDF", DosLines({"*one"}));
@@ -319,6 +335,26 @@ TEST(EditorStartup, ALongNameGivesWayInTheRefusalFromItsStart) {
     // 57 characters in all: "...", the end of the name, the reason.
     ExpectRefusal(e, "..." + name.substr(name.size() - 32) + rest);
   }
+}
+
+// The refusal's 57 cells: a name of wide characters gives way from its
+// start by cells, and never by half a character.
+TEST(EditorStartup, ARefusedNameOfWideCharactersIsCutByCells) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  ScratchDir dir;
+  std::string name;
+  for (int i = 0; i < 40; ++i) name += "\xE4\xB8\xAD";  // 中, 80 cells
+  name += ".MDF";
+  MakeFifo(name);
+  HeadlessEditor e;
+  EXPECT_EQ(StartUp(e, &name), kWaiting);
+  std::string kept;
+  for (int i = 0; i < 14; ++i) kept += "\xE4\xB8\xAD";
+  // "...", 32 cells of the name's end, the reason: 57 cells.
+  EXPECT_EQ(ScreenUtf8(e.h.Screen(), 12, 11, 57), "..." + kept + ".MDF is a FIFO, not a file")
+      << e.h.Dump();
+  EXPECT_EQ(ScreenUtf8(e.h.Screen(), 69, 11, 1), " ");
 }
 
 TEST(EditorStartup, AfterARefusalTheQuestionAndTheNextFileFindAClearRow) {

@@ -45,7 +45,6 @@ PtyOptions EditorOptions() {
   return ProgramOptions({PIKSMITH_PATH, "E.MDF"});
 }
 
-
 TEST(EditorEnd, EscNoNoLeavesTheFileAsItWas) {
   ScratchDir dir;
   const std::string original = SampleMdf();
@@ -122,6 +121,36 @@ TEST(EditorEnd, FailedSaveKeepsTheFileAndTheMessage) {
   EXPECT_EQ(s.transcript.find("\x1b[?", at), std::string::npos)
       << "after the message: " << ::testing::PrintToString(s.transcript.substr(at));
   EXPECT_TRUE(ScreenHasText(s, m[0].str())) << ScreenDump(s);
+}
+
+// A UTF-8 file in a UTF-8 terminal: its title shows as written, and what is
+// typed over it goes to the disk as UTF-8, the rest of the line unchanged.
+TEST(EditorUtf8, TypedCharactersAreSavedAsUtf8) {
+  ScratchDir dir;
+  WriteBytes("E.MDF", DosLines({"%Caf\xC3\xA9 Men\xC3\xBC", "*First", "#END OF E.MDF"}));
+  PtySession s;
+  ASSERT_TRUE(StartEditor(s, EditorOptions()));
+  EXPECT_EQ(TextAt(s, 18, 5, 9), "Caf\xC3\xA9 Men\xC3\xBC") << ScreenDump(s);
+
+  // Enter opens the field on the title; \u00E9, \u20AC and the wide \u4E2D
+  // replace its first three characters.
+  SendBytes(s, "\r\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD");
+  ASSERT_TRUE(WaitUntil(s, [](const PtySession& p) { return CellAt(p, 20, 5).glyph == U'\u4E2D'; }))
+      << ScreenDump(s);
+  ASSERT_TRUE(WaitQuiet(s));
+  EXPECT_EQ(CellAt(s, 18, 5).glyph, U'\u00E9');
+  EXPECT_EQ(CellAt(s, 19, 5).glyph, U'\u20AC');
+  EXPECT_EQ(CellAt(s, 22, 5).glyph, U'\u00E9') << "the wide character takes two cells";
+  EXPECT_EQ(Cursor(s).column, 22);
+  EXPECT_EQ(s.vt.bells, 0);
+  SendBytes(s, "\r");
+  ASSERT_TRUE(WaitQuiet(s));
+
+  ASSERT_TRUE(LeaveThroughTheDialog(s, 'y', 'n'));
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
+  EXPECT_EQ(ReadBytes("E.MDF"), DosLines({"%\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD\xC3\xA9 Men\xC3\xBC",
+                                          "*First", "#END OF E.MDF"}));
 }
 
 class EditorSignal : public ::testing::TestWithParam<SignalCase> {};

@@ -11,6 +11,7 @@
 
 #include "runner/dialogs.h"
 #include "runner/run_fixture.h"
+#include "support/console_fixture.h"
 
 namespace {
 
@@ -155,6 +156,19 @@ TEST(AnswerSafety, LoadMdfTakesTheNameAsTyped) {
   EXPECT_EQ(MenuRun::Batch(), "echo b\r\nMENU 'it'\\''s menu.MDF'\r\n");
 }
 
+// What the terminal sends for é and € arrives as characters and goes into
+// the command as the locale's bytes, which is what sh hands the command.
+TEST(AnswerSafety, ATypedAccentReachesTheCommandAsItsUtf8Bytes) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  MenuRun r(
+      DosLines({"%T", "*A", "<", "+printf '[%%s]\\n' %1", "+printf %%s %1 | od -An -tx1", "#"}));
+  r.h.backend.PushKey(13);
+  r.h.backend.PushText(U"é€\r");
+  ASSERT_EQ(r.Run(), 0);
+  EXPECT_EQ(RunBatchWithSh(), "[\xC3\xA9\xE2\x82\xAC]\n c3 a9 e2 82 ac\n") << MenuRun::Batch();
+}
+
 // Where the menu's own line quotes, the answer is written for that place.
 TEST(AnswerSafety, TheWordFitsTheQuotingOfTheLine) {
   struct Case {
@@ -183,23 +197,23 @@ TEST(AnswerSafety, TheWordFitsTheQuotingOfTheLine) {
            {"cp \"\\%1\"%1", "$(id)", "cp \"\\$(id)\"'$(id)'"},
        }) {
     InputVariables vars;
-    vars.slots[1] = c.answer;
+    vars.slots[1] = Chars(c.answer);
     std::string line = c.line;
-    SubstituteParameters(line, vars, /*forCommand=*/true);
+    SubstituteCommandParameters(line, vars);
     EXPECT_EQ(line, c.result) << c.line << " with " << c.answer;
   }
 }
 
 TEST(AnswerSafety, ACutInsideTheLinesQuotesLeavesTheWordClosed) {
   InputVariables vars;
-  vars.slots[1] = "abc$d";
+  vars.slots[1] = U"abc$d";
   std::string line = std::string(250, '-') + "\"%1\"";
-  SubstituteParameters(line, vars, true);
+  SubstituteCommandParameters(line, vars);
   // No room for "\\$": the cut comes before it, never between the two.
   EXPECT_EQ(line, std::string(250, '-') + "\"abc\"");
   line = std::string(250, '-') + "'%1'";
-  vars.slots[1] = "x'y";
-  SubstituteParameters(line, vars, true);
+  vars.slots[1] = U"x'y";
+  SubstituteCommandParameters(line, vars);
   EXPECT_EQ(line, std::string(250, '-') + "'x'") << "the line's own closing quote stays";
 }
 

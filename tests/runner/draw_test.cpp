@@ -299,6 +299,91 @@ TEST(MenuDraw, TitlesCentreWhileTheyFit) {
   }
 }
 
+// A character of the given width at (column,row): a wide one as its two
+// halves.
+void ExpectCharacter(MenuRun& run, int column, int row, char32_t ch, std::uint8_t attr,
+                     bool wide = false) {
+  if (!wide) {
+    ASSERT_EQ(run.At(column, row), (Cell{ch, attr})) << column << "," << row << "\n"
+                                                     << run.h.Dump();
+    return;
+  }
+  ASSERT_EQ(run.At(column, row), (Cell{ch, attr, CellPart::Left})) << column << "," << row << "\n"
+                                                                   << run.h.Dump();
+  ASSERT_EQ(run.At(column + 1, row).part, CellPart::Right) << column + 1 << "," << row;
+  ASSERT_EQ(run.At(column + 1, row).attr, attr) << column + 1 << "," << row;
+}
+
+TEST(MenuDraw, UnicodeTextsArePlacedAndCentredByTheirColumns) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  const std::string longName = "*" + Repeated("名", 26);
+  MenuRun run(DosLines(
+      {"%Café Menü", "*Grüße", "?漢字 ok", "*日X", longName.c_str(), "%日本語", "*A", "#END"}));
+  run.Start();
+  const std::uint8_t title = MakeAttr(15, 4);
+
+  // "Café Menü" takes 9 columns: from 4 + (80 - 9) div 2 = 39.
+  ExpectBlank(run, 5, 38, 2, title);
+  const std::u32string cafe = U"Café Menü";
+  for (int i = 0; i < 9; ++i) ExpectCharacter(run, 39 + i, 2, cafe[i], title);
+  ExpectBlank(run, 48, 75, 2, title);
+
+  // " 漢字 ok " takes 9 columns: from (80 - 9) div 2 = 35.
+  ExpectBlank(run, 2, 34, 21, 0x03);
+  ExpectCharacter(run, 35, 21, U' ', 0x71);
+  ExpectCharacter(run, 36, 21, U'漢', 0x71, true);
+  ExpectCharacter(run, 38, 21, U'字', 0x71, true);
+  ExpectCells(run, 40, 21, " ok ", 0x71);
+  ExpectBlank(run, 44, 78, 21, 0x03);
+
+  ExpectCells(run, 25, 5, "Gr", 0x71);
+  ExpectCharacter(run, 27, 5, U'ü', 0x71);
+  // The bold letter after a wide character stands in column 3 of the name.
+  ExpectCharacter(run, 25, 7, U'日', OnBlack(10), true);
+  ExpectCells(run, 27, 7, "X", OnBlack(15));
+  // 26 wide characters take 52 columns: 25 of them fill 50, the last cell
+  // of the area stays blank rather than holding half of the 26th.
+  for (int i = 0; i < 25; ++i) ExpectCharacter(run, 25 + 2 * i, 9, U'名', OnBlack(10), true);
+  ExpectBlank(run, 75, 75, 9, 0x03);
+  ExpectCells(run, 79, 9, "\xB3", OnBlack(11));
+
+  // "日本語" takes 6 columns: from 4 + (80 - 6) div 2 = 41.
+  DrawMenuScreen(run.runner, 2);
+  ExpectBlank(run, 5, 40, 2, title);
+  ExpectCharacter(run, 41, 2, U'日', title, true);
+  ExpectCharacter(run, 43, 2, U'本', title, true);
+  ExpectCharacter(run, 45, 2, U'語', title, true);
+  ExpectBlank(run, 47, 75, 2, title);
+}
+
+TEST(MenuDraw, ACodePage437FileShowsTheSameCellsInEveryLocale) {
+  const std::string mdf = DosLines({"%Caf\x82 Men\x81",
+                                    "*Gr\x81\xE1"
+                                    "e",
+                                    "?\xB0\xB1\xB2 box \xDB", "*\x9B\x9C Xy", "#END"});
+  ScreenBuffer screens[2];
+  const char* locales[] = {"C", "C.UTF-8"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(locales[i]);
+    ScopedLocale locale(locales[i]);
+    ASSERT_TRUE(locale.ok);
+    MenuRun run(mdf);
+    run.Start();
+    // Each byte is one cell holding its glyph, as the screen always showed it.
+    ExpectCells(run, 39, 2, "Caf\x82 Men\x81", MakeAttr(15, 4));
+    ExpectCells(run, 25, 5,
+                "Gr\x81\xE1"
+                "e",
+                0x71);
+    ExpectCells(run, 34, 21, " \xB0\xB1\xB2 box \xDB ", 0x71);  // (80 - 11) div 2
+    ExpectCells(run, 25, 7, "\x9B\x9C ", OnBlack(10));
+    ExpectCells(run, 28, 7, "X", OnBlack(15));
+    screens[i] = run.h.Screen();
+  }
+  EXPECT_EQ(screens[0], screens[1]) << DumpScreen(screens[1]);
+}
+
 TEST(MenuDraw, DateAndTimeFormats) {
   struct Case {
     LocalTime time;

@@ -291,7 +291,7 @@ TEST(EditorHandoff, TheEditorsExitStatusDoesNotMatter) {
     run.InstallEditor("cp \"$d/NEXT\" \"$1\"; " + ending);
     run.r.Start();
     EditDefinitionFile(run.r.runner);
-    EXPECT_EQ(run.r.runner.model.Selection(1, 1).name, "Added Thing");
+    EXPECT_EQ(run.r.runner.model.Selection(1, 1).name, U"Added Thing");
     EXPECT_EQ(run.backend.events.size(), 2u);
   }
 }

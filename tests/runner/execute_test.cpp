@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -131,6 +132,110 @@ TEST(ExecuteSelection, BatchFileBytes) {
   }
 }
 
+struct EncodedBatchCase {
+  const char* what;
+  std::vector<std::string> mdf;
+  std::u32string typed;  // at the block's Get Input line, with its Enter
+  std::string batch;     // without the MENU line
+};
+
+TEST(ExecuteSelection, CommandsGoInAsTheFileHasThemAndAnswersInTheLocalesBytes) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  const std::string c253(253, 'c');
+  const std::vector<EncodedBatchCase> cases = {
+      {"a code page 437 command keeps its byte 82h",
+       {"%Caf\x82", "*A", "+echo caf\x82", "#"},
+       U"",
+       "echo caf\x82\r\n"},
+      {"a UTF-8 command keeps its UTF-8",
+       {"%T", "*A", "+echo café €", "#"},
+       U"",
+       "echo café €\r\n"},
+      {"a UTF-8 command cut at 255 bytes ends before the character the cut would split",
+       {"%T", "*A", "+" + c253 + "é", "#"},
+       U"",
+       c253 + "\r\n"},
+      {"a code page 437 command cut at 255 bytes keeps its 255th byte",
+       {"%\x82", "*A", "+" + c253 + "\xC3x", "#"},
+       U"",
+       c253 + "\xC3\r\n"},
+      {"an answer in a code page 437 command is in the locale's bytes, the file's stay",
+       {"%\x82", "*A", "<", "+echo \x82 %1", "#"},
+       U"é\r",
+       "echo \x82 '\xC3\xA9'\r\n"},
+      {"the 255-byte end of a line takes whole characters of an answer",
+       {"%T", "*A", "<", "+" + std::string(250, '-') + " %1", "#"},
+       U"éé\r",
+       std::string(250, '-') + " '\xC3\xA9'\r\n"},
+      {"a UTF-8 command's own character that an answer pushes past 255 bytes is left out",
+       {"%T", "*A", "<", "+" + std::string(249, '-') + " %1é", "#"},
+       U"abcd\r",
+       std::string(249, '-') + " abcd\r\n"},
+      {"an answer's first character that does not fit leaves nothing of it",
+       {"%T", "*A", "<", "+" + std::string(251, '-') + " %1", "#"},
+       U"é\r",
+       std::string(251, '-') + " \r\n"},
+      {"a choice with a wide character goes in the same way",
+       {"%T", "*A", "<日本,x", "+echo %1", "#"},
+       U"\r",
+       "echo '\xE6\x97\xA5\xE6\x9C\xAC'\r\n"},
+  };
+  for (const EncodedBatchCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuRun r(Lines(c.mdf));
+    r.Start();
+    r.h.backend.PushText(c.typed);
+    EXPECT_EQ(Execute(r, 1, 1), 0);
+    EXPECT_EQ(MenuRun::Batch(), c.batch + "MENU T.MDF\r\n");
+  }
+}
+
+TEST(ExecuteSelection, MessagesAreShownInTheFilesEncoding) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  struct Case {
+    const char* what;
+    std::string message;  // the Output Msg line's text; the file is UTF-8 if it is
+    std::string shown;    // UTF-8, from the message window's first cell
+    int cells;            // that it takes
+    int bells;
+  };
+  const Case cases[] = {
+      {"code page 437: 07h rings and 08h steps back, as they always did",
+       "Caf\x82 ding\x07!ab\x08"
+       "c",
+       "Café ding!ac", 12, 1},
+      {"code page 437: other bytes below 20h show their glyphs", "\x01\x0E\x82", "☺♫é", 3, 0},
+      {"UTF-8, a wide character taking two cells", "Grüße 日本 €", "Grüße 日本 €", 12, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuRun r(Lines({"%T", "*A", ">" + c.message, "<", "#"}));
+    r.Start();
+    // The Get Input line waits for a key that never comes: the screen stays.
+    EXPECT_EQ(Execute(r, 1, 1), 128 + SIGHUP);
+    EXPECT_EQ(ScreenUtf8(r.h.Screen(), 4, 5, c.cells + 2), c.shown + "  ") << r.h.Dump();
+    EXPECT_EQ(r.h.backend.bells(), c.bells);
+  }
+}
+
+TEST(ExecuteSelection, ALoadMdfLineNamesTheFileInTheLocalesBytes) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  // The same name written in UTF-8 and in code page 437.
+  for (const char* line : {"@Menü", "@Men\x81"}) {
+    SCOPED_TRACE(line);
+    MenuRun r(Lines({"%T", "*Go", line, "#"}));
+    MenuRun::WriteFile("Menü.MDF", Lines({"%Other", "*B", "+echo b", "#"}));
+    r.Start();
+    ASSERT_EQ(Execute(r, 1, 1), -1) << r.h.Dump();
+    EXPECT_EQ(r.runner.model.fileName, "Menü.MDF");
+    ASSERT_EQ(Execute(r, 1, 1), 0);
+    EXPECT_EQ(MenuRun::Batch(), "echo b\r\nMENU 'Menü.MDF'\r\n");
+  }
+}
+
 // The block is found by counting lines as the loader counted them, whatever
 // ends them; the batch file has CR LF all the same.
 TEST(ExecuteSelection, EveryLineEndCountsAsTheLoaderCountedIt) {
@@ -147,7 +252,7 @@ TEST(ExecuteSelection, EveryLineEndCountsAsTheLoaderCountedIt) {
     SCOPED_TRACE(c.what);
     MenuRun r(c.bytes);
     r.Start();
-    ASSERT_EQ(r.runner.model.Selection(1, 2).name, "B");
+    ASSERT_EQ(r.runner.model.Selection(1, 2).name, U"B");
     EXPECT_EQ(Execute(r, 1, 2), 0);
     EXPECT_EQ(MenuRun::Batch(), "b1\r\nb2\r\nMENU T.MDF\r\n");
   }
@@ -199,7 +304,7 @@ TEST(ExecuteSelection, LoadMdfSwitchesTheFileAndTheNextMenuLineNamesIt) {
   ASSERT_EQ(Execute(r, 1, 1), -1) << "a switch returns to the main loop";
   EXPECT_EQ(r.runner.model.fileName, "OTHER.MDF");
   EXPECT_EQ(r.runner.model.screenCount, 1);
-  EXPECT_EQ(r.runner.model.Selection(1, 2).name, "Second");
+  EXPECT_EQ(r.runner.model.Selection(1, 2).name, U"Second");
   EXPECT_EQ(r.runner.model.currentScreen, 1);
   EXPECT_EQ(r.runner.model.currentSelection, 1);
   EXPECT_NE(r.h.Dump().find("Other Screen"), std::string::npos) << r.h.Dump();

@@ -22,7 +22,8 @@ constexpr int kRowCells = 73;
 
 InputVariables Blanks() {
   InputVariables vars;
-  for (int slot = 1; slot <= 9; ++slot) vars.slots[slot] = " ";
+  // assign, not = U" ": gcc 12 warns wrongly (-Wrestrict).
+  for (int slot = 1; slot <= 9; ++slot) vars.slots[slot].assign(1, U' ');
   return vars;
 }
 
@@ -41,7 +42,7 @@ struct Prompt {
   // the program (as a lost terminal); then the screen shows where it stood.
   void Choose(const std::string& line) {
     try {
-      picked = ChooseFromList(r.runner, line, vars);
+      picked = ChooseFromList(r.runner, Chars(line), vars);
       returned = true;
     } catch (const ProgramExit&) {
       returned = false;
@@ -56,6 +57,8 @@ struct Prompt {
     }
   }
   HeadlessBackend& script() { return r.h.backend; }
+  // An answer as UTF-8, to compare with the texts the test writes.
+  std::string slot(int n) const { return EncodeUtf8(vars.slots[n]); }
 
   MenuRun r;
   InputVariables vars = Blanks();
@@ -104,7 +107,11 @@ TEST(SplitChoices, CommasBlanksAndEmptyChoices) {
       {std::string(90, 'x') + ",y", {std::string(80, 'x'), "y"}},
       {"y," + std::string(90, 'x'), {"y", std::string(80, 'x')}},
   };
-  for (const Case& c : cases) EXPECT_EQ(SplitChoices(c.line), c.choices) << c.line;
+  for (const Case& c : cases) {
+    std::vector<std::u32string> expected;
+    for (const std::string& choice : c.choices) expected.push_back(Chars(choice));
+    EXPECT_EQ(SplitChoices(Chars(c.line)), expected) << c.line;
+  }
 }
 
 struct MoveCase {
@@ -181,9 +188,9 @@ TEST(ChooseFromList, EnterStoresTheChoiceAndLeavesItHighlighted) {
   p.Choose("Daily, Weekly ,Monthly");
   ASSERT_TRUE(p.returned);
   EXPECT_TRUE(p.picked);
-  EXPECT_EQ(p.vars.slots[3], "Weekly ");
+  EXPECT_EQ(p.slot(3), "Weekly ");
   EXPECT_EQ(p.vars.nextSlot, 4);
-  EXPECT_EQ(p.vars.slots[1], " ");
+  EXPECT_EQ(p.slot(1), " ");
   EXPECT_EQ(Marked(p), "Daily [Weekly ] Monthly");
   EXPECT_EQ(WhereX(p.r.h.con), 1);
   EXPECT_EQ(WhereY(p.r.h.con), 2);
@@ -196,7 +203,7 @@ TEST(ChooseFromList, AnEmptyChoiceCanBeChosen) {
   p.script().PushKey(13);
   p.Choose("a,,b");
   ASSERT_TRUE(p.returned);
-  EXPECT_EQ(p.vars.slots[1], "");
+  EXPECT_EQ(p.slot(1), "");
   EXPECT_EQ(Marked(p), "a  b");
 }
 
@@ -206,7 +213,7 @@ TEST(ChooseFromList, AChoiceIsStoredCutTo60) {
   p.script().PushKey(13);
   p.Choose(longChoice);
   ASSERT_TRUE(p.returned);
-  EXPECT_EQ(p.vars.slots[1], std::string(60, 'q'));
+  EXPECT_EQ(p.slot(1), std::string(60, 'q'));
 }
 
 TEST(ChooseFromList, EscAbandonsAndFillsNothing) {
@@ -216,7 +223,7 @@ TEST(ChooseFromList, EscAbandonsAndFillsNothing) {
   p.Choose("Daily, Weekly ,Monthly");
   ASSERT_TRUE(p.returned);
   EXPECT_FALSE(p.picked);
-  EXPECT_EQ(p.vars.slots[1], " ");
+  EXPECT_EQ(p.slot(1), " ");
   EXPECT_EQ(p.vars.nextSlot, 1);
 }
 
@@ -280,7 +287,7 @@ TEST(ChooseFromList, Mouse) {
     p.Choose("Daily, Weekly ,Monthly");
     EXPECT_EQ(p.returned, c.returned);
     if (c.returned) {
-      EXPECT_EQ(p.vars.slots[1], c.slot1);
+      EXPECT_EQ(p.slot(1), c.slot1);
     }
     EXPECT_EQ(Marked(p), c.row);
   }
@@ -333,11 +340,37 @@ TEST(AskForText, TypingOverTheDots) {
     p.AskText();
     ASSERT_TRUE(p.returned);
     EXPECT_EQ(Marked(p), c.row);
-    EXPECT_EQ(p.vars.slots[2], c.answer);
+    EXPECT_EQ(p.slot(2), c.answer);
     EXPECT_EQ(p.vars.nextSlot, 3);
     EXPECT_TRUE(p.r.h.con.cursorHidden);
     EXPECT_EQ(p.r.h.con.y, kRowTop + 1) << "Enter moves to the next row";
     EXPECT_EQ(p.r.h.con.x, kRowLeft);
+  }
+}
+
+TEST(AskForText, AnAnswerTakes60Columns) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  struct Case {
+    const char* what;
+    std::u32string typed;
+    std::u32string answer;
+  };
+  const Case cases[] = {
+      {"accented letters take one column each", std::u32string(61, U'é'), std::u32string(60, U'é')},
+      {"wide characters two: 30 of them fill the field", std::u32string(31, U'字'),
+       std::u32string(30, U'字')},
+      {"one that would pass column 60 is left out whole", std::u32string(59, U'a') + U"字b",
+       std::u32string(59, U'a')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prompt p;
+    p.script().PushText(c.typed);
+    p.script().PushKey(13);
+    p.AskText();
+    ASSERT_TRUE(p.returned);
+    EXPECT_EQ(p.vars.slots[1], c.answer);
   }
 }
 
@@ -368,9 +401,9 @@ std::string Joined(const std::vector<std::string>& choices) {
 
 TEST(ChoicePages, AListThatFitsIsOnePage) {
   // 72 cells exactly: 36 choices of one character and a blank each.
-  std::vector<std::string> choices(36, "x");
+  std::vector<std::u32string> choices(36, U"x");
   ASSERT_EQ(ChoicePages(choices).size(), 1u);
-  choices.push_back("y");
+  choices.push_back(U"y");
   EXPECT_GT(ChoicePages(choices).size(), 1u);
 }
 
@@ -421,7 +454,7 @@ TEST(ChooseFromList, EveryOneOfAHundredChoicesIsReachable) {
   p.script().PushKey(13);
   p.Choose(Joined(choices));
   ASSERT_TRUE(p.returned);
-  EXPECT_EQ(p.vars.slots[1], "c99");
+  EXPECT_EQ(p.slot(1), "c99");
 
   std::vector<std::string> expected = choices;
   expected.push_back("c1");
@@ -458,10 +491,65 @@ TEST(ChooseFromList, AChoiceWiderThanTheRowIsShownCut) {
   p.script().PushKey(13);
   p.Choose("a," + wide + ",b");
   ASSERT_TRUE(p.returned);
-  EXPECT_EQ(p.vars.slots[1], "b");
+  EXPECT_EQ(p.slot(1), "b");
   const std::vector<std::string> trail = HighlightTrail(p.r.recorder.frames);
   ASSERT_EQ(trail.size(), 3u);
   EXPECT_EQ(trail[1], std::string(68, 'w'));
+}
+
+// --- wide characters -----------------------------------------------------------
+
+TEST(ChoicePages, AWideCharacterTakesTwoCellsOfTheRow) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  // 72 cells exactly: 24 choices of one wide character and a blank each.
+  std::vector<std::u32string> choices(24, U"日");
+  ASSERT_EQ(ChoicePages(choices).size(), 1u);
+  choices.push_back(U"本");
+  EXPECT_GT(ChoicePages(choices).size(), 1u);
+}
+
+TEST(SplitChoices, AChoiceIsCutTo80Columns) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  std::u32string line(41, U'字');
+  const std::vector<std::u32string> choices = SplitChoices(line + U",x");
+  ASSERT_EQ(choices.size(), 2u);
+  EXPECT_EQ(choices[0], std::u32string(40, U'字'));
+}
+
+TEST(ChooseFromList, AChoiceWithWideCharactersIsHighlightedOnItsCells) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  struct Case {
+    const char* what;
+    int rights;         // Space presses
+    int highlighted;    // first cell of the highlight
+    int width;          // its cells
+    std::string slot1;  // after Enter
+  };
+  const Case cases[] = {
+      {"the first choice", 0, kRowLeft, 4, "日本"},
+      {"the next one starts after the wide choice and its blank", 1, kRowLeft + 5, 3, "abc"},
+      {"the last one, at the column remembered for it", 2, kRowLeft + 9, 1, "é"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prompt p;
+    for (int i = 0; i < c.rights; ++i) p.script().PushKey(' ');
+    p.script().PushKey(13);
+    p.Choose("日本,abc,é");
+    ASSERT_TRUE(p.returned);
+    EXPECT_EQ(p.slot(1), c.slot1);
+    const ScreenBuffer& screen = p.r.h.Screen();
+    EXPECT_EQ(ScreenUtf8(screen, kRowLeft, kRowTop, 12), "日本 abc é  ");
+    for (int column = kRowLeft; column < kRowLeft + 12; ++column) {
+      const bool inside = column >= c.highlighted && column < c.highlighted + c.width;
+      EXPECT_EQ(screen.at(column, kRowTop).attr, inside ? kReverse : kNormal) << column;
+    }
+    EXPECT_EQ(screen.at(kRowLeft, kRowTop).part, CellPart::Left);
+    EXPECT_EQ(screen.at(kRowLeft + 1, kRowTop).part, CellPart::Right);
+  }
 }
 
 // --- whole selections ---------------------------------------------------------

@@ -302,6 +302,35 @@ TEST(MainLoop, AFileWithoutScreensSaysSoAndLeavesTheBatchEmpty) {
   }
 }
 
+// A name is the locale's bytes: the messages show its characters, never
+// each of its bytes as a code page 437 glyph.
+TEST(MainLoop, StartUpMessagesShowTheNameAsTheLocaleReadsIt) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  struct Case {
+    const char* what;
+    const char* given;
+    const char* onDisk;  // nullptr: no file
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a missing file", "Menü", nullptr, "   DEFINITION FILE: Menü.MDF    NOT FOUND!"},
+      {"a file without screens", "Menü", "Menü.MDF",
+       "   DEFINITION FILE: Menü.MDF    HAS NO MENU SCREENS"},
+      {"a missing directory", "Ördner/Menü", nullptr,
+       "   DEFINITION FILE: Ördner/Menü.MDF    DIRECTORY Ördner NOT FOUND!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuRun run("");
+    if (c.onDisk) MenuRun::WriteFile(c.onDisk, ".nothing\r\n");
+    run.name = c.given;
+    EXPECT_EQ(run.Run(), 0);
+    const int cells = static_cast<int>(Chars(c.message).size());
+    EXPECT_EQ(ScreenUtf8(run.h.Screen(), 1, 1, cells + 1), c.message + " ") << run.h.Dump();
+  }
+}
+
 TEST(MainLoop, WithoutAParameterTheDefaultFileIsLookedFor) {
   MenuRun run("");
   EXPECT_EQ(ExpectProgramExit([&] { RunRunner(run.runner, nullptr); }), 0);

@@ -13,6 +13,7 @@
 #include "runner/definition_file.h"
 #include "runner/menu_model.h"
 #include "runner/run_fixture.h"
+#include "support/console_fixture.h"
 #include "support/odd_files.h"
 
 namespace {
@@ -41,6 +42,11 @@ int LoadBytes(MenuModel& model, const std::string& bytes) {
   return result;
 }
 
+// A model's text in the bytes of the file it came from.
+std::string Bytes(const MenuModel& model, std::u32string_view text) {
+  return EncodeText(text, model.encoding);
+}
+
 std::string Quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
@@ -51,17 +57,17 @@ std::string Describe(MenuModel& model) {
   std::string out = std::to_string(model.screenCount) + " screens\n";
   for (int s = 1; s <= model.screenCount; ++s) {
     const MenuScreen& screen = model.Screen(s);
-    out += "screen " + std::to_string(s) + " " + Quoted(screen.title) + "\n";
+    out += "screen " + std::to_string(s) + " " + Quoted(Bytes(model, screen.title)) + "\n";
     for (int k = 1; k <= screen.selectionCount; ++k) {
       const MenuSelection& sel = model.Selection(s, k);
-      out += "  " + std::to_string(k) + " " + Quoted(sel.name) + " line " +
+      out += "  " + std::to_string(k) + " " + Quoted(Bytes(model, sel.name)) + " line " +
              std::to_string(sel.lineNumber);
       if (sel.boldLetter != 0) {
         out += " bold " + std::string(1, static_cast<char>(sel.boldLetter)) + "@" +
                std::to_string(sel.boldPosition);
       }
-      if (!sel.description.empty()) out += " desc " + Quoted(sel.description);
-      if (!sel.password.empty()) out += " pw " + Quoted(sel.password);
+      if (!sel.description.empty()) out += " desc " + Quoted(Bytes(model, sel.description));
+      if (!sel.password.empty()) out += " pw " + Quoted(Bytes(model, sel.password));
       out += "\n";
     }
   }
@@ -180,6 +186,89 @@ TEST(LoadMenuModel, Rules) {
   }
 }
 
+struct EncodingCase {
+  const char* what;
+  std::string bytes;  // screen 1 with its one selection
+  TextEncoding encoding;
+  std::u32string title, name;
+  char boldLetter;  // 0: none
+  int boldPosition;
+  std::u32string description, password;
+};
+
+TEST(LoadMenuModel, TextsInTheFilesEncodingCutByColumns) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  const std::vector<EncodingCase> cases = {
+      {"UTF-8 without a byte-order mark", Lines({"%Café Menü", "*Grüße", "?Schön", "^pässwört"}),
+       TextEncoding::Utf8, U"Café Menü", U"Grüße", 'G', 1, U" Schön ", U"pässwört"},
+      {"code page 437: the same texts from their bytes",
+       Lines({"%Caf\x82 Men\x81",
+              "*Gr\x81\xE1"
+              "e",
+              "?Sch\x94n", "^p\x84sswort"}),
+       TextEncoding::Cp437, U"Café Menü", U"Grüße", 'G', 1, U" Schön ", U"pässwort"},
+      {"a byte-order mark is not part of the title", "\xEF\xBB\xBF" + Lines({"%Menu", "*Run"}),
+       TextEncoding::Utf8, U"Menu", U"Run", 'R', 1, U"", U""},
+      {"ASCII only", Lines({"%Plain", "*Run"}), TextEncoding::Ascii, U"Plain", U"Run", 'R', 1, U"",
+       U""},
+      {"one byte no UTF-8 has: the whole file is code page 437", Lines({"%Caf\xC3\xA9", "*x\xFF"}),
+       TextEncoding::Cp437, U"Caf\u251C\u2310", U"x\u00A0", 0, 0, U"", U""},
+      {"after a byte-order mark a byte no UTF-8 has is U+FFFD",
+       "\xEF\xBB\xBF" + Lines({"%Caf\x82", "*A"}), TextEncoding::Utf8, U"Caf\uFFFD", U"A", 'A', 1,
+       U"", U""},
+      {"a title of 36 wide characters keeps 35, 70 columns",
+       Lines({"%" + Repeated("日", 36), "*A"}), TextEncoding::Utf8, Repeated(U"日", 35), U"A", 'A',
+       1, U"", U""},
+      {"a wide character that would pass column 70 is left out whole",
+       Lines({"%" + std::string(69, 'a') + "日b", "*A"}), TextEncoding::Utf8,
+       std::u32string(69, U'a'), U"A", 'A', 1, U"", U""},
+      {"a name of 51 wide characters keeps 35", Lines({"%T", "*" + Repeated("名", 51)}),
+       TextEncoding::Utf8, U"T", Repeated(U"名", 35), 0, 0, U"", U""},
+      {"the bold letter's position is its column: a wide character before it counts two",
+       Lines({"%T", "*日本Xy"}), TextEncoding::Utf8, U"T", U"日本Xy", 'X', 5, U"", U""},
+      {"a combining mark before the bold letter takes no column", Lines({"%T", "*e\u0301Xy"}),
+       TextEncoding::Utf8, U"T", U"e\u0301Xy", 'X', 2, U"", U""},
+      {"a description of 68 columns keeps both blanks",
+       Lines({"%T", "*A", "?" + Repeated("字", 34)}), TextEncoding::Utf8, U"T", U"A", 'A', 1,
+       U" " + Repeated(U"字", 34) + U" ", U""},
+      {"a description of 70 columns keeps the leading blank and what fits after it",
+       Lines({"%T", "*A", "?" + Repeated("字", 35)}), TextEncoding::Utf8, U"T", U"A", 'A', 1,
+       U" " + Repeated(U"字", 34), U""},
+      {"passwords are joined and cut to 70 columns",
+       Lines({"%T", "*A", "^" + Repeated("密", 20), "^" + Repeated("码", 20)}), TextEncoding::Utf8,
+       U"T", U"A", 'A', 1, U"", Repeated(U"密", 20) + Repeated(U"码", 15)},
+      {"a UTF-8 line cut at 255 bytes keeps whole characters",
+       Lines({"%a" + Repeated("\u0301", 126) + "é", "*A"}), TextEncoding::Utf8,
+       U"a" + Repeated(U"\u0301", 126), U"A", 'A', 1, U"", U""},
+      {"code page 437 bytes below 20h in a password are the keys that type them",
+       Lines({"%T", "*A", "^go\x1B\x01\x82"}), TextEncoding::Cp437, U"T", U"A", 'A', 1, U"",
+       U"go\x1B\x01é"},
+  };
+  for (const EncodingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuModel model;
+    ASSERT_EQ(LoadBytes(model, c.bytes), 0);
+    EXPECT_EQ(model.encoding, c.encoding);
+    ASSERT_EQ(model.screenCount, 1);
+    ASSERT_EQ(model.Screen(1).selectionCount, 1);
+    EXPECT_EQ(model.Screen(1).title, c.title);
+    const MenuSelection& sel = model.Selection(1, 1);
+    EXPECT_EQ(sel.name, c.name);
+    EXPECT_EQ(sel.boldLetter, c.boldLetter);
+    EXPECT_EQ(sel.boldPosition, c.boldPosition);
+    EXPECT_EQ(sel.description, c.description);
+    EXPECT_EQ(sel.password, c.password);
+  }
+}
+
+TEST(LoadMenuModel, InASingleByteLocaleEveryCharacterTakesOneColumn) {
+  MenuModel model;
+  ASSERT_EQ(LoadBytes(model, Lines({"%" + Repeated("日", 71), "*日X"})), 0);
+  EXPECT_EQ(model.Screen(1).title, Repeated(U"日", 70));
+  EXPECT_EQ(model.Selection(1, 1).boldPosition, 2);
+}
+
 TEST(LoadMenuModel, NinthScreenAndNinthSelectionAreIgnored) {
   std::vector<std::string> lines;
   for (int s = 1; s <= 9; ++s) {
@@ -194,13 +283,13 @@ TEST(LoadMenuModel, NinthScreenAndNinthSelectionAreIgnored) {
   ASSERT_EQ(LoadBytes(model, Lines(lines)), 0);
   ASSERT_EQ(model.screenCount, 8);
   for (int s = 1; s <= 8; ++s) {
-    EXPECT_EQ(model.Screen(s).title, "Screen " + std::to_string(s));
+    EXPECT_EQ(Bytes(model, model.Screen(s).title), "Screen " + std::to_string(s));
     ASSERT_EQ(model.Screen(s).selectionCount, 8);
     // The ninth selection's lines must not land on the eighth.
     const MenuSelection& eighth = model.Selection(s, 8);
-    EXPECT_EQ(eighth.name, "S" + std::to_string(s) + "K8");
-    EXPECT_EQ(eighth.description, " d8 ");
-    EXPECT_EQ(eighth.password, "p8");
+    EXPECT_EQ(Bytes(model, eighth.name), "S" + std::to_string(s) + "K8");
+    EXPECT_EQ(eighth.description, U" d8 ");
+    EXPECT_EQ(eighth.password, U"p8");
     EXPECT_EQ(eighth.lineNumber, 1 + (s - 1) * 28 + 1 + 7 * 3);
   }
 }
@@ -213,10 +302,10 @@ TEST(LoadMenuModel, HostileFilesStayWithinTheLimits) {
   MenuModel model;
   ASSERT_EQ(LoadBytes(model, bytes), 0);
   EXPECT_EQ(model.screenCount, 8);
-  EXPECT_EQ(model.Screen(1).title, std::string(70, 'x'));
+  EXPECT_EQ(model.Screen(1).title, std::u32string(70, U'x'));
   EXPECT_EQ(model.Selection(1, 1).lineNumber, 2);
-  EXPECT_EQ(model.Screen(8).title, std::string(70, 's'));
-  EXPECT_EQ(model.Selection(8, 1).name, std::string(70, 'n'));
+  EXPECT_EQ(model.Screen(8).title, std::u32string(70, U's'));
+  EXPECT_EQ(model.Selection(8, 1).name, std::u32string(70, U'n'));
   EXPECT_EQ(model.Selection(8, 1).lineNumber, 16);
 }
 

@@ -101,24 +101,26 @@ std::int64_t Ms(const LocalTime& t) {
   return ((t.hour * 60LL + t.minute) * 60 + t.second) * 1000 + t.hundredths * 10;
 }
 
-TEST(PasswordMatches, ExactBytesOnly) {
+TEST(PasswordMatches, ExactCharactersOnly) {
   struct Case {
     const char* what;
-    std::string entry, password;
+    std::u32string entry, password;
     bool matches;
   };
   const Case cases[] = {
-      {"the same text", "Kq7zW", "Kq7zW", true},
-      {"capitals differ from small letters", "kq7zw", "Kq7zW", false},
-      {"one character more", "Kq7zWx", "Kq7zW", false},
-      {"one character less", "Kq7z", "Kq7zW", false},
-      {"the last byte differs", "Kq7zX", "Kq7zW", false},
-      {"an empty entry", "", "Kq7zW", false},
-      {"an empty entry is never right, not even for an empty password", "", "", false},
-      {"bytes above 127 compared as bytes", "\xB2\x80", "\xB2\x80", true},
-      {"a different byte above 127", "\xB2\x81", "\xB2\x80", false},
-      {"a NUL inside is a character like any other", std::string("a\0b", 3), "a", false},
-      {"a trailing NUL is one character more", std::string("a\0", 2), "a", false},
+      {"the same text", U"Kq7zW", U"Kq7zW", true},
+      {"capitals differ from small letters", U"kq7zw", U"Kq7zW", false},
+      {"one character more", U"Kq7zWx", U"Kq7zW", false},
+      {"one character less", U"Kq7z", U"Kq7zW", false},
+      {"the last character differs", U"Kq7zX", U"Kq7zW", false},
+      {"an empty entry", U"", U"Kq7zW", false},
+      {"an empty entry is never right, not even for an empty password", U"", U"", false},
+      {"characters beyond ASCII", U"\u00e9\u20ac", U"\u00e9\u20ac", true},
+      {"a different character beyond ASCII", U"\u00e9\u20ad", U"\u00e9\u20ac", false},
+      {"a character beyond the basic plane", U"\U0001F511", U"\U0001F511", true},
+      {"two characters that share their low bytes", U"\u0141", U"\u0041", false},
+      {"a NUL inside is a character like any other", std::u32string(U"a\0b", 3), U"a", false},
+      {"a trailing NUL is one character more", std::u32string(U"a\0", 2), U"a", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PasswordMatches(c.entry, c.password), c.matches) << c.what;
@@ -284,6 +286,47 @@ TEST(PasswordPrompt, Verdicts) {
       EXPECT_EQ(run.h.con.attr, d.normal);
       EXPECT_TRUE(IsSelectionArea(run.h.con));
     }
+  }
+}
+
+TEST(PasswordPrompt, PasswordsBeyondAsciiAreTypedAsTheyRead) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  struct Case {
+    const char* what;
+    std::string password;  // the Password line's text, in the file's bytes
+    std::string typed;     // UTF-8, as the terminal sends it
+    bool right;
+    int marks;  // on the field when Enter comes
+  };
+  const Case cases[] = {
+      {"a UTF-8 password typed as it reads", "Grüße€", "Grüße€", true, 6},
+      {"the same letters without their accents", "Grüße€", "Grusse€", false, 7},
+      {"a code page 437 password: the same word typed", "caf\x82", "café", true, 4},
+      {"wide characters: one mark each", "日本", "日本", true, 2},
+      {"36 wide characters keep 70 columns: typing all 36 matches", Repeated("鍵", 36),
+       Repeated("鍵", 36), true, 30},
+      {"the 35 that fit match too", Repeated("鍵", 36), Repeated("鍵", 35), true, 30},
+      {"34 of them do not", Repeated("鍵", 36), Repeated("鍵", 34), false, 30},
+      {"what follows a wide character that passes column 70 counts in neither",
+       std::string(69, 'a') + "鍵b", std::string(69, 'a') + "鍵b", true, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuRun run("%T\r\n*Guarded\r\n^" + c.password + "\r\n+echo ok\r\n#END\r\n");
+    run.Start();
+    run.h.backend.PushText(Chars(c.typed));
+    run.h.backend.PushKey(13);
+    const std::size_t first = run.recorder.frames.size();
+    EXPECT_EQ(AskSelectionPassword(run.runner), c.right);
+    // The last frame before the verdict shows the marks of the whole entry.
+    std::string field;
+    for (std::size_t i = first; i < run.recorder.frames.size(); ++i) {
+      const std::string row = FieldRow(run.recorder.frames[i]);
+      if (row.rfind("       Password is ", 0) == 0) break;
+      field = row;
+    }
+    EXPECT_EQ(field, Marks(c.marks));
   }
 }
 

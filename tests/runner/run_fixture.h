@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "format/encoding.h"
 #include "runner/menu_draw.h"
 #include "runner/runner.h"
 #include "support/console_fixture.h"
@@ -132,6 +133,25 @@ inline std::string DosLines(std::initializer_list<const char*> lines) {
     text += "\r\n";
   }
   return text;
+}
+
+// A text written in the test as UTF-8, as the characters it holds.
+inline std::u32string Chars(std::string_view utf8) {
+  return DecodeText(utf8, TextEncoding::Utf8);
+}
+
+// The text `times` over.
+template <typename Char>
+std::basic_string<Char> Repeated(std::basic_string_view<Char> text, int times) {
+  std::basic_string<Char> out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+inline std::string Repeated(const char* text, int times) {
+  return Repeated(std::string_view(text), times);
+}
+inline std::u32string Repeated(const char32_t* text, int times) {
+  return Repeated(std::u32string_view(text), times);
 }
 
 // The text window the main loop expects between its steps.

@@ -4,15 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "format/encoding.h"
 #include "runner/dialogs.h"
+#include "runner/run_fixture.h"
 #include "runner/shell_word.h"
+#include "support/console_fixture.h"
 
 namespace {
 
 InputVariables Answers(const std::vector<std::string>& given) {
   InputVariables vars;
-  for (int slot = 1; slot <= 9; ++slot) vars.slots[slot] = " ";
-  for (std::size_t i = 0; i < given.size(); ++i) vars.slots[i + 1] = given[i];
+  // assign, not = U" ": gcc 12 warns wrongly (-Wrestrict).
+  for (int slot = 1; slot <= 9; ++slot) vars.slots[slot].assign(1, U' ');
+  for (std::size_t i = 0; i < given.size(); ++i) vars.slots[i + 1] = Chars(given[i]);
   vars.nextSlot = static_cast<int>(given.size()) + 1;
   return vars;
 }
@@ -52,33 +56,72 @@ TEST(SubstituteParameters, Rules) {
   };
   for (const SubstituteCase& c : cases) {
     SCOPED_TRACE("line \"" + c.line + "\" for command " + (c.forCommand ? "yes" : "no"));
-    std::string line = c.line;
-    SubstituteParameters(line, Answers(c.answers), c.forCommand);
-    EXPECT_EQ(line, c.expected);
+    if (c.forCommand) {
+      std::string line = c.line;
+      SubstituteCommandParameters(line, Answers(c.answers));
+      EXPECT_EQ(line, c.expected);
+    } else {
+      std::u32string line = Chars(c.line);
+      SubstituteParameters(line, Answers(c.answers));
+      EXPECT_EQ(line, Chars(c.expected));
+    }
   }
 }
 
 TEST(SubstituteParameters, TheLineStopsAt255) {
   const std::string answer(60, 'a');
-  std::string line = std::string(200, '-') + "%1%1%1";
-  SubstituteParameters(line, Answers({answer}), false);
-  EXPECT_EQ(line, std::string(200, '-') + std::string(55, 'a'));
+  std::u32string line = std::u32string(200, U'-') + U"%1%1%1";
+  SubstituteParameters(line, Answers({answer}));
+  EXPECT_EQ(line, std::u32string(200, U'-') + std::u32string(55, U'a'));
 
   // A reference pushed beyond the limit is dropped, not replaced.
-  line = std::string(240, '-') + "%1 %2";
-  SubstituteParameters(line, Answers({std::string(14, 'a'), "b"}), false);
-  EXPECT_EQ(line, std::string(240, '-') + std::string(14, 'a') + " ");
+  line = std::u32string(240, U'-') + U"%1 %2";
+  SubstituteParameters(line, Answers({std::string(14, 'a'), "b"}));
+  EXPECT_EQ(line, std::u32string(240, U'-') + std::u32string(14, U'a') + U" ");
 }
 
 TEST(SubstituteParameters, AQuotedAnswerCutByTheLimitStaysOneClosedWord) {
   std::string line = std::string(245, '-') + " %1";
-  SubstituteParameters(line, Answers({"x y'z and more"}), true);
+  SubstituteCommandParameters(line, Answers({"x y'z and more"}));
   EXPECT_EQ(line.size(), 255u);
   EXPECT_EQ(line, std::string(245, '-') + " 'x y'\\'''");
   // No room for even one quoted character: the word is left out.
   line = std::string(252, '-') + " %1";
-  SubstituteParameters(line, Answers({"a b"}), true);
+  SubstituteCommandParameters(line, Answers({"a b"}));
   EXPECT_EQ(line, std::string(252, '-') + " ");
+}
+
+TEST(SubstituteParameters, ACommandLineNeverSplitsACharacter) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string answer;  // UTF-8
+    std::string expected;
+    TextEncoding lineEncoding = TextEncoding::Ascii;
+  };
+  const std::string d250(250, '-'), d251(251, '-');
+  const Case cases[] = {
+      {"a word: 'é' needs four bytes, three are left", d251 + " %1", "é", d251 + " "},
+      {"a word: 'é' in the four that are left", d250 + " %1", "éé", d250 + " '\xC3\xA9'"},
+      {"inside the line's single quotes", d250 + "'%1'", "aéé", d250 + "'a\xC3\xA9'"},
+      {"inside the line's double quotes", d250 + "\"%1\"", "aéé", d250 + "\"a\xC3\xA9\""},
+      {"after the line's backslash", d251 + "\\%1", "éé", d251 + "\\\xC3\xA9"},
+      {"the line's own character after an answer, in a UTF-8 file", d250 + " %1é", "abc",
+       d250 + " abc", TextEncoding::Utf8},
+      {"the same bytes of a code page 437 file are each a character", d250 + " %1\xC3\xA9", "abc",
+       d250 + " abc\xC3"},
+      {"a \"%\" takes the whole UTF-8 character after it", "x%éy", "", "xy", TextEncoding::Utf8},
+      {"in a code page 437 file the one byte after it", "x%\xC3\xA9y", "", "x\xA9y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string line = c.line;
+    SubstituteCommandParameters(line, Answers({c.answer}), c.lineEncoding);
+    EXPECT_EQ(line, c.expected);
+    EXPECT_LE(line.size(), 255u);
+  }
 }
 
 TEST(ShellWord, PlainOrSingleQuoted) {
