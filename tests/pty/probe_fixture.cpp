@@ -95,7 +95,7 @@ ScreenCell Expected(const Cell& cell, ColourRule rule) {
   ScreenCell e;
   // The card's cells hold the code page's characters (checked against an
   // independent table elsewhere); a NUL shows as a blank.
-  e.glyph = cell.ch == 0 ? U' ' : cell.ch;
+  e.glyph = cell.part == CellPart::Right ? kSecondHalf : cell.ch == 0 ? U' ' : cell.ch;
   const int fg = AttrForeground(cell.attr);
   const int bg = AttrBackground(cell.attr);
   e.blink = AttrBlink(cell.attr);
@@ -131,6 +131,8 @@ ScreenCell Expected(const Cell& cell, ColourRule rule) {
 // What a person sees: a blank shows its background (its foreground in
 // reverse video) and an underline, nothing of its other attributes.
 bool Matches(const ScreenCell& got, const ScreenCell& want) {
+  // The emulator keeps a wide character's look on its first cell only.
+  if (got.glyph == kSecondHalf || want.glyph == kSecondHalf) return got.glyph == want.glyph;
   if (got.glyph == U' ' && want.glyph == U' ') {
     const int shownGot = got.reverse ? got.fg : got.bg;
     const int shownWant = want.reverse ? want.fg : want.bg;
@@ -174,8 +176,8 @@ std::string ScreenPictures(const PtySession& s, const ScreenBuffer& expected, Co
     for (int column = 1; column <= kScreenColumns; ++column) {
       const ScreenCell w = Expected(expected.at(column, row), rule);
       const ScreenCell g = CellAt(s, column, row);
-      want += expected.at(column, row).part == CellPart::Right ? U"" : std::u32string(1, w.glyph);
-      got += g.glyph;
+      if (w.glyph != kSecondHalf) want += w.glyph;
+      if (g.glyph != kSecondHalf) got += g.glyph;
       const bool same = Matches(g, w);
       marks += same ? ' ' : '^';
       differs = differs || !same;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <string>
@@ -118,12 +119,18 @@ TEST(WriterGuard, AHighlightMoveCostsLittle) {
   std::string error;
   ASSERT_TRUE(StartPty(s, ProgramOptions({QIKPIK_PATH, "M.MDF"}), &error)) << error;
   ASSERT_TRUE(WaitForText(s, "Main Menu") && WaitQuiet(s, 150)) << ScreenDump(s);
-  for (int i = 0; i < 3; ++i) {
+  // A move that the clock's minute tick fell into is measured again.
+  int measured = 0;
+  for (int tries = 0; measured < 3 && tries < 6; ++tries) {
     const std::size_t before = s.transcript.size();
+    const std::time_t minute = std::time(nullptr) / 60;
     SendBytes(s, KeySequence(TermKey::Down));
     ASSERT_TRUE(WaitQuiet(s, 150));
+    if (std::time(nullptr) / 60 != minute) continue;
+    ++measured;
     EXPECT_LE(s.transcript.size() - before, 65u) << TranscriptTail(s, 200);
   }
+  EXPECT_EQ(measured, 3);
 }
 
 // --- the terminal shows the cells ------------------------------------------
