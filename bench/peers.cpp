@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "pty_harness.h"
+#include "pty_keys.h"
 
 namespace {
 
@@ -93,6 +94,12 @@ PtyOptions Options(const std::vector<std::string>& argv, const std::string& term
   return o;
 }
 
+// Down as the terminal sends it: in application cursor mode (which a
+// program asks for with its keypad string) the SS3 form, else CSI.
+std::string DownKey(const PtySession& s) {
+  return Modes(s).appCursorKeys ? Ss3Sequence(TermKey::Down) : KeySequence(TermKey::Down);
+}
+
 // Runs until the screen has been still for quietMs: the finished screen.
 std::optional<std::string> Calibrate(const Program& p, const std::string& term,
                                      std::string* bytes) {
@@ -138,7 +145,7 @@ std::pair<int, int> CountWrites(const Program& p, const std::string& term, const
   std::string error;
   if (!StartPty(s, Options(argv, term), &error)) return {-1, -1};
   WaitQuiet(s, 500, 10000);
-  SendBytes(s, "\x1b[B");
+  SendBytes(s, DownKey(s));
   WaitQuiet(s, 400, 5000);
   SendSignal(s, SIGKILL);
   WaitExit(s, 3000);
@@ -205,7 +212,7 @@ void Measure(const Program& p, const std::string& term, int runs, const fs::path
     WaitQuiet(s, 300, 5000);
     f.frameBytes.push_back(static_cast<double>(s.transcript.size()));
     std::size_t before = s.transcript.size();
-    SendBytes(s, "\x1b[B");
+    SendBytes(s, DownKey(s));
     WaitQuiet(s, 300, 5000);
     f.downBytes.push_back(static_cast<double>(s.transcript.size() - before));
     const double esc = NowUs();

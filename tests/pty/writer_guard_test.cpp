@@ -269,4 +269,54 @@ INSTANTIATE_TEST_SUITE_P(
                       GuardCase{"xterm", "xterm8", false, ColourRule::EightBold}),
     [](const ::testing::TestParamInfo<GuardCase>& p) { return std::string(p.param.name); });
 
+// The same through a real tmux: the program draws on tmux's screen (with
+// the line drawing and repeats the writer takes up there), and tmux redraws
+// that on the terminal that is read back.
+TEST(WriterThroughTmux, TheTerminalShowsTheCells) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  for (const bool editor : {false, true}) {
+    SCOPED_TRACE(editor ? "piksmith" : "qikpik");
+    ScratchDir dir;
+    WriteBytes("G.MDF", GuardMenu());
+    WriteBytes("tmux.conf", "set -g default-terminal tmux-256color\nset -g status off\n");
+    const std::string socket = (dir.path / "tmux.socket").string();
+    std::mt19937 random(20261223);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 30; ++i) {
+      if (editor) {
+        keys.push_back(kEditorKeys[random() % kEditorKeys.size()]);
+      } else {
+        const TermKey k = kRunnerKeys[random() % kRunnerKeys.size()];
+        keys.push_back(KeySequence(k));
+        if (k == TermKey::F1) keys.push_back("x");
+      }
+    }
+    const std::string program = std::string(editor ? PIKSMITH_PATH : QIKPIK_PATH) + " G.MDF";
+    PtyOptions o = ProgramOptions(
+        {"tmux", "-S", socket, "-f", "tmux.conf", "new-session", "-x", "80", "-y", "25", program});
+    PtySession s;
+    std::string error;
+    ASSERT_TRUE(StartPty(s, o, &error)) << error;
+    ASSERT_TRUE(WaitForText(s, editor ? "Menu Definition File" : "Guard Menu", 10000))
+        << ScreenDump(s);
+    ASSERT_TRUE(WaitQuiet(s, 200));
+    for (const std::string& k : keys) {
+      SendBytes(s, k);
+      ASSERT_TRUE(WaitQuiet(s, 60));
+    }
+    ASSERT_TRUE(WaitQuiet(s, 200));
+    const ScreenBuffer expected =
+        editor ? HeadlessEditorScreen(keys, true) : HeadlessRunner(keys, true);
+    std::vector<std::string> diff =
+        CompareScreen(s, expected, ColourRule::Sixteen, 1, editor ? 25 : 22);
+    if (!editor) {
+      const std::vector<std::string> rest = CompareScreen(s, expected, ColourRule::Sixteen, 24, 25);
+      diff.insert(diff.end(), rest.begin(), rest.end());
+    }
+    EXPECT_TRUE(diff.empty()) << ScreenPictures(s, expected, ColourRule::Sixteen) << Join(diff);
+    std::system(("tmux -S '" + socket + "' kill-server >/dev/null 2>&1").c_str());
+    WaitExit(s);
+  }
+}
+
 }  // namespace

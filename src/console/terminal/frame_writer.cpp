@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 
 #include "console/terminal/terminal_glyphs.h"
 
@@ -112,8 +113,7 @@ void SetPen(const WriterSetup& setup, WriterState& state, const TermLook& look, 
   state.penKnown = true;
 }
 
-void PutGlyph(const WriterSetup& setup, WriterState& state, char32_t ch, std::string& out) {
-  const Glyph g = GlyphOf(ch, setup.utf8, setup.caps);
+void PutGlyph(const WriterSetup& setup, WriterState& state, const Glyph& g, std::string& out) {
   if (g.acs != state.acs) {
     out += g.acs ? setup.caps.smacs : setup.caps.rmacs;
     state.acs = g.acs;
@@ -332,15 +332,21 @@ void ComposeFrame(const WriterSetup& setup, WriterState& state, const TermGrid& 
       }
       MoveCursor(setup, state, column, row, out);
       SetPen(setup, state, look, out);
-      PutGlyph(setup, state, ch, out);
+      Glyph g = GlyphOf(ch, setup.utf8, caps);
+      // Where the terminal's line drawing works in UTF-8 too, a line goes
+      // as single letters (and a repeat) rather than 3-byte characters:
+      // from a run of two on, or next to line drawing already under way.
+      if (setup.utf8 && caps.acsInUtf8 && (state.acs || run >= 2)) {
+        if (const std::optional<Glyph> letter = ExactAcsGlyph(ch, caps)) g = *letter;
+      }
+      PutGlyph(setup, state, g, out);
       int advance = w.part == CellPart::Left ? 2 : 1;
       // A repeat never leaves the cursor on the last column: some
       // emulators (libvterm among them) then take it to be waiting to wrap.
       const int repeatable = std::min(run, columns - 2 - column);
       if (repeatable >= kShortestRepeat) {
-        const Glyph g = GlyphOf(ch, setup.utf8, caps);
         const std::string tail = RepeatTail(caps, repeatable);
-        if (!g.acs && !tail.empty() && (caps.repWide || g.length == 1) &&
+        if ((!g.acs || caps.repAcs) && !tail.empty() && (caps.repWide || g.length == 1) &&
             tail.size() < static_cast<std::size_t>(repeatable - 1) * g.length) {
           out += tail;
           advance = repeatable;

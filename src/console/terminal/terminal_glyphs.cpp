@@ -1,6 +1,7 @@
 #include "console/terminal/terminal_glyphs.h"
 
 #include <climits>
+#include <utility>
 #include <cstring>
 #include <cwchar>
 
@@ -120,4 +121,21 @@ Glyph GlyphOf(char32_t ch, bool utf8, const TermCaps& caps) {
   }
   if (LocaleBytes(ch, g)) return g;
   return Ascii('?');
+}
+
+std::optional<Glyph> ExactAcsGlyph(char32_t ch, const TermCaps& caps) {
+  // The VT100's own glyphs of these letters, as terminals show them.
+  static constexpr std::pair<char32_t, char> kExact[] = {
+      {U'─', 'q'}, {U'│', 'x'}, {U'┌', 'l'}, {U'┐', 'k'}, {U'└', 'm'}, {U'┘', 'j'},
+      {U'├', 't'}, {U'┤', 'u'}, {U'┬', 'w'}, {U'┴', 'v'}, {U'┼', 'n'}, {U'▒', 'a'}};
+  if (caps.smacs.empty()) return std::nullopt;
+  for (const auto& [glyph, letter] : kExact) {
+    if (glyph != ch) continue;
+    const char mapped = caps.acs[static_cast<unsigned char>(letter)];
+    if (mapped == 0) return std::nullopt;
+    Glyph g = Ascii(mapped);
+    g.acs = true;
+    return g;
+  }
+  return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "console/terminal/terminfo_caps.h"
@@ -17,3 +18,8 @@ struct Glyph {
 };
 
 Glyph GlyphOf(char32_t ch, bool utf8, const TermCaps& caps);
+
+// The character as a letter of the alternate character set where the
+// terminal's line drawing shows exactly that character (─ │ ┌ ┐ └ ┘ ├ ┤ ┬ ┴
+// ┼ ▒) and its entry maps the letter; nullopt otherwise.
+std::optional<Glyph> ExactAcsGlyph(char32_t ch, const TermCaps& caps);

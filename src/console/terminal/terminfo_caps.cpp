@@ -113,6 +113,8 @@ void AddKnownCapabilities(TermCaps& caps, std::string_view term, bool insideTmux
   const bool tmux = term.starts_with("tmux") || (insideTmux && term.starts_with("screen"));
   if (!tmux) return;
   caps.bce = true;
+  caps.acsInUtf8 = !caps.smacs.empty();
+  caps.repAcs = true;
   if (caps.ech.empty()) caps.ech = "\x1b[%p1%dX";
   if (caps.rep.empty()) {
     caps.rep = "%p1%c\x1b[%p2%{1}%-%db";

@@ -27,6 +27,11 @@ struct TermCaps {
   int pairs = 0;
   bool bce = false;     // erasing paints the current background
   bool repWide = true;  // rep repeats any character, not only ASCII
+  // The alternate character set draws lines also in a UTF-8 locale (most
+  // entries say U8: it does not), so that a long line may go as one letter
+  // and a repeat where rep cannot repeat the line's UTF-8 character.
+  bool acsInUtf8 = false;
+  bool repAcs = false;  // rep repeats a letter of that set as it was drawn
   bool am = false;      // writing the last column wraps...
   bool xenl = false;    // ...only with the next character
 };
@@ -40,8 +45,9 @@ TerminalTypeCheck LoadTermCaps(const char* term, int fd, TermCaps& caps);
 
 // What a terminal is known to do beyond what its entry says. tmux (TERM
 // tmux*, or screen* inside it) erases in the current background and knows
-// ECH and REP (REP for ASCII only), though its entries name none of them;
-// the screen it draws on is its own, so this is safe wherever tmux runs.
+// ECH and REP (REP for ASCII only), though its entries name none of them,
+// and draws the alternate character set's lines in UTF-8 as well; the
+// screen it draws on is its own, so this is safe wherever tmux runs.
 void AddKnownCapabilities(TermCaps& caps, std::string_view term, bool insideTmux);
 
 // A parameterised string with its values.
