@@ -193,10 +193,9 @@ void Measure(const Program& p, const std::string& term, int runs, const fs::path
   if (!finished) return;
   // The same bytes written by a shell: what the terminal and the harness
   // cost, which no program can save.
-  const fs::path bytesFile = dir / ("frame-" + p.name + "-" + term);
-  std::ofstream(bytesFile, std::ios::binary) << firstBytes;
-  const std::vector<std::string> printf = {"/bin/sh", "-c", "cat \"$0\"; sleep 5",
-                                           bytesFile.string()};
+  // printf is built into sh: one exec, as for the programs.
+  const std::vector<std::string> printf = {"/bin/sh", "-c", "printf '%s' \"$0\"; exec sleep 5",
+                                           firstBytes};
   for (int i = 0; i < runs; ++i) {
     {
       PtySession base;
