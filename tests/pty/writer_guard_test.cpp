@@ -208,25 +208,52 @@ ScreenBuffer HeadlessEditorScreen(const std::vector<std::string>& keys, bool col
   return h.backend.screen();
 }
 
+// Keys a user might press at random, each as the terminal sends it.
+std::vector<std::string> RandomKeys(bool editor, std::uint32_t seed, int count) {
+  std::mt19937 random(seed);
+  std::vector<std::string> keys;
+  for (int i = 0; i < count; ++i) {
+    if (editor) {
+      keys.push_back(kEditorKeys[random() % kEditorKeys.size()]);
+    } else {
+      const TermKey k = kRunnerKeys[random() % kRunnerKeys.size()];
+      keys.push_back(KeySequence(k));
+      if (k == TermKey::F1) keys.push_back("x");  // the help screen closes on a key
+    }
+  }
+  return keys;
+}
+
+// Sends the keys one by one, then holds the terminal against the program's
+// headless twin after the same keys.
+void ExpectTheTwinsScreen(PtySession& s, bool editor, const std::vector<std::string>& keys,
+                          bool color, ColourRule rule) {
+  for (const std::string& k : keys) {
+    SendBytes(s, k);
+    ASSERT_TRUE(WaitQuiet(s, 60));
+  }
+  ASSERT_TRUE(WaitQuiet(s, 200));
+  // The write of a file from the editor's headless twin happens in the
+  // same directory: the keys never save, so the file stays.
+  const ScreenBuffer expected =
+      editor ? HeadlessEditorScreen(keys, color) : HeadlessRunner(keys, color);
+  // The runner's clock shows the real time.
+  std::vector<std::string> diff = CompareScreen(s, expected, rule, 1, editor ? 25 : 22);
+  if (!editor) {
+    const std::vector<std::string> rest = CompareScreen(s, expected, rule, 24, 25);
+    diff.insert(diff.end(), rest.begin(), rest.end());
+  }
+  EXPECT_TRUE(diff.empty()) << ScreenPictures(s, expected, rule) << Join(diff);
+}
+
 class WriterShowsTheCells : public ::testing::TestWithParam<GuardCase> {};
 
 TEST_P(WriterShowsTheCells, AfterLongRunsOfKeysInBothPrograms) {
   const GuardCase& c = GetParam();
-  std::mt19937 random(20261222);
   for (const bool editor : {false, true}) {
     SCOPED_TRACE(editor ? "piksmith" : "qikpik");
     ScratchDir dir;
     WriteBytes("G.MDF", GuardMenu());
-    std::vector<std::string> keys;
-    for (int i = 0; i < 40; ++i) {
-      if (editor) {
-        keys.push_back(kEditorKeys[random() % kEditorKeys.size()]);
-      } else {
-        const TermKey k = kRunnerKeys[random() % kRunnerKeys.size()];
-        keys.push_back(KeySequence(k));
-        if (k == TermKey::F1) keys.push_back("x");  // the help screen closes on a key
-      }
-    }
     PtyOptions o = ProgramOptions({editor ? PIKSMITH_PATH : QIKPIK_PATH, "G.MDF"}, c.noColor);
     for (auto& [variable, value] : o.env) {
       if (variable == "TERM") value = c.term;
@@ -235,22 +262,7 @@ TEST_P(WriterShowsTheCells, AfterLongRunsOfKeysInBothPrograms) {
     std::string error;
     ASSERT_TRUE(StartPty(s, o, &error)) << error;
     ASSERT_TRUE(WaitQuiet(s, 150));
-    for (const std::string& k : keys) {
-      SendBytes(s, k);
-      ASSERT_TRUE(WaitQuiet(s, 40));
-    }
-    ASSERT_TRUE(WaitQuiet(s, 150));
-    // The write of a file from the editor's headless twin happens in the
-    // same directory: the keys never save, so the file stays.
-    const ScreenBuffer expected =
-        editor ? HeadlessEditorScreen(keys, !c.noColor) : HeadlessRunner(keys, !c.noColor);
-    // The runner's clock shows the real time.
-    std::vector<std::string> diff = CompareScreen(s, expected, c.rule, 1, editor ? 25 : 22);
-    if (!editor) {
-      const std::vector<std::string> rest = CompareScreen(s, expected, c.rule, 24, 25);
-      diff.insert(diff.end(), rest.begin(), rest.end());
-    }
-    EXPECT_TRUE(diff.empty()) << ScreenPictures(s, expected, c.rule) << Join(diff);
+    ExpectTheTwinsScreen(s, editor, RandomKeys(editor, 20261222, 40), !c.noColor, c.rule);
     SendSignal(s, SIGTERM);
     WaitExit(s);
   }
@@ -280,17 +292,6 @@ TEST(WriterThroughTmux, TheTerminalShowsTheCells) {
     WriteBytes("G.MDF", GuardMenu());
     WriteBytes("tmux.conf", "set -g default-terminal tmux-256color\nset -g status off\n");
     const std::string socket = (dir.path / "tmux.socket").string();
-    std::mt19937 random(20261223);
-    std::vector<std::string> keys;
-    for (int i = 0; i < 30; ++i) {
-      if (editor) {
-        keys.push_back(kEditorKeys[random() % kEditorKeys.size()]);
-      } else {
-        const TermKey k = kRunnerKeys[random() % kRunnerKeys.size()];
-        keys.push_back(KeySequence(k));
-        if (k == TermKey::F1) keys.push_back("x");
-      }
-    }
     const std::string program = std::string(editor ? PIKSMITH_PATH : QIKPIK_PATH) + " G.MDF";
     PtyOptions o = ProgramOptions(
         {"tmux", "-S", socket, "-f", "tmux.conf", "new-session", "-x", "80", "-y", "25", program});
@@ -300,20 +301,7 @@ TEST(WriterThroughTmux, TheTerminalShowsTheCells) {
     ASSERT_TRUE(WaitForText(s, editor ? "Menu Definition File" : "Guard Menu", 10000))
         << ScreenDump(s);
     ASSERT_TRUE(WaitQuiet(s, 200));
-    for (const std::string& k : keys) {
-      SendBytes(s, k);
-      ASSERT_TRUE(WaitQuiet(s, 60));
-    }
-    ASSERT_TRUE(WaitQuiet(s, 200));
-    const ScreenBuffer expected =
-        editor ? HeadlessEditorScreen(keys, true) : HeadlessRunner(keys, true);
-    std::vector<std::string> diff =
-        CompareScreen(s, expected, ColourRule::Sixteen, 1, editor ? 25 : 22);
-    if (!editor) {
-      const std::vector<std::string> rest = CompareScreen(s, expected, ColourRule::Sixteen, 24, 25);
-      diff.insert(diff.end(), rest.begin(), rest.end());
-    }
-    EXPECT_TRUE(diff.empty()) << ScreenPictures(s, expected, ColourRule::Sixteen) << Join(diff);
+    ExpectTheTwinsScreen(s, editor, RandomKeys(editor, 20261223, 30), true, ColourRule::Sixteen);
     std::system(("tmux -S '" + socket + "' kill-server >/dev/null 2>&1").c_str());
     WaitExit(s);
   }
