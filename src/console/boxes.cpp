@@ -86,20 +86,19 @@ void DrawFramedWindow(Console& con, int left, int top, int right, int bottom,
 }
 
 bool AskYesNo(Console& con) {
-  bool scanCodeNext = false;
   for (;;) {
-    char32_t code = ReadKey(con);
-    const bool isScanCode = scanCodeNext;
-    scanCodeNext = code == 0;
+    const Key key = ReadKeyPress(con);
+    char32_t code = key.code;
     if (code >= 'a' && code <= 'z') code -= 32;
-    if (!isScanCode && (code == 'Y' || code == 'N')) {
+    if (!key.extended && (code == 'Y' || code == 'N')) {
       const bool yes = code == 'Y';
       Write(con, yes ? "Yes" : "No");
       Delay(con, 300);
       return yes;
     }
-    // Both codes of an extended key beep: the 0 and the scan code.
+    // An extended key beeps twice, as it did for each of its two codes.
     WriteChar(con, 7);
+    if (key.extended) WriteChar(con, 7);
   }
 }
 

@@ -35,6 +35,14 @@ struct PointerReports {
   unsigned reports = 0;
 };
 
+// One key as the keyboard gave it: an ordinary key's character (Enter 13,
+// Esc 27, Backspace 8, a typed é U+00E9), or an extended key's PC scan code.
+struct Key {
+  char32_t code = 0;
+  bool extended = false;
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
 struct Console {
   ScreenBuffer screen = BlankScreenBuffer();
   Backend* backend = nullptr;
@@ -49,8 +57,8 @@ struct Console {
   ScreenSaveSlot saveSlot;
   PointerReports pointer;
 
-  // Key codes ready to be read: an extended key waits here as 0, scan code.
-  std::deque<char32_t> pendingKeys;
+  // Keys ready to be read, whole: an extended key is one entry.
+  std::deque<Key> pendingKeys;
 
   // Called (once) before the program ends on a signal or a lost terminal,
   // so that it can remove what it was writing.
@@ -110,12 +118,19 @@ int CharWidth(char32_t ch);
 int TextWidth(std::u32string_view text);
 std::u32string_view FittedText(std::u32string_view text, int columns);
 
-// Keyboard. A key reads as its character (Enter 13, Esc 27, Backspace 8, a
-// typed é as U+00E9); an extended key reads as 0, then its PC scan code.
+// Keyboard: the one reader of keys for both programs and every dialogue.
+// True when a key can be read at once.
 bool KeyPressed(Console& con);
-char32_t ReadKey(Console& con);
+// The next key, waiting for one.
+Key ReadKeyPress(Console& con);
+// Waits for a key, then takes every key already waiting and gives the last:
+// keys that arrive together count as one.
+Key ReadLastKey(Console& con);
+// Uses up every key waiting.
+void DiscardKeys(Console& con);
 // Echoed line input of at most maxColumns cells of characters (more are not
-// taken); Enter ends it and moves to the next row.
+// taken; an extended key adds the character of its scan code); Enter ends
+// it and moves to the next row.
 std::u32string ReadLine(Console& con, int maxColumns = 126);
 // Waits the milliseconds; input that arrives meanwhile stays waiting.
 void Delay(Console& con, int milliseconds);

@@ -29,8 +29,7 @@ namespace {
 void TakeEvent(Console& con, const InputEvent& event) {
   switch (event.kind) {
     case InputKind::Key:
-      if (event.extended) con.pendingKeys.push_back(0);
-      con.pendingKeys.push_back(event.code);
+      con.pendingKeys.push_back(Key{event.code, event.extended});
       break;
     case InputKind::MouseMotion:
       ++con.pointer.reports;
@@ -72,11 +71,28 @@ bool KeyPressed(Console& con) {
   return !con.pendingKeys.empty();
 }
 
-char32_t ReadKey(Console& con) {
+Key ReadKeyPress(Console& con) {
   while (con.pendingKeys.empty()) WaitForInput(con, -1);
-  const char32_t code = con.pendingKeys.front();
+  const Key key = con.pendingKeys.front();
   con.pendingKeys.pop_front();
-  return code;
+  return key;
+}
+
+// Where a key answers a question or picks from a list, the keys that are
+// waiting together are one gesture: a held key's repeats, a paste, or what
+// was typed while the program was busy (drawing over a slow line, running a
+// dialogue) all arrive at once, and acting on each in turn would answer
+// questions not yet asked or run past what the user sees. The last of them
+// is what the user meant, as it was on the PC, where this rule also made an
+// extended key's two codes one key.
+Key ReadLastKey(Console& con) {
+  Key key = ReadKeyPress(con);
+  while (KeyPressed(con)) key = ReadKeyPress(con);
+  return key;
+}
+
+void DiscardKeys(Console& con) {
+  while (KeyPressed(con)) con.pendingKeys.clear();
 }
 
 std::u32string ReadLine(Console& con, int maxColumns) {
@@ -89,19 +105,17 @@ std::u32string ReadLine(Console& con, int maxColumns) {
     used -= width;
     for (int i = 0; i < width; ++i) Write(con, "\b \b");
   };
-  bool scanCodeNext = false;
   for (;;) {
-    const char32_t code = ReadKey(con);
+    const Key key = ReadKeyPress(con);
     // An extended key's scan code counts as the character of its code.
-    const bool scanCode = scanCodeNext;
-    scanCodeNext = code == 0 && !scanCode;
-    if (!scanCode && code == 13) {
+    const char32_t code = key.code;
+    if (!key.extended && code == 13) {
       WriteLn(con);
       return line;
     }
-    if (!scanCode && code == 8) {
+    if (!key.extended && code == 8) {
       if (!line.empty()) eraseLast();
-    } else if (!scanCode && code == 27) {
+    } else if (!key.extended && code == 27) {
       while (!line.empty()) eraseLast();
     } else if (code >= 32) {
       // A character that would not be seen is not taken either.

@@ -68,25 +68,14 @@ void SyncDirectoryOf(const std::string& path) {
   SaveError(editor, op, err, std::string(verb) + " " + temp);
 }
 
-struct KeyPress {
-  char32_t code;
-  bool extended;
-};
-
-KeyPress ReadKeyPress(Console& con) {
-  char32_t code = ReadKey(con);
-  if (code == 0) return {ReadKey(con), true};
-  if (code >= 'a' && code <= 'z') code = code - 'a' + 'A';
-  return {code, false};
-}
-
-// Y or N; of keys typed ahead only the last counts, and anything else is
-// passed over without a sound.
+// Y or N, in either case; of keys typed ahead only the last counts, and
+// anything else is passed over without a sound.
 bool AskSave(Console& con) {
   for (;;) {
-    KeyPress key = ReadKeyPress(con);
-    while (KeyPressed(con)) key = ReadKeyPress(con);
-    if (!key.extended && (key.code == 'Y' || key.code == 'N')) return key.code == 'Y';
+    const Key key = ReadLastKey(con);
+    if (key.extended) continue;
+    if (key.code == 'Y' || key.code == 'y') return true;
+    if (key.code == 'N' || key.code == 'n') return false;
   }
 }
 

@@ -24,17 +24,6 @@ constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEsc = 27;
 // The field: columns 18-79 of the current line's screen row.
 constexpr int kFieldLeft = 18, kFieldRight = 79;
 
-struct Key {
-  char32_t code;  // a character, or an extended key's scan code
-  bool extended;
-};
-
-Key ReadEditorKey(Console& con) {
-  const char32_t code = ReadKey(con);
-  if (code != 0) return {code, false};
-  return {ReadKey(con), true};
-}
-
 void Beep(Console& con) {
   WriteChar(con, 7);
 }
@@ -51,7 +40,7 @@ Key EditField(Editor& editor, LineNode& line) {
   };
   ShowField(con, field);
   for (;;) {
-    const Key key = ReadEditorKey(con);
+    const Key key = ReadKeyPress(con);
     if (key.extended) {
       switch (key.code) {
         case kDel:
@@ -220,7 +209,7 @@ void EndLineEdit(Editor& editor, int row) {
 
 void EditorKeyLoop(Editor& editor) {
   for (;;) {
-    const Key key = ReadEditorKey(editor.con);
+    const Key key = ReadKeyPress(editor.con);
     if (key.extended) {
       ListExtendedKey(editor, key.code);
     } else {
@@ -266,7 +255,7 @@ void ShowEditorHelp(Editor& editor) {
     GotoXY(con, 1, static_cast<int>(i) + 1);
     Write(con, kHelpLines[i]);
   }
-  ReadEditorKey(con);
+  ReadKeyPress(con);
 
   RestoreScreen(con, left, top, right, bottom);
   con.attr = attr;

@@ -28,7 +28,8 @@ void PrintHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
+  // Only what the program uses: the character type (widths, encodings).
+  std::setlocale(LC_CTYPE, "");
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
     PrintHelp();
     return 0;

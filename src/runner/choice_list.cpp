@@ -130,11 +130,9 @@ char32_t NextCode(Runner& runner) {
     if (con.pointer.reports == reportsSeen) WaitForInput(con, -1);
   }
   if (!KeyPressed(con)) return CodeFromMouse(runner);
-  // Keys typed ahead collapse into the last one; an extended key thus
-  // gives its scan code.
-  char32_t code = 0;
-  while (KeyPressed(con)) code = ReadKey(con);
-  return code;
+  // Each key in turn, so that Right then Enter takes the item moved to; an
+  // extended key gives its scan code, so that K and M are Left and Right too.
+  return ReadKeyPress(con).code;
 }
 
 }  // namespace

@@ -90,12 +90,12 @@ void HandOffToEditor(Runner& runner, const std::string& path) {
     EndBySignal(con, signal);
   }
   con.backend->Resume();
+  // Keys the editor left unread were typed at the editor, not at the menu
+  // (a second N after its last question would pick a selection here).
+  DiscardKeys(con);
   // Reports on again, whatever the editor left; a click from before F2
   // must not count afterwards.
   MouseReset(con, runner.mouse);
-  // Keys the editor left unread were typed at the editor, not at the menu
-  // (a second N after its last question would pick a selection here).
-  con.pendingKeys.clear();
 }
 
 }  // namespace

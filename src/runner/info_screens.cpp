@@ -72,12 +72,11 @@ struct InfoScreen {
 constexpr InfoScreen kHelpScreen{"QikPik COMMANDS", 10, kHelpLines};
 constexpr InfoScreen kInfoScreen{"QikPik version 1.1", 9, kInfoLines};
 
-// Waits for a key, then uses up every key already typed, both codes of an
-// extended key included. Mouse reports are left alone: a button released
-// meanwhile is still counted when the menu next asks.
+// Waits for a key, then uses up every key already typed. Mouse reports are
+// left alone: a button released meanwhile is still counted when the menu
+// next asks.
 void WaitForAnyKey(Console& con) {
-  while (!KeyPressed(con)) WaitForInput(con, -1);
-  while (KeyPressed(con)) ReadKey(con);
+  ReadLastKey(con);
 }
 
 void ShowScreen(Runner& runner, const InfoScreen& screen) {

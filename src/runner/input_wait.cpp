@@ -127,12 +127,13 @@ MenuKey WaitForMenuKey(Runner& runner) {
 
   SetBlankMinute(runner);
   if (KeyPressed(con)) {
+    // Every key acts, in order: keys typed in quick succession often come
+    // in one read on a terminal (over ssh above all), and Down then Enter
+    // must run the selection moved to.
+    const Key pressed = ReadKeyPress(con);
     MenuKey key;
-    key.code = MenuCode(ReadKey(con));
-    if (KeyPressed(con)) {
-      key.code = MenuCode(ReadKey(con));
-      key.extended = true;
-    }
+    key.code = MenuCode(pressed.code);
+    key.extended = pressed.extended;
     return key;
   }
   return KeyFromMouse(runner);
@@ -158,6 +159,6 @@ void BlankScreen(Runner& runner) {
   }
 
   // The key that wakes the screen does nothing else.
-  while (KeyPressed(con)) ReadKey(con);
+  DiscardKeys(con);
   RestoreScreen(con, kAreaLeft, kAreaTop, kAreaRight, kAreaBottom);
 }

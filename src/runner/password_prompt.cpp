@@ -77,12 +77,11 @@ void DrawPrompt(Console& con) {
   GotoXY(con, kFieldColumn, kFieldRow);
 }
 
-// One key as the prompt sees it: when several codes are waiting only the last
-// counts, so an extended key is the character of its scan code.
+// One key as the prompt sees it: every key counts, also of keys that come
+// together (a paste, or fast typing over ssh), and an extended key is the
+// character of its scan code (Left, 75, is a K).
 char32_t ReadPromptKey(Console& con) {
-  char32_t code = ReadKey(con);
-  while (KeyPressed(con)) code = ReadKey(con);
-  return code;
+  return ReadKeyPress(con).code;
 }
 
 // The field shows one mark per character of the entry, whatever its width,

@@ -70,7 +70,8 @@ constexpr std::string_view kBatchDirWithValue = "--batch-dir=";
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
+  // Only what the program uses: the character type (widths, encodings).
+  std::setlocale(LC_CTYPE, "");
 
   // Options come first; the first other word is the file name, even one
   // that starts with "-", and "--" makes even "--help" one.

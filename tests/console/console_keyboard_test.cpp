@@ -2,19 +2,64 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <tuple>
+#include <vector>
 
 #include "support/console_fixture.h"
 
 namespace {
 
-TEST(ConsoleKeyboard, ExtendedKeysReadAsZeroThenScanCode) {
+TEST(ConsoleKeyboard, KeysReadWholeAndInOrder) {
   HeadlessConsole h;
   h.backend.PushExtended(72);
-  h.backend.PushKey('a');
-  EXPECT_EQ(ReadKey(h.con), 0);
-  EXPECT_TRUE(KeyPressed(h.con));  // the scan code waits
-  EXPECT_EQ(ReadKey(h.con), 72);
-  EXPECT_EQ(ReadKey(h.con), 'a');
+  h.backend.PushKey('a', 0);
+  h.backend.PushKey(U'é', 0);
+  EXPECT_EQ(ReadKeyPress(h.con), (Key{72, true}));
+  EXPECT_TRUE(KeyPressed(h.con));
+  EXPECT_EQ(ReadKeyPress(h.con), (Key{'a', false}));
+  EXPECT_EQ(ReadKeyPress(h.con), (Key{U'é', false}));
+  EXPECT_FALSE(KeyPressed(h.con));
+}
+
+// Keys pushed with a gap of 0 arrive together with the one before.
+struct BurstCase {
+  const char* name;
+  std::vector<std::tuple<char32_t, bool, int>> keys;  // code, extended, gap
+  std::vector<Key> read;                              // what ReadLastKey gives, in turn
+};
+
+TEST(ConsoleKeyboard, OfKeysArrivingTogetherOnlyTheLastIsRead) {
+  const BurstCase cases[] = {
+      {"one key", {{'y', false, 10}}, {{'y', false}}},
+      {"a burst is its last key", {{'a', false, 10}, {'b', false, 0}, {'c', false, 0}},
+       {{'c', false}}},
+      {"an extended key stays extended",
+       {{'n', false, 10}, {80, true, 0}},
+       {{80, true}}},
+      {"keys apart are read apart",
+       {{'a', false, 10}, {'b', false, 0}, {72, true, 50}, {'y', false, 50}},
+       {{'b', false}, {72, true}, {'y', false}}},
+  };
+  for (const BurstCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessConsole h;
+    for (const auto& [code, extended, gap] : c.keys) {
+      extended ? h.backend.PushExtended(static_cast<std::uint8_t>(code), gap)
+               : h.backend.PushKey(code, gap);
+    }
+    for (const Key& want : c.read) EXPECT_EQ(ReadLastKey(h.con), want);
+    EXPECT_FALSE(KeyPressed(h.con));
+  }
+}
+
+TEST(ConsoleKeyboard, DiscardKeysUsesUpWhatIsWaitingOnly) {
+  HeadlessConsole h;
+  h.backend.PushKey('a', 0);
+  h.backend.PushExtended(72, 0);
+  h.backend.PushKey('z', 100);
+  DiscardKeys(h.con);
+  EXPECT_FALSE(KeyPressed(h.con));
+  EXPECT_EQ(ReadKeyPress(h.con), (Key{'z', false}));
 }
 
 TEST(ConsoleKeyboard, KeyPressedDoesNotWaitForAKeyStillToCome) {
@@ -23,7 +68,7 @@ TEST(ConsoleKeyboard, KeyPressedDoesNotWaitForAKeyStillToCome) {
   h.backend.PushKey('a');
   EXPECT_FALSE(KeyPressed(h.con));
   EXPECT_EQ(h.backend.MonotonicMs(), 0);
-  EXPECT_EQ(ReadKey(h.con), 'a');
+  EXPECT_EQ(ReadKeyPress(h.con).code, U'a');
   EXPECT_EQ(h.backend.MonotonicMs(), 5010);
 }
 
@@ -93,14 +138,14 @@ TEST(ConsoleKeyboard, DelayWaitsOnTheClockAndKeepsKeysWaiting) {
   Delay(h.con, 300);
   EXPECT_EQ(h.backend.MonotonicMs(), 300);
   EXPECT_TRUE(KeyPressed(h.con));
-  EXPECT_EQ(ReadKey(h.con), 'a');
+  EXPECT_EQ(ReadKeyPress(h.con).code, U'a');
 }
 
 TEST(ConsoleKeyboard, TheScreenIsShownBeforeTheProgramWaits) {
   HeadlessConsole h;
   Write(h.con, "hello");
   h.backend.PushKey('a');
-  ReadKey(h.con);
+  ReadKeyPress(h.con);
   EXPECT_EQ(ScreenText(h.backend.screen(), 1, 1, 5), "hello");
   const int presents = h.backend.presents();
   KeyPressed(h.con);
@@ -112,7 +157,7 @@ TEST(ConsoleKeyboard, ASignalRunsTheCleanupRestoresTheTerminalAndEnds) {
   bool cleaned = false;
   h.con.onTerminate = [&] { cleaned = true; };
   h.backend.PushTerminate(SIGTERM);
-  int code = ExpectProgramExit([&] { ReadKey(h.con); });
+  int code = ExpectProgramExit([&] { ReadKeyPress(h.con); });
   EXPECT_EQ(code, 128 + SIGTERM);
   EXPECT_TRUE(cleaned);
   EXPECT_TRUE(h.backend.shutDown());

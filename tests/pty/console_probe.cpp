@@ -96,11 +96,12 @@ int main(int argc, char** argv) {
       ShowPointer(con, p.column, p.row, left, right);
     }
     if (keyWaiting) {
-      const char32_t code = ReadKey(con);
-      std::string codes = std::to_string(code);
-      if (code == 0) codes += " " + std::to_string(ReadKey(con));
+      // Shown as the PC's codes: an extended key as 0 and its scan code.
+      const Key key = ReadKeyPress(con);
+      std::string codes = std::to_string(key.code);
+      if (key.extended) codes = "0 " + codes;
       ShowKeyCodes(con, ++keys, codes);
-      if (code == 'q') {
+      if (!key.extended && key.code == 'q') {
         if (options.runtimeError) RuntimeError(con, options.runtimeError, "probe end");
         EndProgram(con, options.exitCode);
       }

@@ -95,7 +95,7 @@ ScreenCell Expected(const Cell& cell, ColourRule rule) {
   ScreenCell e;
   // The card's cells hold the code page's characters (checked against an
   // independent table elsewhere); a NUL shows as a blank.
-  e.glyph = cell.ch == 0 ? U' ' : cell.ch;
+  e.glyph = cell.part == CellPart::Right ? kSecondHalf : cell.ch == 0 ? U' ' : cell.ch;
   const int fg = AttrForeground(cell.attr);
   const int bg = AttrBackground(cell.attr);
   e.blink = AttrBlink(cell.attr);
@@ -128,7 +128,16 @@ ScreenCell Expected(const Cell& cell, ColourRule rule) {
   return e;
 }
 
+// What a person sees: a blank shows its background (its foreground in
+// reverse video) and an underline, nothing of its other attributes.
 bool Matches(const ScreenCell& got, const ScreenCell& want) {
+  // The emulator keeps a wide character's look on its first cell only.
+  if (got.glyph == kSecondHalf || want.glyph == kSecondHalf) return got.glyph == want.glyph;
+  if (got.glyph == U' ' && want.glyph == U' ') {
+    const int shownGot = got.reverse ? got.fg : got.bg;
+    const int shownWant = want.reverse ? want.fg : want.bg;
+    return shownGot == shownWant && got.reverse == want.reverse && got.underline == want.underline;
+  }
   return got.glyph == want.glyph && got.fg == want.fg && got.bg == want.bg &&
          got.bold == want.bold && got.blink == want.blink && got.reverse == want.reverse &&
          got.underline == want.underline;
@@ -155,6 +164,29 @@ std::vector<std::string> CompareScreen(const PtySession& s, const ScreenBuffer& 
     }
   }
   if (total > limit) out.push_back("... " + std::to_string(total - limit) + " more cells differ");
+  return out;
+}
+
+std::string ScreenPictures(const PtySession& s, const ScreenBuffer& expected, ColourRule rule) {
+  std::string out = "each row: want, got, ^ where they differ\n";
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::u32string want, got;
+    std::string marks;
+    bool differs = false;
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const ScreenCell w = Expected(expected.at(column, row), rule);
+      const ScreenCell g = CellAt(s, column, row);
+      if (w.glyph != kSecondHalf) want += w.glyph;
+      if (g.glyph != kSecondHalf) got += g.glyph;
+      const bool same = Matches(g, w);
+      marks += same ? ' ' : '^';
+      differs = differs || !same;
+    }
+    char label[8];
+    std::snprintf(label, sizeof label, "%02d ", row);
+    out += label + Utf8(want) + "\n   " + Utf8(got) + "\n";
+    if (differs) out += "   " + marks + "\n";
+  }
   return out;
 }
 

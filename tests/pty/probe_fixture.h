@@ -48,6 +48,9 @@ std::vector<std::string> CompareScreen(const PtySession& s, const ScreenBuffer& 
                                        ColourRule rule, int firstRow = 1, int lastRow = kScreenRows,
                                        std::size_t limit = 20, int scrolled = 0, int shifted = 0);
 std::string Join(const std::vector<std::string>& lines);
+// The expected screen and the pty's, row under row, with a ^ under every
+// cell in which they differ: for a failing comparison.
+std::string ScreenPictures(const PtySession& s, const ScreenBuffer& expected, ColourRule rule);
 
 // The n and codes of the probe's "KEY n: codes" row; n is -1 if unreadable.
 int ShownKeyCount(const PtySession& s);

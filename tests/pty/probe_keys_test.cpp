@@ -1,5 +1,5 @@
 // Keys and mouse reports as a terminal sends them, decoded end to end: the
-// probe shows the codes ReadKey gave for each one.
+// probe shows the codes each one was read as.
 #include <gtest/gtest.h>
 
 #include "probe_fixture.h"

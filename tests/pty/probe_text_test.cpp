@@ -26,13 +26,13 @@ TEST_P(ProbeTextUtf8, ShowsTheCharactersThemselves) {
   std::string error;
   ASSERT_TRUE(StartProbe(s, TextRun(GetParam()), &error)) << error;
   // Columns: C a f é _ 中中 文文 _ € _ ☺ |
-  const char32_t want[] = {U'C',  U'a', U'f', U'é', U' ', U'中', 0,
-                           U'文', 0,    U' ', U'€', U' ', U'☺',  U'|'};
+  const char32_t want[] = {U'C',  U'a',        U'f', U'é', U' ', U'中', kSecondHalf,
+                           U'文', kSecondHalf, U' ', U'€', U' ', U'☺',  U'|'};
   for (int i = 0; i < static_cast<int>(std::size(want)); ++i) {
-    if (want[i] == 0) continue;  // the second cell of a wide character
     const ScreenCell c = CellAt(s, 1 + i, kTextRow);
     EXPECT_EQ(c.glyph, want[i]) << "column " << 1 + i << "\n" << ScreenDump(s);
-    EXPECT_EQ(c.fg, 15) << "column " << 1 + i;
+    // The second cell keeps no colour of its own.
+    if (want[i] != U' ' && want[i] != kSecondHalf) EXPECT_EQ(c.fg, 15) << "column " << 1 + i;
   }
   // The row's other cells are still as the card has them.
   EXPECT_EQ(CellAt(s, 15, kTextRow).glyph, U' ');

@@ -1,5 +1,7 @@
 #include "vterm_screen.h"
 
+#include <cstdint>
+
 #include <vterm.h>
 
 namespace {
@@ -90,7 +92,12 @@ ScreenCell VtCell(const VtScreen& s, int column, int row) {
   VTermScreenCell cell{};
   VTermPos pos{row - 1, column - 1};
   if (!vterm_screen_get_cell(s.screen, pos, &cell)) return out;
-  out.glyph = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+  // The emulator marks the cell after a wide character with (uint32_t)-1.
+  if (cell.chars[0] == static_cast<std::uint32_t>(-1)) {
+    out.glyph = kSecondHalf;
+  } else {
+    out.glyph = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+  }
   out.fg = ColorOf(cell.fg, true);
   out.bg = ColorOf(cell.bg, false);
   out.bold = cell.attrs.bold;

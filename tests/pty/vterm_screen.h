@@ -15,8 +15,11 @@ struct VTermScreen;
 constexpr int kDefaultColor = -1;  // no colour asked for
 constexpr int kRgbColor = -2;      // a direct colour: not one we ever send
 
+// The glyph of the second cell of a wide character: not a character.
+constexpr char32_t kSecondHalf = 0x110000;
+
 struct ScreenCell {
-  char32_t glyph = U' ';   // a blank is a space
+  char32_t glyph = U' ';   // a blank is a space; see kSecondHalf
   int fg = kDefaultColor;  // palette index 0-255, or one of the above
   int bg = kDefaultColor;
   bool bold = false;

@@ -89,10 +89,17 @@ class HandoffBackend : public Backend {
     events.push_back(std::string("resume") + (fs::exists(trace_) ? " after" : " before"));
     inner_.Resume();
   }
-  int WaitForChild(int pid) override { return inner_.WaitForChild(pid); }
+  int WaitForChild(int pid) override {
+    const int ending = inner_.WaitForChild(pid);
+    // The editor's run takes this long on the virtual clock: keys scripted
+    // for meanwhile were typed at the editor.
+    headless_.Advance(editorMs);
+    return ending;
+  }
   void Shutdown() override { inner_.Shutdown(); }
 
   std::vector<std::string> events;
+  std::int64_t editorMs = 0;
 
  private:
   Backend& inner_;
@@ -387,9 +394,11 @@ TEST(EditorHandoff, KeysLeftFromTheEditorsTimeDoNotReachTheMenu) {
   HandoffRun run(kThreeScreens);
   MenuRun::WriteFile("{TEMP}.BAT", "stale\r\n");
   run.InstallEditor(":");
-  // S would pick Spreadsheet if it reached the menu.
+  // S would pick Spreadsheet if it reached the menu; it comes while the
+  // editor runs and is still unread when it ends.
+  run.backend.editorMs = 500;
   run.r.h.backend.PushExtended(scan::kF2);
-  run.r.h.backend.PushKey('S', 0);
+  run.r.h.backend.PushKey('S', 100);
   run.r.h.backend.PushKey(27, 1000);
   EXPECT_EQ(run.r.Run(), 0);
   EXPECT_EQ(MenuRun::Batch(), "");

@@ -154,10 +154,10 @@ TEST(ChooseFromList, HighlightMoves) {
          b.PushKey('x');
        },
        "[Daily] Weekly  Monthly"},
-      {"keys typed ahead: only the last counts",
+      {"keys arriving together each act",
        [](HeadlessBackend& b) {
          b.PushExtended(77);
-         b.PushExtended(75, 0);
+         b.PushExtended(77, 0);
        },
        "Daily Weekly  [Monthly]"},
   };

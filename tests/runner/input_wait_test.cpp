@@ -44,7 +44,7 @@ long long Seconds(const LocalTime& t) {
   return (t.hour * 60LL + t.minute) * 60 + t.second;
 }
 
-TEST(InputWait, KeysAndTheTwoKeysWaitingRule) {
+TEST(InputWait, KeysAndKeysArrivingTogether) {
   struct Case {
     const char* what;
     void (*push)(HeadlessBackend&);
@@ -53,12 +53,12 @@ TEST(InputWait, KeysAndTheTwoKeysWaitingRule) {
   const Case cases[] = {
       {"an ordinary key", [](HeadlessBackend& b) { b.PushKey('w'); }, {'w', false}},
       {"an extended key", [](HeadlessBackend& b) { b.PushExtended(80); }, {80, true}},
-      {"two P waiting act as Down",
+      {"keys arriving together come one at a time",
        [](HeadlessBackend& b) {
          b.PushKey('P');
          b.PushKey('P', 0);
        },
-       {'P', true}},
+       {'P', false}},
       {"two keys apart are two keys",
        [](HeadlessBackend& b) {
          b.PushKey('a');

@@ -175,30 +175,36 @@ TEST(MainLoop, QuitLeavesAClearedScreenWithTheCursorShown) {
   EXPECT_TRUE(run.h.backend.cursor().visible);
 }
 
-TEST(MainLoop, TwoQuickKeysActAsOneExtendedKey) {
+TEST(MainLoop, KeysArrivingTogetherEachAct) {
   using namespace scan;
   ExpectRuns(kThreeScreens, {
-                                {"two P act as Down",
+                                {"Down then Enter together run the selection moved to",
+                                 [](HeadlessBackend& b) {
+                                   b.PushExtended(kDown);
+                                   b.PushKey(13, 0);
+                                 },
+                                 "echo S1-2"},
+                                {"two P together are two letters without selections",
                                  [](HeadlessBackend& b) {
                                    b.PushKey('P');
                                    b.PushKey('P', 0);
                                    b.PushKey(13);
                                  },
-                                 "echo S1-2"},
-                                {"two P apart are two letters without selections",
-                                 [](HeadlessBackend& b) {
-                                   b.PushKey('P');
-                                   b.PushKey('P', 500);
-                                   b.PushKey(13);
-                                 },
                                  "echo S1-1"},
-                                {"x then M act as Right",
+                                {"x then M together: neither is Right",
                                  [](HeadlessBackend& b) {
                                    b.PushKey('x');
                                    b.PushKey('M', 0);
                                    b.PushKey(13);
                                  },
-                                 "echo S2-1"},
+                                 "echo S1-1"},
+                                {"two Down together move twice",
+                                 [](HeadlessBackend& b) {
+                                   b.PushExtended(kDown);
+                                   b.PushExtended(kDown, 0);
+                                   b.PushKey(13);
+                                 },
+                                 "echo S1-3"},
                             });
 }
 

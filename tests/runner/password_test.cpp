@@ -245,13 +245,15 @@ TEST(PasswordPrompt, Verdicts) {
          b.PushExtended(scan::kLeft);
        },
        true},
-      {"codes arriving together: only the last counts", kGuardedSel,
+      {"keys arriving together all count: a pasted password", kGuardedSel,
+       [](HeadlessBackend& b) { b.PushText("Kq7zW", 0); }, true},
+      {"a key typed ahead is not lost", kGuardedSel,
        [](HeadlessBackend& b) {
          b.PushText("Kq7z");
          b.PushKey('x');
          b.PushKey('W', 0);
        },
-       true},
+       false},
       {"the 70-character password", kLong,
        [longEntry](HeadlessBackend& b) { b.PushText(longEntry); }, true},
       {"typing goes on past 70: the entry keeps its first 70", kLong,
@@ -348,7 +350,7 @@ TEST(PasswordPrompt, TheVerdictStaysUpForOneAndAHalfSeconds) {
     EXPECT_EQ(ScreenText(last.screen, 46, 12, 1), typedRight ? "C" : "W");
     EXPECT_EQ(Ms(last.time), Ms(b.Now()) - 1500);
     ASSERT_TRUE(KeyPressed(p.run.h.con));
-    EXPECT_EQ(ReadKey(p.run.h.con), 'x');
+    EXPECT_EQ(ReadKeyPress(p.run.h.con), (Key{'x', false}));
   }
 }
 

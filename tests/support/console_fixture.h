@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "console/console.h"
 #include "console/headless/headless_backend.h"
 #include "console/screen_dump.h"
 #include "format/cp437.h"
+#include "format/encoding.h"
 
 // A code page 437 code as the character cells hold for it, and a cell of it:
 // the expected screens are written in the codes the frames are drawn with.
@@ -36,6 +39,21 @@ struct ScopedLocale {
   std::string previous;
   bool ok = false;
 };
+
+// Cells and screens as a person reads them when an expectation fails.
+inline void PrintTo(const Cell& c, std::ostream* os) {
+  std::string glyph;
+  AppendUtf8(glyph, c.ch == 0 ? U' ' : c.ch);
+  char attr[8];
+  std::snprintf(attr, sizeof attr, "%02X", c.attr);
+  *os << "'" << glyph << "' attr " << attr
+      << (c.part == CellPart::Left    ? " left"
+          : c.part == CellPart::Right ? " right"
+                                      : "");
+}
+inline void PrintTo(const ScreenBuffer& s, std::ostream* os) {
+  *os << "\n" << DumpScreen(s);
+}
 
 struct ProgramExit {
   int code;

@@ -1,4 +1,4 @@
-// Attribute bytes to colour pairs. The monochrome rules follow the PC's
+// Attribute bytes to the terminal's colours. The monochrome rules follow the PC's
 // monochrome adapter, simplified: any background is reverse video, a
 // foreground of 1 (blue) without background is underlined, black on black
 // is invisible, bit 3 is intensity (bold) and bit 7 blink.
@@ -14,37 +14,19 @@ ColorMode ChooseColorMode(int colors, int pairs, bool noColor) {
   return ColorMode::Colors8;
 }
 
-int PairCount(ColorMode mode) {
-  switch (mode) {
-    case ColorMode::Colors16:
-      return 128;
-    case ColorMode::Colors8:
-      return 64;
-    case ColorMode::Mono:
-      return 0;
-  }
-  return 0;
-}
-
-PairColors ColorsOfPair(ColorMode mode, int pair) {
-  const int width = mode == ColorMode::Colors16 ? 16 : 8;
-  const int fg = pair % width;
-  const int bg = (pair / width) & 7;
-  const short bright = (fg & 8) ? 8 : 0;
-  return {static_cast<short>(CursesColor(fg) + bright), CursesColor(bg)};
-}
-
-CellLook LookOfAttr(ColorMode mode, std::uint8_t attr) {
+TermLook LookOfAttr(ColorMode mode, std::uint8_t attr) {
   const int fg = attr & 0x0F;
   const int bg = (attr >> 4) & 0x07;
-  CellLook look;
+  TermLook look;
   look.blink = (attr & 0x80) != 0;
   switch (mode) {
     case ColorMode::Colors16:
-      look.pair = static_cast<short>(bg * 16 + fg);
+      look.foreground = static_cast<short>(TermColor(fg) + (fg & 8));
+      look.background = TermColor(bg);
       break;
     case ColorMode::Colors8:
-      look.pair = static_cast<short>(bg * 8 + (fg & 7));
+      look.foreground = TermColor(fg);
+      look.background = TermColor(bg);
       look.bold = (fg & 8) != 0;
       break;
     case ColorMode::Mono:

@@ -1,7 +1,8 @@
-// How a PC attribute byte becomes a curses colour pair and video attributes,
-// for terminals of 16 colours, of 8 colours, and without colour. Pure: the
-// curses colour numbers are the standard ones (0 black, 1 red, 2 green,
-// 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white; +8 bright).
+// How a PC attribute byte becomes the colours and video attributes a
+// terminal is asked for, for terminals of 16 colours, of 8 colours, and
+// without colour. Pure: the colour numbers are the terminal's standard ones
+// (0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white;
+// +8 bright).
 #pragma once
 
 #include <cstdint>
@@ -19,31 +20,24 @@ bool NoColorRequested(const char* value);
 // colors, pairs: what the terminal offers; noColor: NO_COLOR asks for none.
 ColorMode ChooseColorMode(int colors, int pairs, bool noColor);
 
-// Pairs 0..PairCount(mode)-1 are used: background * (16 or 8) + foreground.
-// Pair 0 is black on black, which curses must be told to assume.
-int PairCount(ColorMode mode);
-
-struct PairColors {
-  short foreground;
-  short background;
-};
-// The curses colours of pair `pair` (0..PairCount-1).
-PairColors ColorsOfPair(ColorMode mode, int pair);
-
-struct CellLook {
-  short pair = 0;
+// What the terminal is asked to show a cell in. A colour of -1 is the
+// terminal's own (default) colour.
+struct TermLook {
+  short foreground = -1;
+  short background = -1;
   bool bold = false;
   bool blink = false;
   bool reverse = false;
   bool underline = false;
-  // The monochrome display's invisible attributes: draw a blank.
+  // The monochrome display's invisible attributes: a blank in the
+  // terminal's own colours.
   bool blank = false;
-  friend bool operator==(const CellLook&, const CellLook&) = default;
+  friend bool operator==(const TermLook&, const TermLook&) = default;
 };
-CellLook LookOfAttr(ColorMode mode, std::uint8_t attr);
+TermLook LookOfAttr(ColorMode mode, std::uint8_t attr);
 
-// PC colour number (0-7) to curses colour number.
-constexpr short CursesColor(int pcColor) {
+// PC colour number (0-7) to the terminal's colour number.
+constexpr short TermColor(int pcColor) {
   constexpr short kOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return kOrder[pcColor & 7];
 }

@@ -1,12 +1,11 @@
-// The terminal backend. curses is used for output only: every cell goes
-// into stdscr and curses sends what differs from the screen it last sent.
-// Input bytes are read here and decoded by InputDecoder, so no byte ever
-// waits in a buffer of curses' that poll() cannot see.
+// The terminal backend: the terminal's entry read through terminfo, its
+// modes set with termios, every frame composed by the frame writer and
+// sent in one write, input bytes read here and decoded by InputDecoder.
+// Nothing else writes to the terminal: what the backend itself has to say
+// (modes, the cursor, the mouse) waits in the same buffer as the frame.
 //
 // The alternate screen is not used: what the program leaves on screen must
-// stay after it ends. curses sends smcup while it starts; it is undone at
-// once with rmcup, and endwin (which would send rmcup again and move the
-// cursor to the bottom) is not called: leaving restores the modes itself.
+// stay after it ends.
 //
 // The frame stands where FrameLayout puts it (centred, or with its last two
 // rows merged on 24 rows); keys and mouse reports are taken here too, so
@@ -14,7 +13,6 @@
 // dealt with before any program code sees an event.
 #include "console/terminal/terminal_backend.h"
 
-#include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -35,11 +33,11 @@
 
 #include "console/terminal/color_map.h"
 #include "console/terminal/frame_layout.h"
+#include "console/terminal/frame_writer.h"
 #include "console/terminal/input_decoder.h"
 #include "console/terminal/mouse_support.h"
 #include "console/terminal/sys_io.h"
 #include "console/terminal/terminal_clock.h"
-#include "console/terminal/terminal_glyphs.h"
 #include "console/terminal/terminal_signals.h"
 #include "console/terminal/terminfo_caps.h"
 
@@ -73,18 +71,24 @@ bool IsSuspendKey(const InputEvent& e) {
   return e.kind == InputKind::Key && !e.extended && e.code == kCtrlZ;
 }
 
+// Every key reaches the program unechoed, Ctrl-C and Ctrl-Z included, and
+// Enter arrives as CR; output is left as it was.
+termios RawModes(const termios& saved) {
+  termios t = saved;
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | BRKINT | PARMRK);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
 class TerminalBackend;
 TerminalBackend* gLive = nullptr;  // for the exit path
 void ShutdownAtExit();
 
 class TerminalBackend final : public Backend {
  public:
-  ~TerminalBackend() override {
-    Shutdown();
-    if (screen_) delscreen(screen_);
-    if (outFile_) std::fclose(outFile_);
-    if (inFile_) std::fclose(inFile_);
-  }
+  ~TerminalBackend() override { Shutdown(); }
 
   bool Open(const TerminalOptions& options, std::string* error);
 
@@ -93,15 +97,20 @@ class TerminalBackend final : public Backend {
     cursor_ = cursor;
     haveFrame_ = true;
     if (!active_ || suspended_) return;
-    if (!repaint_ && shownValid_ && frame_ == shown_ && cursor_ == shownCursor_) return;
+    if (!repaint_ && shownValid_ && frame_ == shownFrame_ && cursor_ == shownCursor_) {
+      SendPending();
+      return;
+    }
     Draw();
   }
 
   void Bell() override {
-    if (active_ && !suspended_) Out(bell_);
+    if (!active_ || suspended_) return;
+    Out(bell_);
+    SendPending();
   }
 
-  bool ColorDisplay() override { return mode_ != ColorMode::Mono; }
+  bool ColorDisplay() override { return setup_.mode != ColorMode::Mono; }
   bool MousePresent() override { return mouse_.present; }
 
   void SetMouseReporting(bool on) override {
@@ -141,14 +150,17 @@ class TerminalBackend final : public Backend {
   }
 
  private:
-  void Out(std::string_view bytes) {
-    if (!bytes.empty()) WriteAll(outputFd_, bytes);
+  // Bytes wait here until the next frame, or until the program waits.
+  void Out(std::string_view bytes) { pending_ += bytes; }
+  void SendPending() {
+    if (pending_.empty()) return;
+    WriteAll(outputFd_, pending_);
+    pending_.clear();
   }
   void WriteMouseModes(bool on) { Out(on ? kMouseOn : kMouseOff); }
   void UpdateSize();
   void Draw();
-  void DrawCells();
-  void DrawTooSmall();
+  void BuildWanted();
   void Leave(LeaveFor why);
   void Enter();
   std::string LeavingCursor(LeaveFor why) const;
@@ -161,31 +173,27 @@ class TerminalBackend final : public Backend {
 
   int inputFd_ = 0;
   int outputFd_ = 1;
-  FILE* outFile_ = nullptr;
-  FILE* inFile_ = nullptr;
-  SCREEN* screen_ = nullptr;
   termios saved_{};
+  termios raw_{};
 
   bool active_ = false;
   bool suspended_ = false;  // the terminal is given back (a child, or a stop)
   bool reenter_ = false;    // continued after a stop: take the terminal again
   bool inputLost_ = false;
+  int columns_ = kScreenColumns;
+  int rows_ = kScreenRows;
   FrameLayout layout_{};
 
-  ColorMode mode_ = ColorMode::Mono;
-  // A pair beyond the PC's own ones, when the terminal has it, holds black
-  // on black, so that pair 0 can be the terminal's default colours for
-  // everything around the frame.
-  bool spareBlackPair_ = false;
-  bool utf8_ = false;  // the locale's encoding is UTF-8
+  WriterSetup setup_;
+  WriterState state_;
+  TermGrid wanted_;
+  std::string pending_;
   char32_t highHalf_[128] = {};
-  CellLook looks_[256];
   MouseSupport mouse_;
   bool mouseCapable_ = false;  // reports are switched off on leaving even if unused
   bool mouseOn_ = false;
 
-  std::string civis_, cnorm_, cvvis_, sgr0_, bell_, shapeReset_;
-  std::string blockShape_;  // Ss for the block, or "" without the capability
+  std::string bell_, blockShape_;
   bool cursorShown_ = false;
   bool shapeSent_ = false;  // since we last took the terminal
   bool shaped_ = false;     // the cursor shape was ever changed
@@ -193,7 +201,7 @@ class TerminalBackend final : public Backend {
   ScreenBuffer frame_{};  // the last frame the console gave
   CursorView cursor_{};
   bool haveFrame_ = false;
-  ScreenBuffer shown_{};  // the last frame drawn
+  ScreenBuffer shownFrame_{};  // the last frame drawn
   CursorView shownCursor_{};
   bool shownValid_ = false;
   bool repaint_ = true;  // everything must be sent again
@@ -218,7 +226,7 @@ bool TerminalBackend::Open(const TerminalOptions& options, std::string* error) {
   if (tcgetattr(outputFd_, &saved_) != 0) return fail("cannot read the terminal's modes");
   const char* term = std::getenv("TERM");
   if (!term || !*term) return fail("TERM is not set; it must name the terminal's type");
-  switch (CheckTerminalType(term, outputFd_)) {
+  switch (LoadTermCaps(term, outputFd_, setup_.caps)) {
     case TerminalTypeCheck::Usable:
       break;
     case TerminalTypeCheck::Unknown:
@@ -226,71 +234,23 @@ bool TerminalBackend::Open(const TerminalOptions& options, std::string* error) {
     case TerminalTypeCheck::NoCursorAddressing:
       return fail(std::string("the terminal type '") + term + "' (TERM) cannot move the cursor");
   }
+  AddKnownCapabilities(setup_.caps, term, std::getenv("TMUX") != nullptr);
+  const TermCaps& caps = setup_.caps;
 
-  // Before curses starts, so that it leaves these signals to us.
   if (!InstallTerminalSignals(outputFd_, saved_)) return fail("cannot create a pipe");
-  SetCrashResetBytes(std::string(kMouseOff) + "\x1b[m\x1b[?25h");
+  raw_ = RawModes(saved_);
+  // Before anything is drawn: started in the background, this stops the
+  // program until it is in the foreground.
+  tcsetattr(outputFd_, TCSADRAIN, &raw_);
 
-  // Close-on-exec: a program the backend hands the terminal to gets only 0, 1, 2.
-  const int outCopy = fcntl(outputFd_, F_DUPFD_CLOEXEC, 0);
-  const int inCopy = fcntl(inputFd_, F_DUPFD_CLOEXEC, 0);
-  outFile_ = outCopy >= 0 ? fdopen(outCopy, "w") : nullptr;
-  inFile_ = inCopy >= 0 ? fdopen(inCopy, "r") : nullptr;
-  if (!outFile_ || !inFile_) {
-    RemoveTerminalSignals();
-    return fail("cannot open the terminal");
-  }
-  // The size comes from the terminal itself, not from LINES/COLUMNS, nor
-  // from the entry's lines#/cols# (the Linux console's entry has none, and
-  // curses would refuse to start on it).
-  use_env(FALSE);
-  use_tioctl(TRUE);
-  screen_ = newterm(term, outFile_, inFile_);
-  if (!screen_) {
-    RemoveTerminalSignals();
-    return fail(std::string("unknown terminal type '") + term + "'");
-  }
-  set_term(screen_);
-  raw();  // every key reaches us, Ctrl+C included
-  noecho();
-  nonl();         // Enter arrives as CR, and curses may not use LF for motion
-  typeahead(-1);  // never cut a frame short because a key is waiting
-  leaveok(stdscr, TRUE);
-  scrollok(stdscr, FALSE);
-  def_prog_mode();
-
-  if (!TerminfoString("smcup").empty()) {
-    doupdate();                    // sends smcup with curses' start-up strings...
-    Out(TerminfoString("rmcup"));  // ...and this takes the normal screen back
-    clearok(curscr, TRUE);
-  }
-
-  // Without colours start_color is never called, so none are ever sent.
-  if (!NoColorRequested(std::getenv("NO_COLOR")) && has_colors() && start_color() == OK) {
-    mode_ = ChooseColorMode(COLORS, COLOR_PAIRS, false);
-  } else {
-    mode_ = ColorMode::Mono;
-  }
-  if (mode_ != ColorMode::Mono) {
-    spareBlackPair_ = COLOR_PAIRS > PairCount(mode_);
-    if (spareBlackPair_) {
-      assume_default_colors(-1, -1);
-      init_pair(static_cast<short>(PairCount(mode_)), COLOR_BLACK, COLOR_BLACK);
-    } else {
-      assume_default_colors(COLOR_BLACK, COLOR_BLACK);  // pair 0 is black on black
-    }
-    for (int pair = 1; pair < PairCount(mode_); ++pair) {
-      const PairColors c = ColorsOfPair(mode_, pair);
-      init_pair(static_cast<short>(pair), c.foreground, c.background);
-    }
-  }
-
+  const ColorMode mode =
+      ChooseColorMode(caps.colors, caps.pairs, NoColorRequested(std::getenv("NO_COLOR")));
   const char* codeset = nl_langinfo(CODESET);
-  utf8_ = codeset && std::strcmp(codeset, "UTF-8") == 0;
+  PrepareWriter(setup_, mode, codeset && std::strcmp(codeset, "UTF-8") == 0);
   // A terminal in a single-byte locale sends the locale's bytes for what
-  // is typed; in any other the decoder reads UTF-8.
-  // The C locale has no upper half at all: what comes is UTF-8 there too.
-  if (!utf8_ && MB_CUR_MAX == 1) {
+  // is typed; in any other the decoder reads UTF-8. The C locale has no
+  // upper half at all: what comes is UTF-8 there too.
+  if (!setup_.utf8 && MB_CUR_MAX == 1) {
     bool any = false;
     for (int b = 0x80; b < 0x100; ++b) {
       const wint_t c = std::btowc(b);
@@ -299,28 +259,17 @@ bool TerminalBackend::Open(const TerminalOptions& options, std::string* error) {
     }
     if (any) decoder_.highHalf = highHalf_;
   }
-  for (int code = 0; code < 256; ++code) {
-    looks_[code] = LookOfAttr(mode_, static_cast<std::uint8_t>(code));
-    if (spareBlackPair_ && looks_[code].pair == 0) {
-      looks_[code].pair = static_cast<short>(PairCount(mode_));
-    }
-  }
 
-  mouse_ = DetectMouse(term, TerminfoString("kmous"));
+  mouse_ = DetectMouse(term, caps.kmous);
   mouseCapable_ = mouse_.present;
   // A program that does not want the mouse sees none.
   if (!options.mouse) mouse_.present = false;
-  civis_ = TerminfoString("civis");
-  cnorm_ = TerminfoString("cnorm");
-  cvvis_ = TerminfoString("cvvis");
-  blockShape_ = CursorShape(kBlinkingBlock);
-  sgr0_ = TerminfoString("sgr0");
-  bell_ = TerminfoString("bel");
-  if (bell_.empty()) bell_.assign(1, '\a');  // not = "\a": gcc 12 warns wrongly (-Wrestrict)
-  shapeReset_ = TerminfoString("Se");
+  blockShape_ = Fill(caps.ss, kBlinkingBlock);
+  bell_ = caps.bel.empty() ? std::string(1, '\a') : caps.bel;
   SetCrashResetBytes(ResetBytes());
 
-  Out(civis_);
+  Out(caps.enacs);
+  Out(caps.civis);
   active_ = true;
   UpdateSize();
   static bool registered = false;
@@ -331,78 +280,51 @@ bool TerminalBackend::Open(const TerminalOptions& options, std::string* error) {
 
 // Mouse off, attributes and cursor back to normal.
 std::string TerminalBackend::ResetBytes() const {
+  const TermCaps& caps = setup_.caps;
   std::string s;
   if (mouseCapable_) s += kMouseOff;
-  s += sgr0_;
+  s += caps.rmacs;
+  s += caps.sgr0;
   // Only a shape we changed is reset: Se is a fixed shape, which may not be
   // the one the user chose.
-  if (shaped_) s += shapeReset_;
-  s += cnorm_;
+  if (shaped_) s += caps.se;
+  s += caps.cnorm;
   return s;
 }
 
 void TerminalBackend::UpdateSize() {
   winsize size{};
   if (ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-      (size.ws_row != LINES || size.ws_col != COLS)) {
-    resizeterm(size.ws_row, size.ws_col);
+      (size.ws_row != rows_ || size.ws_col != columns_)) {
+    rows_ = size.ws_row;
+    columns_ = size.ws_col;
     repaint_ = true;
   }
-  layout_ = LayoutFor(COLS, LINES);
+  layout_ = LayoutFor(columns_, rows_);
 }
 
-void TerminalBackend::Draw() {
-  if (repaint_) {
-    werase(stdscr);
-    clearok(curscr, TRUE);
-  }
-  const bool fits = layout_.fits;
-  if (fits) {
-    DrawCells();
-  } else {
-    DrawTooSmall();
-  }
-  // On 24 rows the frame's row 24 is not shown; row 25 is.
-  const bool wantCursor = fits && cursor_.visible && !(layout_.merged && cursor_.row == kLeastRows);
-  if (wantCursor) {
-    leaveok(stdscr, FALSE);
-    const TerminalCell at = TerminalCellOf(layout_, cursor_.column, cursor_.row);
-    wmove(stdscr, at.row, at.column);
-  } else {
-    leaveok(stdscr, TRUE);
-  }
-  // The cursor would be seen hopping over the changed cells.
-  if (cursorShown_) {
-    Out(civis_);
-    cursorShown_ = false;
-  }
-  wnoutrefresh(stdscr);
-  doupdate();
-  if (wantCursor) {
-    std::string show = cnorm_;
-    if (blockShape_.empty()) {
-      // Without a shape capability the "very visible" cursor is the block
-      // (the Linux console's normal one is an underline). cnorm undoes it,
-      // so it goes with every showing, and leaving takes it back.
-      show += cvvis_;
-    } else if (!shapeSent_) {
-      show += blockShape_;
-      if (!shaped_) {
-        shaped_ = true;
-        SetCrashResetBytes(ResetBytes());
+// The whole terminal as it is to look: the frame where the layout puts it
+// and the terminal's own colours around it, or the size message.
+void TerminalBackend::BuildWanted() {
+  wanted_.Resize(columns_, rows_);
+  if (!layout_.fits) {
+    const std::vector<std::string> lines = TooSmallMessage(columns_, rows_);
+    const int top = std::max(0, (rows_ - static_cast<int>(lines.size())) / 2);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const int row = top + static_cast<int>(i);
+      if (row >= rows_) break;
+      const int length = static_cast<int>(lines[i].size());
+      const int left = std::max(0, (columns_ - length) / 2);
+      for (int c = 0; c < length && left + c < columns_; ++c) {
+        TermCell& cell = wanted_.at(left + c, row);
+        cell.ch = static_cast<unsigned char>(lines[i][static_cast<std::size_t>(c)]);
+        // Light grey on black, as the frame's own text, where there is colour.
+        cell.attr = 0x07;
+        cell.plain = setup_.mode == ColorMode::Mono;
       }
     }
-    shapeSent_ = true;
-    Out(show);
-    cursorShown_ = true;
+    return;
   }
-  shown_ = frame_;
-  shownCursor_ = cursor_;
-  shownValid_ = true;
-  repaint_ = false;
-}
-
-void TerminalBackend::DrawCells() {
   Cell row[kScreenColumns];
   for (int shownRow = 1; shownRow <= ShownRows(layout_); ++shownRow) {
     for (int column = 1; column <= kScreenColumns; ++column) {
@@ -411,75 +333,102 @@ void TerminalBackend::DrawCells() {
     // The merged row may have put halves of two characters side by side.
     RepairCellRow(row, kScreenColumns);
     for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = row[column - 1];
-      // The left half drew the whole character.
-      if (cell.part == CellPart::Right) continue;
-      const CellLook& look = looks_[cell.attr];
-      const Glyph glyph = GlyphOf(look.blank ? U' ' : cell.ch, utf8_);
-      const attr_t attrs = look.blank ? A_NORMAL : VideoAttrs(look);
+      const Cell& c = row[column - 1];
       const TerminalCell at = TerminalCellOf(layout_, column, shownRow);
-      if (glyph.wide) {
-        const wchar_t text[2] = {glyph.wch, L'\0'};
-        cchar_t cc;
-        setcchar(&cc, text, attrs, look.pair, nullptr);
-        mvwadd_wch(stdscr, at.row, at.column, &cc);
-      } else {
-        mvwaddch(stdscr, at.row, at.column, glyph.narrow | attrs | COLOR_PAIR(look.pair));
-      }
+      wanted_.at(at.column, at.row) = TermCell{c.ch, c.attr, false, c.part};
     }
   }
 }
 
-void TerminalBackend::DrawTooSmall() {
-  werase(stdscr);
-  const std::vector<std::string> lines = TooSmallMessage(COLS, LINES);
-  const short pair = mode_ == ColorMode::Mono ? 0 : looks_[0x07].pair;
-  wattr_set(stdscr, A_NORMAL, pair, nullptr);
-  const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int length = static_cast<int>(lines[i].size());
-    mvwaddnstr(stdscr, top + static_cast<int>(i), std::max(0, (COLS - length) / 2),
-               lines[i].c_str(), COLS);
+void TerminalBackend::Draw() {
+  const TermCaps& caps = setup_.caps;
+  if (repaint_) state_.shownKnown = false;
+  BuildWanted();
+  std::string frame;
+  ComposeFrame(setup_, state_, wanted_, frame);
+  // On 24 rows the frame's row 24 is not shown; row 25 is.
+  const bool wantCursor =
+      layout_.fits && cursor_.visible && !(layout_.merged && cursor_.row == kLeastRows);
+  // The cursor would be seen hopping over the changed cells.
+  if (cursorShown_ && (!frame.empty() || !wantCursor)) {
+    Out(caps.civis);
+    cursorShown_ = false;
   }
-  wattr_set(stdscr, A_NORMAL, 0, nullptr);
+  Out(frame);
+  if (wantCursor) {
+    const TerminalCell at = TerminalCellOf(layout_, cursor_.column, cursor_.row);
+    std::string move;
+    MoveCursor(setup_, state_, at.column, at.row, move);
+    Out(move);
+    if (!cursorShown_) {
+      std::string show = caps.cnorm;
+      if (blockShape_.empty()) {
+        // Without a shape capability the "very visible" cursor is the block
+        // (the Linux console's normal one is an underline). cnorm undoes it,
+        // so it goes with every showing, and leaving takes it back.
+        show += caps.cvvis;
+      } else if (!shapeSent_) {
+        show += blockShape_;
+        if (!shaped_) {
+          shaped_ = true;
+          SetCrashResetBytes(ResetBytes());
+        }
+      }
+      shapeSent_ = true;
+      Out(show);
+      cursorShown_ = true;
+    }
+  }
+  SendPending();
+  shownFrame_ = frame_;
+  shownCursor_ = cursor_;
+  shownValid_ = true;
+  repaint_ = false;
 }
 
 std::string TerminalBackend::LeavingCursor(LeaveFor why) const {
+  const TermCaps& caps = setup_.caps;
   if (why == LeaveFor::Suspend || !shownValid_ || !layout_.fits) {
-    return CursorAddress(LINES - 1, 0);
+    return CursorAddress(caps, rows_ - 1, 0);
   }
   // A frame left blank is a cleared screen: what comes next starts at the
   // terminal's top, not at the corner of a centred frame.
-  if (FrameShowsNothing(shown_)) return CursorAddress(0, 0);
+  if (FrameShowsNothing(shownFrame_)) return CursorAddress(caps, 0, 0);
   const TerminalCell at = TerminalCellOf(layout_, shownCursor_.column, shownCursor_.row);
-  return CursorAddress(at.row, at.column);
+  return CursorAddress(caps, at.row, at.column);
 }
 
 // The terminal as it was found, with the cursor where the console's was.
 void TerminalBackend::Leave(LeaveFor why) {
-  std::string bytes = ResetBytes();
-  bytes += LeavingCursor(why);
+  Out(ResetBytes());
+  Out(LeavingCursor(why));
   shapeSent_ = false;
   cursorShown_ = true;
-  Out(bytes);
+  SendPending();
   tcsetattr(outputFd_, TCSADRAIN, &saved_);
+  // Whoever has the terminal now may change anything on it.
+  state_ = WriterState{};
 }
 
 // The terminal ours again, after a child program or a stop: our modes, and
 // everything drawn anew, since whoever had it may have changed anything.
 void TerminalBackend::Enter() {
   suspended_ = false;
-  reset_prog_mode();
+  tcsetattr(outputFd_, TCSADRAIN, &raw_);
   const char32_t* highHalf = decoder_.highHalf;
   decoder_ = InputDecoder{};
   decoder_.highHalf = highHalf;
-  Out(civis_);
+  Out(setup_.caps.civis);
   cursorShown_ = false;
   shapeSent_ = false;
   if (mouseOn_) WriteMouseModes(true);
   UpdateSize();
   repaint_ = true;
-  if (haveFrame_) Draw();
+  if (haveFrame_) {
+    Draw();
+  } else {
+    SendPending();
+  }
 }
 
 void TerminalBackend::StopForJobControl() {
@@ -619,6 +568,9 @@ bool TerminalBackend::WaitEvent(int timeoutMs, InputEvent& event) {
       const std::int64_t escapeLeft = escapeDeadline_ - now;
       wait = wait < 0 ? escapeLeft : std::min(wait, escapeLeft);
     }
+    // What waits to be said is said before the program waits (a mere look
+    // leaves it for the frame that is coming).
+    if (wait != 0) SendPending();
     pollfd fds[2] = {{inputLost_ ? -1 : inputFd_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
     const int ready = poll(fds, 2, static_cast<int>(wait));
     polled = true;

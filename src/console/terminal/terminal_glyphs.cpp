@@ -1,92 +1,105 @@
 #include "console/terminal/terminal_glyphs.h"
 
 #include <climits>
+#include <utility>
+#include <cstring>
 #include <cwchar>
 
 #include "console/glyph_fallback.h"
 #include "format/cp437.h"
+#include "format/encoding.h"
 
 namespace {
 
-chtype AcsOf(LineRole role) {
+// The VT100 line-drawing letter of each role, as terminfo's acsc maps them.
+char AcsLetter(LineRole role) {
   switch (role) {
     case LineRole::UpperLeft:
-      return ACS_ULCORNER;
+      return 'l';
     case LineRole::UpperRight:
-      return ACS_URCORNER;
+      return 'k';
     case LineRole::LowerLeft:
-      return ACS_LLCORNER;
+      return 'm';
     case LineRole::LowerRight:
-      return ACS_LRCORNER;
+      return 'j';
     case LineRole::TeeRight:
-      return ACS_LTEE;
+      return 't';
     case LineRole::TeeLeft:
-      return ACS_RTEE;
+      return 'u';
     case LineRole::TeeDown:
-      return ACS_TTEE;
+      return 'w';
     case LineRole::TeeUp:
-      return ACS_BTEE;
+      return 'v';
     case LineRole::Horizontal:
-      return ACS_HLINE;
+      return 'q';
     case LineRole::Vertical:
-      return ACS_VLINE;
+      return 'x';
     case LineRole::Cross:
-      return ACS_PLUS;
+      return 'n';
     case LineRole::Shade:
-      return ACS_CKBOARD;
+      return 'a';
     case LineRole::Block:
-      return ACS_BLOCK;
+      return '0';
     case LineRole::Diamond:
-      return ACS_DIAMOND;
+      return '`';
     case LineRole::Bullet:
-      return ACS_BULLET;
+      return '~';
     case LineRole::Degree:
-      return ACS_DEGREE;
+      return 'f';
     case LineRole::PlusMinus:
-      return ACS_PLMINUS;
+      return 'g';
     case LineRole::LessEqual:
-      return ACS_LEQUAL;
+      return 'y';
     case LineRole::GreaterEqual:
-      return ACS_GEQUAL;
+      return 'z';
     case LineRole::Pi:
-      return ACS_PI;
+      return '{';
     case LineRole::Sterling:
-      return ACS_STERLING;
+      return '}';
     case LineRole::ArrowLeft:
-      return ACS_LARROW;
+      return ',';
     case LineRole::ArrowRight:
-      return ACS_RARROW;
+      return '+';
     case LineRole::ArrowUp:
-      return ACS_UARROW;
+      return '-';
     case LineRole::ArrowDown:
-      return ACS_DARROW;
+      return '.';
     case LineRole::None:
       break;
   }
-  return ' ';
+  return 0;
 }
 
-// A locale that is not UTF-8 may still hold the glyph (Latin-1 has é).
-bool LocaleCanShow(char32_t ch) {
-  if (ch < 0x80) return true;
+Glyph Ascii(char c) {
+  Glyph g;
+  g.bytes[0] = c;
+  return g;
+}
+
+// The locale's bytes for the character; false when it has none. A
+// locale that is not UTF-8 may still hold it (Latin-1 has é).
+bool LocaleBytes(char32_t ch, Glyph& g) {
   char buffer[MB_LEN_MAX];
   std::mbstate_t state{};
-  return std::wcrtomb(buffer, static_cast<wchar_t>(ch), &state) != static_cast<std::size_t>(-1);
+  const std::size_t n = std::wcrtomb(buffer, static_cast<wchar_t>(ch), &state);
+  if (n == static_cast<std::size_t>(-1) || n == 0 || n > sizeof g.bytes) return false;
+  std::memcpy(g.bytes, buffer, n);
+  g.length = static_cast<std::uint8_t>(n);
+  return true;
 }
 
 }  // namespace
 
-Glyph GlyphOf(char32_t ch, bool utf8) {
-  Glyph g;
+Glyph GlyphOf(char32_t ch, bool utf8, const TermCaps& caps) {
   // A NUL is a blank, as on the PC's screen; a control code is never sent.
-  if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return g;
-  if (ch >= 0x20 && ch < 0x7F) {
-    g.narrow = static_cast<chtype>(ch);
-    return g;
-  }
+  if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return Ascii(' ');
+  if (ch < 0x7F) return Ascii(static_cast<char>(ch));
+  Glyph g;
   if (utf8) {
-    g.wide = true;
-    g.wch = static_cast<wchar_t>(ch);
+    std::string bytes;
+    AppendUtf8(bytes, ch);
+    std::memcpy(g.bytes, bytes.data(), bytes.size());
+    g.length = static_cast<std::uint8_t>(bytes.size());
     return g;
   }
   // The code page's glyphs keep their own stand-ins, so that a box still
@@ -95,28 +108,34 @@ Glyph GlyphOf(char32_t ch, bool utf8) {
   if (const int code = Cp437Code(ch); code >= 0) {
     const Cp437Fallback fallback = Cp437FallbackFor(static_cast<std::uint8_t>(code));
     if (fallback.role != LineRole::None) {
-      g.narrow = AcsOf(fallback.role);
-      return g;
+      const char letter = AcsLetter(fallback.role);
+      if (letter != 0 && caps.acs[static_cast<unsigned char>(letter)] != 0 && !caps.smacs.empty()) {
+        g = Ascii(caps.acs[static_cast<unsigned char>(letter)]);
+        g.acs = true;
+        return g;
+      }
+      return Ascii(fallback.ascii);
     }
-    if (code < 0x80 || !LocaleCanShow(ch)) {
-      g.narrow = static_cast<unsigned char>(fallback.ascii);
-      return g;
-    }
+    if (code < 0x80 || !LocaleBytes(ch, g)) return Ascii(fallback.ascii);
+    return g;
   }
-  if (LocaleCanShow(ch)) {
-    g.wide = true;
-    g.wch = static_cast<wchar_t>(ch);
-  } else {
-    g.narrow = '?';
-  }
-  return g;
+  if (LocaleBytes(ch, g)) return g;
+  return Ascii('?');
 }
 
-attr_t VideoAttrs(const CellLook& look) {
-  attr_t a = A_NORMAL;
-  if (look.bold) a |= A_BOLD;
-  if (look.blink) a |= A_BLINK;
-  if (look.reverse) a |= A_REVERSE;
-  if (look.underline) a |= A_UNDERLINE;
-  return a;
+std::optional<Glyph> ExactAcsGlyph(char32_t ch, const TermCaps& caps) {
+  // The VT100's own glyphs of these letters, as terminals show them.
+  static constexpr std::pair<char32_t, char> kExact[] = {
+      {U'─', 'q'}, {U'│', 'x'}, {U'┌', 'l'}, {U'┐', 'k'}, {U'└', 'm'}, {U'┘', 'j'},
+      {U'├', 't'}, {U'┤', 'u'}, {U'┬', 'w'}, {U'┴', 'v'}, {U'┼', 'n'}, {U'▒', 'a'}};
+  if (caps.smacs.empty()) return std::nullopt;
+  for (const auto& [glyph, letter] : kExact) {
+    if (glyph != ch) continue;
+    const char mapped = caps.acs[static_cast<unsigned char>(letter)];
+    if (mapped == 0) return std::nullopt;
+    Glyph g = Ascii(mapped);
+    g.acs = true;
+    return g;
+  }
+  return std::nullopt;
 }

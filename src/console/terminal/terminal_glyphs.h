@@ -1,24 +1,25 @@
-// How a cell is handed to curses: the glyph of its character (Unicode, or
-// line drawing and ASCII where the locale has no UTF-8) and its video
-// attributes.
+// How a cell's character goes to the terminal: in a UTF-8 locale as its
+// UTF-8 bytes; otherwise as itself where the locale's encoding holds it, as
+// the stand-in of a code page 437 glyph (the alternate character set's line
+// drawing, or ASCII), or as "?". Never a control code.
 #pragma once
 
-#include <curses.h>
-
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
-#include "console/terminal/color_map.h"
+#include "console/terminal/terminfo_caps.h"
 
 struct Glyph {
-  bool wide = false;
-  wchar_t wch = L' ';   // when wide
-  chtype narrow = ' ';  // otherwise: ASCII or a line-drawing character
+  char bytes[8] = {' '};
+  std::uint8_t length = 1;
+  bool acs = false;  // one letter of the alternate character set
+  std::string_view View() const { return {bytes, length}; }
 };
 
-// How a cell's character is drawn: in a UTF-8 locale as itself; otherwise as
-// itself where the locale's encoding holds it, as the stand-in of a code
-// page 437 glyph (line drawing or ASCII), or as "?". Valid only once curses
-// has started: line drawing comes from its tables.
-Glyph GlyphOf(char32_t ch, bool utf8);
+Glyph GlyphOf(char32_t ch, bool utf8, const TermCaps& caps);
 
-attr_t VideoAttrs(const CellLook& look);
+// The character as a letter of the alternate character set where the
+// terminal's line drawing shows exactly that character (─ │ ┌ ┐ └ ┘ ├ ┤ ┬ ┴
+// ┼ ▒) and its entry maps the letter; nullopt otherwise.
+std::optional<Glyph> ExactAcsGlyph(char32_t ch, const TermCaps& caps);

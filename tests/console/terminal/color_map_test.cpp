@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-#include <utility>
-
 namespace {
 
 TEST(ColorMap, ModeFollowsWhatTheTerminalOffers) {
@@ -34,51 +31,30 @@ TEST(ColorMap, NoColorCountsWhenSetAndNotEmpty) {
   EXPECT_TRUE(NoColorRequested("0"));  // any value, even one that reads as "no"
 }
 
-TEST(ColorMap, PcColoursInCursesOrder) {
+TEST(ColorMap, PcColoursInTheTerminalsOrder) {
   // PC: black blue green cyan red magenta brown lightgray.
-  // curses: black red green yellow blue magenta cyan white.
+  // Terminal: black red green yellow blue magenta cyan white.
   const short expected[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  for (int pc = 0; pc < 8; ++pc) EXPECT_EQ(CursesColor(pc), expected[pc]) << "PC colour " << pc;
+  for (int pc = 0; pc < 8; ++pc) EXPECT_EQ(TermColor(pc), expected[pc]) << "PC colour " << pc;
 }
 
-// Every attribute must land on a pair whose colours are its own colours,
-// and pairs must stay within what the mode needs from the terminal.
+// Every attribute gets its own colours: 16 foregrounds and 8 backgrounds,
+// or on 8 colours the bright ones through bold. Black is asked for as
+// black, never left to the terminal's own colours.
 TEST(ColorMap, EveryAttributeGetsItsColoursInBothColourModes) {
+  const short terminal[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
   for (ColorMode mode : {ColorMode::Colors16, ColorMode::Colors8}) {
     for (int attr = 0; attr < 256; ++attr) {
       const int fg = attr & 15, bg = (attr >> 4) & 7;
-      const CellLook look = LookOfAttr(mode, static_cast<std::uint8_t>(attr));
-      ASSERT_GE(look.pair, 0);
-      ASSERT_LT(look.pair, PairCount(mode));
-      const PairColors colors = ColorsOfPair(mode, look.pair);
-      const short wantFg = CursesColor(fg) + (mode == ColorMode::Colors16 && fg >= 8 ? 8 : 0);
-      EXPECT_EQ(colors.foreground, wantFg) << "attr 0x" << std::hex << attr;
-      EXPECT_EQ(colors.background, CursesColor(bg)) << "attr 0x" << std::hex << attr;
+      const TermLook look = LookOfAttr(mode, static_cast<std::uint8_t>(attr));
+      const short wantFg = mode == ColorMode::Colors16 ? terminal[fg] : terminal[fg & 7];
+      EXPECT_EQ(look.foreground, wantFg) << "attr 0x" << std::hex << attr;
+      EXPECT_EQ(look.background, terminal[bg]) << "attr 0x" << std::hex << attr;
       EXPECT_EQ(look.bold, mode == ColorMode::Colors8 && fg >= 8) << "attr 0x" << std::hex << attr;
       EXPECT_EQ(look.blink, attr >= 0x80) << "attr 0x" << std::hex << attr;
       EXPECT_FALSE(look.blank || look.reverse || look.underline);
     }
   }
-}
-
-TEST(ColorMap, PairZeroIsBlackOnBlack) {
-  // curses is told to assume exactly this for pair 0.
-  for (ColorMode mode : {ColorMode::Colors16, ColorMode::Colors8}) {
-    const PairColors zero = ColorsOfPair(mode, 0);
-    EXPECT_EQ(zero.foreground, 0);
-    EXPECT_EQ(zero.background, 0);
-    EXPECT_EQ(LookOfAttr(mode, 0x00).pair, 0);
-  }
-}
-
-TEST(ColorMap, DistinctColoursGetDistinctPairs) {
-  std::set<int> pairs16, pairs8;
-  for (int attr = 0; attr < 128; ++attr) {
-    pairs16.insert(LookOfAttr(ColorMode::Colors16, static_cast<std::uint8_t>(attr)).pair);
-    pairs8.insert(LookOfAttr(ColorMode::Colors8, static_cast<std::uint8_t>(attr)).pair);
-  }
-  EXPECT_EQ(pairs16.size(), 128u);
-  EXPECT_EQ(pairs8.size(), 64u);
 }
 
 TEST(ColorMap, MonochromeDrawsAsTheMonochromeDisplay) {
@@ -99,8 +75,9 @@ TEST(ColorMap, MonochromeDrawsAsTheMonochromeDisplay) {
       {0x1E, true, false, true, false, false},    // any background is reverse
   };
   for (const Case& c : cases) {
-    const CellLook look = LookOfAttr(ColorMode::Mono, c.attr);
-    EXPECT_EQ(look.pair, 0) << "attr 0x" << std::hex << int(c.attr);
+    const TermLook look = LookOfAttr(ColorMode::Mono, c.attr);
+    EXPECT_EQ(look.foreground, -1) << "attr 0x" << std::hex << int(c.attr);
+    EXPECT_EQ(look.background, -1) << "attr 0x" << std::hex << int(c.attr);
     EXPECT_EQ(look.bold, c.bold) << "attr 0x" << std::hex << int(c.attr);
     EXPECT_EQ(look.blink, c.blink) << "attr 0x" << std::hex << int(c.attr);
     EXPECT_EQ(look.reverse, c.reverse) << "attr 0x" << std::hex << int(c.attr);

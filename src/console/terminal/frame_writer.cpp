@@ -1,0 +1,364 @@
+#include "console/terminal/frame_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+
+#include "console/terminal/terminal_glyphs.h"
+
+namespace {
+
+const TermLook kPlainLook{};
+
+// A run of the same blank this long or longer is erased rather than written.
+constexpr int kShortestErase = 6;
+// A run of the same character this long or longer is repeated.
+constexpr int kShortestRepeat = 4;
+
+bool IsBlank(char32_t ch) {
+  return ch == U' ' || ch == 0;
+}
+
+// The look a cell is drawn in, and the character it shows: the monochrome
+// display's invisible attributes are a plain blank.
+const TermLook& LookOf(const WriterSetup& setup, const TermCell& cell) {
+  if (cell.plain) return kPlainLook;
+  const TermLook& look = setup.looks[cell.attr];
+  return look.blank ? kPlainLook : look;
+}
+
+char32_t ShownChar(const WriterSetup& setup, const TermCell& cell) {
+  if (!cell.plain && setup.looks[cell.attr].blank) return U' ';
+  return cell.ch;
+}
+
+// Whether two cells look the same on the screen: a blank shows only its
+// background (its foreground in reverse video) and an underline.
+bool LooksSame(const WriterSetup& setup, const TermCell& a, const TermCell& b) {
+  if (a.part != b.part) return false;
+  const char32_t ca = ShownChar(setup, a), cb = ShownChar(setup, b);
+  const TermLook& la = LookOf(setup, a);
+  const TermLook& lb = LookOf(setup, b);
+  if (IsBlank(ca) && IsBlank(cb) && a.part == CellPart::Whole) {
+    return la.background == lb.background && la.reverse == lb.reverse &&
+           la.underline == lb.underline && (!la.reverse || la.foreground == lb.foreground);
+  }
+  return ca == cb && la == lb;
+}
+
+// Erasing paints the pen's background and nothing else: only a plain or
+// coloured blank can be erased, and a coloured one only with bce.
+bool Erasable(const WriterSetup& setup, const TermLook& look) {
+  if (look.reverse || look.underline) return false;
+  return look.background < 0 || setup.caps.bce;
+}
+
+// "\E[...m" with digits and semicolons only: such pieces are merged.
+bool IsPlainSgr(const std::string& s) {
+  if (s.size() < 3 || s[0] != '\x1b' || s[1] != '[' || s.back() != 'm') return false;
+  return std::all_of(s.begin() + 2, s.end() - 1,
+                     [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+}
+
+void AppendPieces(const std::vector<std::string>& pieces, std::string& out) {
+  std::string merged;  // parameters of plain pieces waiting to be sent as one
+  auto flush = [&] {
+    if (merged.empty()) return;
+    out += "\x1b[";
+    out += merged;
+    out += 'm';
+    merged.clear();
+  };
+  for (const std::string& p : pieces) {
+    if (IsPlainSgr(p) && p.size() > 3) {
+      if (!merged.empty()) merged += ';';
+      merged.append(p, 2, p.size() - 3);
+    } else {
+      flush();
+      out += p;
+    }
+  }
+  flush();
+}
+
+void SetPen(const WriterSetup& setup, WriterState& state, const TermLook& look, std::string& out) {
+  if (state.penKnown && state.pen == look) return;
+  const TermCaps& caps = setup.caps;
+  const TermLook& p = state.pen;
+  const bool reset = !state.penKnown || (p.bold && !look.bold) || (p.blink && !look.blink) ||
+                     (p.reverse && !look.reverse) || (p.underline && !look.underline) ||
+                     (p.foreground >= 0 && look.foreground < 0) ||
+                     (p.background >= 0 && look.background < 0);
+  TermLook from = p;
+  if (reset) {
+    out += caps.sgr0;
+    from = TermLook{};
+    // Many entries' sgr0 leaves the alternate character set as well.
+    if (!caps.rmacs.empty() && caps.sgr0.find(caps.rmacs) != std::string::npos) state.acs = false;
+  }
+  std::vector<std::string> pieces;
+  if (look.bold && !from.bold) pieces.push_back(caps.bold);
+  if (look.blink && !from.blink) pieces.push_back(caps.blink);
+  if (look.reverse && !from.reverse) pieces.push_back(caps.rev);
+  if (look.underline && !from.underline) pieces.push_back(caps.smul);
+  if (look.foreground >= 0 && look.foreground != from.foreground) {
+    pieces.push_back(Fill(caps.setaf, look.foreground));
+  }
+  if (look.background >= 0 && look.background != from.background) {
+    pieces.push_back(Fill(caps.setab, look.background));
+  }
+  AppendPieces(pieces, out);
+  state.pen = look;
+  state.penKnown = true;
+}
+
+void PutGlyph(const WriterSetup& setup, WriterState& state, const Glyph& g, std::string& out) {
+  if (g.acs != state.acs) {
+    out += g.acs ? setup.caps.smacs : setup.caps.rmacs;
+    state.acs = g.acs;
+  }
+  out += g.View();
+}
+
+// What repeating the last character (count - 1) more times costs: the rep
+// template's tail after its %p1%c, or "" when the entry cannot.
+std::string RepeatTail(const TermCaps& caps, int count) {
+  if (caps.rep.rfind("%p1%c", 0) != 0) return {};
+  const std::string filled = Fill(caps.rep, 'x', count);
+  return filled.size() > 1 ? filled.substr(1) : std::string();
+}
+
+// The shortest of the ways the entry offers to get from the known cursor
+// position to (column, row).
+std::string CheapestMove(const WriterSetup& setup, const WriterState& state, int column, int row) {
+  const TermCaps& caps = setup.caps;
+  std::string best = Fill(caps.cup, row, column);
+  auto consider = [&](std::string candidate) {
+    if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
+  };
+  if (row == 0 && column == 0) consider(caps.home);
+  if (state.row < 0 || state.column < 0) return best;
+  if (state.row == row) {
+    const int d = column - state.column;
+    consider(Fill(caps.hpa, column));
+    if (d > 0) {
+      consider(Fill(caps.cuf, d));
+      if (d <= 4 && !caps.cuf1.empty()) {
+        std::string steps;
+        for (int i = 0; i < d; ++i) steps += caps.cuf1;
+        consider(steps);
+      }
+    } else if (d < 0) {
+      consider(Fill(caps.cub, -d));
+      if (-d <= 4 && !caps.cub1.empty()) {
+        std::string steps;
+        for (int i = 0; i < -d; ++i) steps += caps.cub1;
+        consider(steps);
+      }
+    }
+    if (column == 0) consider(caps.cr);
+    if (column > 0 && !caps.cr.empty()) consider(caps.cr + Fill(caps.cuf, column));
+  } else if (state.column == column) {
+    const int d = row - state.row;
+    consider(Fill(caps.vpa, row));
+    consider(d > 0 ? Fill(caps.cud, d) : Fill(caps.cuu, -d));
+    if (d == 1) consider(caps.cud1 == "\n" ? std::string() : caps.cud1);
+    if (d == -1) consider(caps.cuu1);
+  }
+  return best;
+}
+
+// The bytes that write cells [from, to) of the row again as they are, with
+// the pen as it is: cheaper than a move over them when they are few. Empty
+// when one of them cannot be written so (another look, line drawing, a
+// wide character).
+std::string WriteThrough(const WriterSetup& setup, const WriterState& state, const TermGrid& want,
+                         int row, int from, int to) {
+  if (!state.penKnown || state.acs) return {};
+  std::string bytes;
+  for (int c = from; c < to; ++c) {
+    const TermCell& cell = want.at(c, row);
+    if (cell.part != CellPart::Whole) return {};
+    const char32_t ch = ShownChar(setup, cell);
+    const TermLook& look = LookOf(setup, cell);
+    if (IsBlank(ch)) {
+      if (look.background != state.pen.background || look.reverse != state.pen.reverse ||
+          look.underline != state.pen.underline) {
+        return {};
+      }
+    } else if (!(look == state.pen)) {
+      return {};
+    }
+    const Glyph g = GlyphOf(ch, setup.utf8, setup.caps);
+    if (g.acs) return {};
+    bytes += g.View();
+  }
+  return bytes;
+}
+
+// The look that most blank cells of `want` have and that the pen can
+// erase with: a clear screen in it leaves least to write.
+TermLook CommonBlankLook(const WriterSetup& setup, const TermGrid& want) {
+  std::map<std::uint16_t, int> counts;  // attribute, or 256 for plain
+  for (const TermCell& c : want.cells) {
+    if (!IsBlank(ShownChar(setup, c)) || c.part != CellPart::Whole) continue;
+    const TermLook& look = LookOf(setup, c);
+    if (!Erasable(setup, look)) continue;
+    ++counts[c.plain || setup.looks[c.attr].blank ? 256 : c.attr];
+  }
+  std::uint16_t best = 256;
+  int bestCount = -1;
+  for (const auto& [key, count] : counts) {
+    if (count > bestCount) {
+      best = key;
+      bestCount = count;
+    }
+  }
+  if (best == 256) return kPlainLook;
+  return setup.looks[best];
+}
+
+void ClearAll(const WriterSetup& setup, WriterState& state, const TermGrid& want,
+              std::string& out) {
+  const TermLook look = setup.caps.bce ? CommonBlankLook(setup, want) : kPlainLook;
+  SetPen(setup, state, look, out);
+  out += setup.caps.clear;
+  state.shown.Resize(want.columns, want.rows);
+  // What the cleared cells now are, as the frame's cells would say it.
+  TermCell blank;
+  if (!(look == kPlainLook)) {
+    for (int attr = 0; attr < 256; ++attr) {
+      if (setup.looks[attr] == look) {
+        blank.attr = static_cast<std::uint8_t>(attr);
+        blank.plain = false;
+        break;
+      }
+    }
+  }
+  std::fill(state.shown.cells.begin(), state.shown.cells.end(), blank);
+  state.shownKnown = true;
+  state.row = 0;
+  state.column = 0;
+}
+
+}  // namespace
+
+void PrepareWriter(WriterSetup& setup, ColorMode mode, bool utf8) {
+  setup.mode = mode;
+  setup.utf8 = utf8;
+  for (int attr = 0; attr < 256; ++attr) {
+    setup.looks[attr] = LookOfAttr(mode, static_cast<std::uint8_t>(attr));
+  }
+}
+
+void MoveCursor(const WriterSetup& setup, WriterState& state, int column, int row,
+                std::string& out) {
+  if (state.row == row && state.column == column) return;
+  out += CheapestMove(setup, state, column, row);
+  state.row = row;
+  state.column = column;
+}
+
+void ResetPen(const WriterSetup& setup, WriterState& state, std::string& out) {
+  if (state.acs) {
+    out += setup.caps.rmacs;
+    state.acs = false;
+  }
+  if (!state.penKnown || !(state.pen == kPlainLook)) out += setup.caps.sgr0;
+  state.pen = kPlainLook;
+  state.penKnown = true;
+}
+
+void ComposeFrame(const WriterSetup& setup, WriterState& state, const TermGrid& want,
+                  std::string& out) {
+  const TermCaps& caps = setup.caps;
+  if (!state.shownKnown || state.shown.columns != want.columns || state.shown.rows != want.rows) {
+    ClearAll(setup, state, want, out);
+  }
+  const int columns = want.columns;
+  for (int row = 0; row < want.rows; ++row) {
+    int column = 0;
+    while (column < columns) {
+      const TermCell& w = want.at(column, row);
+      // A right half is drawn with its left one.
+      if (w.part == CellPart::Right || LooksSame(setup, state.shown.at(column, row), w)) {
+        ++column;
+        continue;
+      }
+      // The bottom-right cell of a terminal that wraps at once is left
+      // alone: writing it would scroll the whole screen.
+      if (row == want.rows - 1 && column == columns - 1 && caps.am && !caps.xenl) break;
+      const TermLook& look = LookOf(setup, w);
+      const char32_t ch = ShownChar(setup, w);
+
+      // The same cell how many times from here on?
+      int run = 1;
+      while (column + run < columns) {
+        const TermCell& next = want.at(column + run, row);
+        if (next.part != CellPart::Whole || w.part != CellPart::Whole ||
+            !LooksSame(setup, next, w)) {
+          break;
+        }
+        ++run;
+      }
+      const bool blank = IsBlank(ch) && w.part == CellPart::Whole;
+      if (blank && Erasable(setup, look)) {
+        if (column + run == columns && !caps.el.empty()) {
+          MoveCursor(setup, state, column, row, out);
+          SetPen(setup, state, look, out);
+          out += caps.el;
+          for (int c = column; c < columns; ++c) state.shown.at(c, row) = w;
+          break;
+        }
+        if (run >= kShortestErase && !caps.ech.empty()) {
+          MoveCursor(setup, state, column, row, out);
+          SetPen(setup, state, look, out);
+          out += Fill(caps.ech, run);
+          for (int c = column; c < column + run; ++c) state.shown.at(c, row) = w;
+          column += run;
+          continue;
+        }
+      }
+      // A few unchanged cells before this one may be cheaper written again
+      // than moved over.
+      if (state.row == row && state.column >= 0 && state.column < column &&
+          column - state.column <= 8) {
+        const std::string through = WriteThrough(setup, state, want, row, state.column, column);
+        if (!through.empty() && through.size() < CheapestMove(setup, state, column, row).size()) {
+          out += through;
+          state.column = column;
+        }
+      }
+      MoveCursor(setup, state, column, row, out);
+      SetPen(setup, state, look, out);
+      Glyph g = GlyphOf(ch, setup.utf8, caps);
+      // Where the terminal's line drawing works in UTF-8 too, a line goes
+      // as single letters (and a repeat) rather than 3-byte characters:
+      // from a run of two on, or next to line drawing already under way.
+      if (setup.utf8 && caps.acsInUtf8 && (state.acs || run >= 2)) {
+        if (const std::optional<Glyph> letter = ExactAcsGlyph(ch, caps)) g = *letter;
+      }
+      PutGlyph(setup, state, g, out);
+      int advance = w.part == CellPart::Left ? 2 : 1;
+      // A repeat never leaves the cursor on the last column: some
+      // emulators (libvterm among them) then take it to be waiting to wrap.
+      const int repeatable = std::min(run, columns - 2 - column);
+      if (repeatable >= kShortestRepeat) {
+        const std::string tail = RepeatTail(caps, repeatable);
+        if ((!g.acs || caps.repAcs) && !tail.empty() && (caps.repWide || g.length == 1) &&
+            tail.size() < static_cast<std::size_t>(repeatable - 1) * g.length) {
+          out += tail;
+          advance = repeatable;
+        }
+      }
+      for (int c = column; c < column + advance && c < columns; ++c)
+        state.shown.at(c, row) = want.at(c, row);
+      column += advance;
+      state.column += advance;
+      // At the last column the terminal waits to wrap: where the cursor
+      // then is, only an absolute move can tell.
+      if (state.column >= columns) state.row = state.column = -1;
+    }
+  }
+}

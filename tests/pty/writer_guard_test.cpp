@@ -1,0 +1,310 @@
+// What guards the frame writer: each frame is one write(2), a highlight move
+// costs few bytes, and after long runs of keys in both programs the
+// terminal shows exactly what the program's cells hold, on every terminal
+// type and colour mode it may meet.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <ctime>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "e2e_fixture.h"
+#include "editor/editor.h"
+#include "probe_fixture.h"
+#include "pty_keys.h"
+#include "runner/runner.h"
+#include "support/console_fixture.h"
+
+namespace {
+
+std::string CrLfLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// Three screens, the first of eight selections, a description each, long
+// names that fill the area, a wide character.
+std::string GuardMenu() {
+  std::vector<std::string> lines = {"%Guard Menu"};
+  for (int i = 1; i <= 8; ++i) {
+    lines.push_back("*Selection " + std::to_string(i));
+    lines.push_back("?What selection " + std::to_string(i) + " does");
+    lines.push_back("+echo " + std::to_string(i));
+  }
+  lines.insert(lines.end(),
+               {"%Second Screen \xE4\xB8\xAD", "*Only One Here",
+                "?A description that is rather long for its row, to be cut", "+echo two", "%Third",
+                "*A name long enough to reach the very end of the selection area", "*Short",
+                "#END OF G.MDF"});
+  return CrLfLines(lines);
+}
+
+// The sizes, in bytes, of the writes the program made to the terminal, as
+// the counter loaded into it notes them.
+std::vector<long long> Writes(const std::string& log) {
+  std::vector<long long> sizes;
+  std::ifstream in(log);
+  long long n = 0;
+  while (in >> n) sizes.push_back(n);
+  return sizes;
+}
+
+PtyOptions Counted(std::vector<std::string> argv, const std::string& log) {
+  PtyOptions o = ProgramOptions(std::move(argv));
+  o.env.push_back({"LD_PRELOAD", WRITE_COUNTER_PATH});
+  o.env.push_back({"WRITE_COUNTER_LOG", log});
+  return o;
+}
+
+struct Step {
+  const char* what;
+  std::string keys;
+};
+
+// Each step changes the screen, and each change goes out as one write.
+void ExpectOneWriteEach(PtySession& s, const std::string& log, const std::vector<Step>& steps) {
+  std::size_t before = Writes(log).size();
+  ASSERT_EQ(before, 1u) << "the first frame";
+  for (const Step& step : steps) {
+    SendBytes(s, step.keys);
+    ASSERT_TRUE(WaitQuiet(s, 150));
+    const std::vector<long long> writes = Writes(log);
+    EXPECT_EQ(writes.size() - before, 1u) << step.what << "\n" << ScreenDump(s);
+    before = writes.size();
+  }
+}
+
+TEST(WriterGuard, EveryFrameIsOneWrite) {
+  ScratchDir dir;
+  WriteBytes("G.MDF", GuardMenu());
+  const std::string log = (dir.path / "writes").string();
+  {
+    PtySession s;
+    std::string error;
+    ASSERT_TRUE(StartPty(s, Counted({QIKPIK_PATH, "G.MDF"}, log), &error)) << error;
+    ASSERT_TRUE(WaitForText(s, "Guard Menu") && WaitQuiet(s, 150)) << ScreenDump(s);
+    ExpectOneWriteEach(s, log,
+                       {{"Down", KeySequence(TermKey::Down)},
+                        {"Right: the next screen", KeySequence(TermKey::Right)},
+                        {"Home", KeySequence(TermKey::Home)},
+                        {"F1: the help screen", KeySequence(TermKey::F1)},
+                        {"a key: the menu again", "x"}});
+  }
+  std::remove(log.c_str());
+  PtySession e;
+  std::string error;
+  ASSERT_TRUE(StartPty(e, Counted({PIKSMITH_PATH, "G.MDF"}, log), &error)) << error;
+  ASSERT_TRUE(WaitForText(e, "Menu Definition File") && WaitQuiet(e, 150)) << ScreenDump(e);
+  ExpectOneWriteEach(e, log,
+                     {{"Down", KeySequence(TermKey::Down)},
+                      {"PgDn", KeySequence(TermKey::PgDn)},
+                      {"Enter: the edit field", "\r"},
+                      {"a letter in it", "q"},
+                      {"Esc: the exit dialog", KeySequence(TermKey::Esc)}});
+}
+
+TEST(WriterGuard, AHighlightMoveCostsLittle) {
+  ScratchDir dir;
+  std::vector<std::string> lines = {"%Main Menu"};
+  for (int i = 1; i <= 8; ++i) {
+    lines.push_back("*Selection " + std::to_string(i));
+    lines.push_back("+echo " + std::to_string(i));
+  }
+  WriteBytes("M.MDF", CrLfLines(lines));
+  PtySession s;
+  std::string error;
+  ASSERT_TRUE(StartPty(s, ProgramOptions({QIKPIK_PATH, "M.MDF"}), &error)) << error;
+  ASSERT_TRUE(WaitForText(s, "Main Menu") && WaitQuiet(s, 150)) << ScreenDump(s);
+  // A move that the clock's minute tick fell into is measured again.
+  int measured = 0;
+  for (int tries = 0; measured < 3 && tries < 6; ++tries) {
+    const std::size_t before = s.transcript.size();
+    const std::time_t minute = std::time(nullptr) / 60;
+    SendBytes(s, KeySequence(TermKey::Down));
+    ASSERT_TRUE(WaitQuiet(s, 150));
+    if (std::time(nullptr) / 60 != minute) continue;
+    ++measured;
+    EXPECT_LE(s.transcript.size() - before, 65u) << TranscriptTail(s, 200);
+  }
+  EXPECT_EQ(measured, 3);
+}
+
+// --- the terminal shows the cells ------------------------------------------
+
+struct GuardCase {
+  const char* term;
+  const char* name;
+  bool noColor;
+  ColourRule rule;
+};
+
+void PrintTo(const GuardCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// The keys a user may press without leaving the program or starting
+// anything outside it.
+const std::vector<TermKey> kRunnerKeys = {TermKey::Up,    TermKey::Down, TermKey::Left,
+                                          TermKey::Right, TermKey::PgUp, TermKey::PgDn,
+                                          TermKey::Home,  TermKey::End,  TermKey::F1};
+const std::vector<std::string> kEditorKeys = {KeySequence(TermKey::Up),
+                                              KeySequence(TermKey::Down),
+                                              KeySequence(TermKey::PgUp),
+                                              KeySequence(TermKey::PgDn),
+                                              KeySequence(TermKey::Home),
+                                              KeySequence(TermKey::End),
+                                              KeySequence(TermKey::Ins),
+                                              KeySequence(TermKey::Del),
+                                              KeySequence(TermKey::Left),
+                                              KeySequence(TermKey::Right),
+                                              "\r",
+                                              "%",
+                                              "*",
+                                              "?",
+                                              "a",
+                                              "Z",
+                                              "\x7f",
+                                              " "};
+
+// The same keys given to the program on the headless console.
+void PushKey(HeadlessBackend& b, const std::string& bytes) {
+  static const std::vector<std::pair<TermKey, int>> scans = {
+      {TermKey::Up, 72},   {TermKey::Down, 80}, {TermKey::Left, 75}, {TermKey::Right, 77},
+      {TermKey::PgUp, 73}, {TermKey::PgDn, 81}, {TermKey::Home, 71}, {TermKey::End, 79},
+      {TermKey::Ins, 82},  {TermKey::Del, 83},  {TermKey::F1, 59}};
+  for (const auto& [key, scan] : scans) {
+    if (KeySequence(key) == bytes) {
+      b.PushExtended(static_cast<std::uint8_t>(scan), 100);
+      return;
+    }
+  }
+  b.PushKey(bytes == "\x7f" ? 8 : static_cast<unsigned char>(bytes[0]), 100);
+}
+
+// The cells the program holds after the keys, from its headless twin.
+ScreenBuffer HeadlessRunner(const std::vector<std::string>& keys, bool color) {
+  ScopedLocale utf8("C.UTF-8");
+  HeadlessConsole h(color, /*mouse=*/true);
+  for (const std::string& k : keys) PushKey(h.backend, k);
+  h.backend.PushTerminate(SIGTERM, 100);
+  Runner runner{h.con};
+  const std::string name = "G.MDF";
+  ExpectProgramExit([&] { RunRunner(runner, &name); });
+  return h.backend.screen();
+}
+
+ScreenBuffer HeadlessEditorScreen(const std::vector<std::string>& keys, bool color) {
+  ScopedLocale utf8("C.UTF-8");
+  HeadlessConsole h(color);
+  for (const std::string& k : keys) PushKey(h.backend, k);
+  h.backend.PushTerminate(SIGTERM, 100);
+  Editor editor{h.con};
+  const std::string name = "G.MDF";
+  ExpectProgramExit([&] { RunEditor(editor, &name); });
+  return h.backend.screen();
+}
+
+// Keys a user might press at random, each as the terminal sends it.
+std::vector<std::string> RandomKeys(bool editor, std::uint32_t seed, int count) {
+  std::mt19937 random(seed);
+  std::vector<std::string> keys;
+  for (int i = 0; i < count; ++i) {
+    if (editor) {
+      keys.push_back(kEditorKeys[random() % kEditorKeys.size()]);
+    } else {
+      const TermKey k = kRunnerKeys[random() % kRunnerKeys.size()];
+      keys.push_back(KeySequence(k));
+      if (k == TermKey::F1) keys.push_back("x");  // the help screen closes on a key
+    }
+  }
+  return keys;
+}
+
+// Sends the keys one by one, then holds the terminal against the program's
+// headless twin after the same keys.
+void ExpectTheTwinsScreen(PtySession& s, bool editor, const std::vector<std::string>& keys,
+                          bool color, ColourRule rule) {
+  for (const std::string& k : keys) {
+    SendBytes(s, k);
+    ASSERT_TRUE(WaitQuiet(s, 60));
+  }
+  ASSERT_TRUE(WaitQuiet(s, 200));
+  // The write of a file from the editor's headless twin happens in the
+  // same directory: the keys never save, so the file stays.
+  const ScreenBuffer expected =
+      editor ? HeadlessEditorScreen(keys, color) : HeadlessRunner(keys, color);
+  // The runner's clock shows the real time.
+  std::vector<std::string> diff = CompareScreen(s, expected, rule, 1, editor ? 25 : 22);
+  if (!editor) {
+    const std::vector<std::string> rest = CompareScreen(s, expected, rule, 24, 25);
+    diff.insert(diff.end(), rest.begin(), rest.end());
+  }
+  EXPECT_TRUE(diff.empty()) << ScreenPictures(s, expected, rule) << Join(diff);
+}
+
+class WriterShowsTheCells : public ::testing::TestWithParam<GuardCase> {};
+
+TEST_P(WriterShowsTheCells, AfterLongRunsOfKeysInBothPrograms) {
+  const GuardCase& c = GetParam();
+  for (const bool editor : {false, true}) {
+    SCOPED_TRACE(editor ? "piksmith" : "qikpik");
+    ScratchDir dir;
+    WriteBytes("G.MDF", GuardMenu());
+    PtyOptions o = ProgramOptions({editor ? PIKSMITH_PATH : QIKPIK_PATH, "G.MDF"}, c.noColor);
+    for (auto& [variable, value] : o.env) {
+      if (variable == "TERM") value = c.term;
+    }
+    PtySession s;
+    std::string error;
+    ASSERT_TRUE(StartPty(s, o, &error)) << error;
+    ASSERT_TRUE(WaitQuiet(s, 150));
+    ExpectTheTwinsScreen(s, editor, RandomKeys(editor, 20261222, 40), !c.noColor, c.rule);
+    SendSignal(s, SIGTERM);
+    WaitExit(s);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, WriterShowsTheCells,
+    ::testing::Values(GuardCase{"xterm-256color", "xterm256", false, ColourRule::Sixteen},
+                      GuardCase{"xterm-256color", "xterm256NoColor", true, ColourRule::Monochrome},
+                      GuardCase{"tmux-256color", "tmux256", false, ColourRule::Sixteen},
+                      GuardCase{"tmux-256color", "tmux256NoColor", true, ColourRule::Monochrome},
+                      GuardCase{"screen", "screen", false, ColourRule::EightBold},
+                      GuardCase{"screen", "screenNoColor", true, ColourRule::Monochrome},
+                      GuardCase{"linux", "linux", false, ColourRule::EightBold},
+                      GuardCase{"linux", "linuxNoColor", true, ColourRule::Monochrome},
+                      GuardCase{"xterm", "xterm8", false, ColourRule::EightBold}),
+    [](const ::testing::TestParamInfo<GuardCase>& p) { return std::string(p.param.name); });
+
+// The same through a real tmux: the program draws on tmux's screen (with
+// the line drawing and repeats the writer takes up there), and tmux redraws
+// that on the terminal that is read back.
+TEST(WriterThroughTmux, TheTerminalShowsTheCells) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  for (const bool editor : {false, true}) {
+    SCOPED_TRACE(editor ? "piksmith" : "qikpik");
+    ScratchDir dir;
+    WriteBytes("G.MDF", GuardMenu());
+    WriteBytes("tmux.conf", "set -g default-terminal tmux-256color\nset -g status off\n");
+    const std::string socket = (dir.path / "tmux.socket").string();
+    const std::string program = std::string(editor ? PIKSMITH_PATH : QIKPIK_PATH) + " G.MDF";
+    PtyOptions o = ProgramOptions(
+        {"tmux", "-S", socket, "-f", "tmux.conf", "new-session", "-x", "80", "-y", "25", program});
+    PtySession s;
+    std::string error;
+    ASSERT_TRUE(StartPty(s, o, &error)) << error;
+    ASSERT_TRUE(WaitForText(s, editor ? "Menu Definition File" : "Guard Menu", 10000))
+        << ScreenDump(s);
+    ASSERT_TRUE(WaitQuiet(s, 200));
+    ExpectTheTwinsScreen(s, editor, RandomKeys(editor, 20261223, 30), true, ColourRule::Sixteen);
+    std::system(("tmux -S '" + socket + "' kill-server >/dev/null 2>&1").c_str());
+    WaitExit(s);
+  }
+}
+
+}  // namespace
