@@ -1,6 +1,7 @@
-// The real terminal behind the console: ncursesw for output, our own decoder
-// for keys and mouse reports, and the signal handling that puts the terminal
-// back whatever way the program ends.
+// The real terminal behind the console: the frame writer on the terminfo
+// entry's strings for output, one decoder for keys and mouse reports, and
+// the signal handling that puts the terminal back whatever way the program
+// ends.
 #pragma once
 
 #include <memory>
