@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "format/temp_files.h"
 
 void EndBySignal(Console& con, int signal) {
   if (con.onTerminate) {
@@ -13,6 +14,7 @@ void EndBySignal(Console& con, int signal) {
     con.onTerminate = nullptr;
     cleanup();
   }
+  RemoveTempFiles();
   if (con.backend) con.backend->Shutdown();
   if (con.exitProcess) {
     con.exitProcess(128 + signal);
@@ -142,6 +144,7 @@ void Delay(Console& con, int milliseconds) {
 
 void EndProgram(Console& con, int code) {
   Flush(con);
+  RemoveTempFiles();
   if (con.backend) con.backend->Shutdown();
   if (con.exitProcess) con.exitProcess(code);
   std::exit(code);

@@ -17,6 +17,7 @@
 #include "editor/editor_startup.h"
 #include "editor/line_list.h"
 #include "editor/line_text.h"
+#include "format/temp_files.h"
 
 namespace {
 
@@ -39,6 +40,19 @@ std::string SaveTarget(Editor& editor) {
     SaveError(editor, FileOp::Rename, errno, "resolving " + name);
   }
   return resolved;
+}
+
+// The temporary file is ours from its creation until it is renamed into
+// place or removed; meanwhile any end of the program removes it.
+void NoteTemp(Editor& editor, const std::string& temp) {
+  editor.savingTemp = temp;
+  editor.savingTempSlot = RegisterTempFile(temp);
+}
+
+void ForgetTemp(Editor& editor) {
+  editor.savingTemp.clear();
+  ForgetTempFile(editor.savingTempSlot);
+  editor.savingTempSlot = -1;
 }
 
 std::string TempBeside(const std::string& target) {
@@ -64,7 +78,7 @@ void SyncDirectoryOf(const std::string& path) {
   if (writer.fd >= 0) ::close(writer.fd);
   writer.fd = -1;
   ::unlink(temp.c_str());
-  editor.savingTemp.clear();
+  ForgetTemp(editor);
   SaveError(editor, op, err, std::string(verb) + " " + temp);
 }
 
@@ -94,16 +108,12 @@ void SaveDefinitionFile(Editor& editor) {
 
   // A stale file or link of that name goes first; the new one is our own.
   ::unlink(temp.c_str());
-  editor.savingTemp = temp;
   TextWriter writer;
   // Private until it is complete; then it gets the old file's permissions.
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                         hadFile ? 0600 : 0666);
-  if (fd < 0) {
-    const int err = errno;
-    editor.savingTemp.clear();
-    SaveError(editor, FileOp::Create, err, "creating " + temp);
-  }
+  if (fd < 0) SaveError(editor, FileOp::Create, errno, "creating " + temp);
+  NoteTemp(editor, temp);
   writer.fd = fd;
 
   // An empty file was shown as one empty comment line; left as it was, it
@@ -141,10 +151,10 @@ void SaveDefinitionFile(Editor& editor) {
   // without it. On failure the complete new contents stay in the temp.
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     const int err = errno;
-    editor.savingTemp.clear();
+    ForgetTemp(editor);
     SaveError(editor, FileOp::Rename, err, "renaming " + temp + " to " + target);
   }
-  editor.savingTemp.clear();
+  ForgetTemp(editor);
   SyncDirectoryOf(target);
 
   Write(con, " DONE.");

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "console/runtime_error.h"
+#include "format/temp_files.h"
 #include "runner/execute.h"
 
 namespace {
@@ -23,6 +24,8 @@ void RemoveTemp(Console& con, CommandBatch& batch) {
   if (batch.writer.fd >= 0) CloseTextWriter(batch.writer);
   if (!batch.tempPath.empty()) ::unlink(batch.tempPath.c_str());
   batch.tempPath.clear();
+  ForgetTempFile(batch.tempSlot);
+  batch.tempSlot = -1;
   StopRegistering(con, batch);
 }
 
@@ -62,6 +65,7 @@ void BeginCommandBatch(Console& con, CommandBatch& batch, const std::string& dir
   const int fd = ::mkostemp(path.data(), O_CLOEXEC);
   if (fd < 0) RuntimeError(con, RuntimeErrorCode(FileOp::Create, errno), "creating " + batch.path);
   batch.tempPath = path;
+  batch.tempSlot = RegisterTempFile(path);
   batch.writer = TextWriter{};
   batch.writer.fd = fd;
   batch.previousOnTerminate = std::move(con.onTerminate);
@@ -84,6 +88,8 @@ void CommitCommandBatch(Console& con, CommandBatch& batch) {
     Fail(con, batch, FileOp::Rename, errno, "renaming");
   }
   batch.tempPath.clear();
+  ForgetTempFile(batch.tempSlot);
+  batch.tempSlot = -1;
   StopRegistering(con, batch);
 }
 

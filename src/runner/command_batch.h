@@ -14,6 +14,7 @@
 struct CommandBatch {
   std::string path;      // the batch file itself, as the messages name it
   std::string tempPath;  // empty when no file is being written
+  int tempSlot = -1;     // its note among the files removed however we end
   TextWriter writer;
   std::function<void()> previousOnTerminate;
 };

@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "console/terminal/sys_io.h"
+#include "format/temp_files.h"
 
 namespace {
 
@@ -82,6 +83,9 @@ void OnCrash(int signal) {
     }
     tcsetattr(gTtyFd, TCSANOW, &gModes);  // never wait on output in a crash
   }
+  // A half-written file of ours is worth nothing, and nobody else would
+  // know to remove it.
+  RemoveTempFiles();
   // SA_RESETHAND made the action the default again: re-raise to die of it.
   raise(signal);
 }

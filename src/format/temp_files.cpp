@@ -1,0 +1,39 @@
+#include "format/temp_files.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+// Plain arrays and atomic flags: a signal handler may read them at any
+// moment, so a path is complete before its flag says so.
+char gPaths[kMaxTempFiles][PATH_MAX];
+std::atomic<bool> gUsed[kMaxTempFiles];
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+}  // namespace
+
+int RegisterTempFile(std::string_view path) {
+  if (path.empty() || path.size() >= PATH_MAX) return -1;
+  for (int slot = 0; slot < kMaxTempFiles; ++slot) {
+    if (gUsed[slot].load()) continue;
+    std::memcpy(gPaths[slot], path.data(), path.size());
+    gPaths[slot][path.size()] = '\0';
+    gUsed[slot].store(true);
+    return slot;
+  }
+  return -1;
+}
+
+void ForgetTempFile(int slot) {
+  if (slot >= 0 && slot < kMaxTempFiles) gUsed[slot].store(false);
+}
+
+void RemoveTempFiles() {
+  for (int slot = 0; slot < kMaxTempFiles; ++slot) {
+    if (gUsed[slot].exchange(false)) ::unlink(gPaths[slot]);
+  }
+}
