@@ -57,6 +57,12 @@ PtyOptions Counted(std::vector<std::string> argv, const std::string& log) {
   PtyOptions o = ProgramOptions(std::move(argv));
   o.env.push_back({"LD_PRELOAD", WRITE_COUNTER_PATH});
   o.env.push_back({"WRITE_COUNTER_LOG", log});
+  // The counter comes before AddressSanitizer's runtime in the library list,
+  // which an instrumented program refuses unless told; others ignore this.
+  const char* given = std::getenv("ASAN_OPTIONS");
+  std::string asan = given ? given : "";
+  if (!asan.empty()) asan += ':';
+  o.env.push_back({"ASAN_OPTIONS", asan + "verify_asan_link_order=0"});
   return o;
 }
 
