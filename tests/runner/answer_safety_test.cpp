@@ -219,6 +219,14 @@ TEST(AnswerSafety, ACutInsideTheLinesQuotesLeavesTheWordClosed) {
   vars.slots[1] = U"x'y";
   SubstituteCommandParameters(line, vars);
   EXPECT_EQ(line, std::string(250, '-') + "'x'") << "the line's own closing quote stays";
+  // After the line's $ the backslash goes in only with the character it keeps.
+  vars.slots[1] = U"HOME";
+  line = std::string(252, '-') + "$%1";
+  SubstituteCommandParameters(line, vars);
+  EXPECT_EQ(line, std::string(252, '-') + "$\\H");
+  line = std::string(253, '-') + "$%1";
+  SubstituteCommandParameters(line, vars);
+  EXPECT_EQ(line, std::string(253, '-') + "$");
 }
 
 }  // namespace
