@@ -8,21 +8,24 @@
 #include <string>
 
 #include "console/runtime_error.h"
+#include "console/standard_output.h"
 #include "console/terminal/terminal_backend.h"
 #include "editor/editor.h"
 
 namespace {
 
-void PrintHelp() {
-  std::fputs(
+int PrintHelp() {
+  return PrintAndFinish(
+      "piksmith",
       "Usage: piksmith [FILE]\n"
       "Edit the menu definition file FILE (\".MDF\" is added when the name does not\n"
       "end in it). Without FILE, or when FILE does not exist, the editor asks for a\n"
       "name and offers to create a new file from a template.\n"
       "\n"
       "      --help     display this help and exit\n"
-      "      --version  output version information and exit\n",
-      stdout);
+      "      --version  output version information and exit\n"
+      "\n"
+      "See piksmith(1) and, for the definition file, qikpik(5).\n");
 }
 
 }  // namespace
@@ -31,12 +34,10 @@ int main(int argc, char** argv) {
   // Only what the program uses: the character type (widths, encodings).
   std::setlocale(LC_CTYPE, "");
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-    PrintHelp();
-    return 0;
+    return PrintHelp();
   }
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::fputs("piksmith " PIKSMITH_VERSION "\n", stdout);
-    return 0;
+    return PrintAndFinish("piksmith", VersionText("piksmith", PIKSMITH_VERSION));
   }
   // The first argument is the file; any further ones are ignored.
   const std::string fileArgument = argc > 1 ? argv[1] : "";

@@ -10,14 +10,16 @@
 
 #include "console/console.h"
 #include "console/runtime_error.h"
+#include "console/standard_output.h"
 #include "console/terminal/terminal_backend.h"
 #include "runner/command_batch.h"
 #include "runner/runner.h"
 
 namespace {
 
-void PrintHelp() {
-  std::printf(
+int PrintHelp() {
+  return PrintAndFinish(
+      "qikpik",
       "Usage: qikpik [OPTION]... [FILE]\n"
       "Show the menu definition file FILE (default QikPik.MDF; \".MDF\" is added\n"
       "when the name does not end in .MDF or .mdf) and write the commands of the\n"
@@ -31,11 +33,9 @@ void PrintHelp() {
       "\n"
       "      --batch-dir=DIR  write {TEMP}.BAT in DIR instead of the current directory\n"
       "      --help           display this help and exit\n"
-      "      --version        output version information and exit\n");
-}
-
-void PrintVersion() {
-  std::printf("qikpik %s\n", QIKPIK_VERSION);
+      "      --version        output version information and exit\n"
+      "\n"
+      "See qikpik(1) and, for the definition file, qikpik(5).\n");
 }
 
 // The directory of the running executable, where the editor is looked for.
@@ -81,12 +81,10 @@ int main(int argc, char** argv) {
       break;
     }
     if (arg == "--help") {
-      PrintHelp();
-      return 0;
+      return PrintHelp();
     }
     if (arg == "--version") {
-      PrintVersion();
-      return 0;
+      return PrintAndFinish("qikpik", VersionText("qikpik", QIKPIK_VERSION));
     }
     if (arg == kBatchDirOption) {
       if (first + 1 >= argc) {

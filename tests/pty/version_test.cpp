@@ -27,7 +27,8 @@ TEST(Version, EveryProgramAndManualPageNamesTheSameOne) {
     const std::string line = RowText(s, 1);
     // The information screen calls it version 1.1.
     ASSERT_TRUE(line.starts_with(c.program + " 1.1.")) << line;
-    EXPECT_EQ(RowText(s, 2), "");
+    // The rest is the notice, the same for all three.
+    EXPECT_EQ(RowText(s, 2), "Copyright (C) 2026 The QikPik developers");
     const std::string named = line.substr(c.program.size() + 1);
     if (version.empty()) version = named;
     EXPECT_EQ(named, version);

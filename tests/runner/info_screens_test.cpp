@@ -193,7 +193,9 @@ TEST(InfoScreen, WordingNamesNoContactDetails) {
     EXPECT_EQ(body.find(banned), std::string::npos) << banned << " in\n" << body;
   for (char c : body) EXPECT_FALSE(c >= '0' && c <= '9') << "a number in\n" << body;
   EXPECT_NE(body.find("menu shell for text terminals"), std::string::npos) << body;
-  EXPECT_NE(body.find("use and copy this program under the terms"), std::string::npos) << body;
+  // The terms are named, and where to read them.
+  EXPECT_NE(body.find("pass on this program under the MIT"), std::string::npos) << body;
+  EXPECT_NE(body.find("licence; its terms are in the LICENSE file"), std::string::npos) << body;
 }
 
 TEST(InfoScreens, TheMenuComesBackExactly) {
