@@ -4,6 +4,7 @@
 // editor left) is started again until every key is sent.
 #include <signal.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -140,11 +141,6 @@ Tally Press(const DriverOptions& options, bool runner, long keys, std::uint32_t 
             const std::string& logs) {
   std::mt19937 random(seed);
   Scratch dir(options.work, runner ? "keys-qikpik" : "keys-piksmith");
-  if (runner) {
-    WriteRunnerFiles();
-  } else {
-    WriteEditorFiles();
-  }
   PtyOptions program = OnTerminal(
       {ProgramPath(options, runner ? "qikpik" : "piksmith"), runner ? "R.MDF" : "E.MDF"});
   program.env.emplace_back("ASAN_OPTIONS", "log_path=" + logs + "/asan:detect_leaks=1:exitcode=" +
@@ -166,7 +162,7 @@ Tally Press(const DriverOptions& options, bool runner, long keys, std::uint32_t 
     std::string why;
     ++t.starts;
     if (!StartShown(
-            s, program, [](const PtySession& p) { return !ScreenDump(p).empty(); }, &why)) {
+            s, program, [](const PtySession& p) { return !p.transcript.empty(); }, &why)) {
       Note("no start: " + why);
       ++t.otherEnds;
       break;

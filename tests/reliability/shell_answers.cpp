@@ -2,7 +2,10 @@
 // prompt of the menu loop: the batch shell runs no command the answer
 // spells (a canary file would appear), and the command gets the answer as
 // one word, byte for byte.
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
