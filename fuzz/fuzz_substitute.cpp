@@ -39,9 +39,36 @@ std::u32string PlainModel(std::u32string line, const InputVariables& vars) {
   return out;
 }
 
+// A $ that starts no expansion stays a $: at the end, before a blank, a
+// backslash or a double quote, or before a character that no parameter's
+// name starts with.
+bool DollarStays(std::string_view text, std::size_t next) {
+  return next >= text.size() ||
+         std::string_view(" \t\\\"./:,+=%").find(text[next]) != std::string_view::npos;
+}
+
+// The default word of a "${x:-...}" (x unset) from `i`, within the line's
+// double quotes: a backslash before \\ " $ ` or } is taken away. Gives the
+// position of the closing }, or npos for anything more than literal text.
+std::size_t DefaultWord(std::string_view text, std::size_t i, std::string& word) {
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '}') return i;
+    if (c == '$' || c == '`' || c == '"') return std::string_view::npos;
+    if (c == '\\' && i + 1 < text.size() &&
+        std::string_view("\\\"$`}").find(text[i + 1]) != std::string_view::npos) {
+      word += text[++i];
+      continue;
+    }
+    word += c;
+  }
+  return std::string_view::npos;
+}
+
 // The words sh makes of a line, for lines with nothing but words: nullopt
 // when anything would be more than a literal word (an operator, an
-// expansion, a glob, a comment or an open quote).
+// expansion, a glob, a comment or an open quote). The one expansion known
+// is "${x:-...}" with x unset.
 std::optional<std::vector<std::string>> ShellWords(std::string_view text) {
   std::vector<std::string> words;
   std::string word;
@@ -66,7 +93,13 @@ std::optional<std::vector<std::string>> ShellWords(std::string_view text) {
         if (i >= text.size()) return std::nullopt;
         const char c = text[i];
         if (c == '"') break;
-        if (c == '$' || c == '`') return std::nullopt;
+        if (c == '$' && text.substr(i, 5) == "${x:-") {
+          i = DefaultWord(text, i + 5, word);
+          if (i == std::string_view::npos) return std::nullopt;
+          continue;
+        }
+        if (c == '$' && !DollarStays(text, i + 1)) return std::nullopt;
+        if (c == '`') return std::nullopt;
         if (c == '\\' && i + 1 < text.size()) {
           const char next = text[i + 1];
           if (next == '\\' || next == '"' || next == '$' || next == '`') {
@@ -81,6 +114,8 @@ std::optional<std::vector<std::string>> ShellWords(std::string_view text) {
     } else if (ch == '\\') {
       if (i + 1 >= text.size() || text[i + 1] == '\n') return std::nullopt;
       word += text[++i];
+    } else if (ch == '$' && DollarStays(text, i + 1)) {
+      word += ch;
     } else if (std::string_view(";&|<>()$`*?[\n").find(ch) != std::string_view::npos) {
       return std::nullopt;
     } else {
@@ -141,6 +176,20 @@ const Template kTemplates[] = {
      [](const std::string& a, const std::string&) {
        const std::string first = a.empty() || Special(a[0]) ? "" : "\\";
        return Words({"echo", "x" + (a.empty() ? "\\" : first + a) + "y", "end"});
+     }},
+    // After the line's own $ the answer is never a parameter's name.
+    {"echo x$%1 end",
+     [](const std::string& a, const std::string&) {
+       return Words({"echo", "x$" + a, "end"});
+     }},
+    {"echo \"x$%1\" end",
+     [](const std::string& a, const std::string&) {
+       return Words({"echo", "x$" + a, "end"});
+     }},
+    // A } in the answer does not end the line's ${...}.
+    {"echo \"<${x:-%1}>\" end",
+     [](const std::string& a, const std::string&) {
+       return Words({"echo", "<" + a + ">", "end"});
      }},
 };
 

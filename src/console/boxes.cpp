@@ -1,11 +1,5 @@
 #include "console/boxes.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "format/regular_file.h"
-
 namespace {
 
 // A whole edge row of a framed window: the corner at `right` replaces the
@@ -100,22 +94,4 @@ bool AskYesNo(Console& con) {
     WriteChar(con, 7);
     if (key.extended) WriteChar(con, 7);
   }
-}
-
-bool FileExists(const std::string& name) {
-  // Only a regular file: a FIFO or a device would stall the read that
-  // follows, or take what is written as if it were kept.
-  const OpenedFile file = OpenRegularFile(name, O_RDWR);
-  if (file.fd < 0) return false;
-  // A file without write permission is read-only for everyone, the superuser
-  // included, as a read-only file was on the PC.
-  struct stat st {};
-  const bool writable =
-      fstat(file.fd, &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-  close(file.fd);
-  return writable;
-}
-
-int DigitValue(char c) {
-  return c >= '0' && c <= '9' ? c - '0' : 0;
 }

@@ -1,5 +1,5 @@
 // Drawing and prompting shared by both programs: centred text, double-ruled
-// boxes, framed windows, the Yes/No answer, and two small helpers.
+// boxes, framed windows and the Yes/No answer.
 #pragma once
 
 #include <string>
@@ -33,10 +33,3 @@ void DrawFramedWindow(Console& con, int left, int top, int right, int bottom,
 // Waits for Y or N (beeping at anything else), echoes "Yes" or "No", pauses
 // 300 ms. True for Y.
 bool AskYesNo(Console& con);
-
-// True when the name is a regular file (or a link to one) that can be opened
-// for both reading and writing and has a write permission bit.
-bool FileExists(const std::string& name);
-
-// 0-9 for a digit character, 0 for anything else.
-int DigitValue(char c);

@@ -62,10 +62,6 @@ struct Editor {
   std::string CurrentFileName{};
   EditorColors colors = kEditorColorSet;
   TextReader reader{};  // the definition file while it is open for loading
-  // The save's temporary file while it is being written; removed if the
-  // program is told to end meanwhile.
-  std::string savingTemp{};
-  int savingTempSlot = -1;  // its note among the files removed however we end
   // What a line made here ends with: the end of the file's first line.
   LineEnd newLineEnd = LineEnd::CrLf;
   // The file's encoding as it was read, and whether it began with a

@@ -11,6 +11,7 @@
 #include "console/runtime_error.h"
 #include "console/video.h"
 #include "editor/editor_frame.h"
+#include "editor/file_exists.h"
 #include "editor/file_refusal.h"
 #include "editor/line_list.h"
 #include "format/mdf_name.h"

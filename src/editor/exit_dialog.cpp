@@ -2,11 +2,9 @@
 // either another file or the end of the program.
 #include "editor/exit_dialog.h"
 
-#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -17,14 +15,25 @@
 #include "editor/editor_startup.h"
 #include "editor/line_list.h"
 #include "editor/line_text.h"
-#include "format/temp_files.h"
+#include "format/file_calls.h"
+#include "format/replace_file.h"
 
 namespace {
 
-constexpr std::string_view kTempName = "{TEMP}.$$$";
+// Beside the definition file, so that the rename never crosses file systems;
+// the new file is the same file with new contents, its links and owner kept.
+constexpr ReplaceOptions kSaveOptions{.tempName = "{TEMP}.$$$", .sameFile = true};
 
 [[noreturn]] void SaveError(Editor& editor, FileOp op, int err, std::string place) {
   RuntimeError(editor.con, RuntimeErrorCode(op, err), place);
+}
+
+[[noreturn]] void SaveFailed(Editor& editor, const ReplaceResult& failure,
+                             const std::string& target) {
+  std::string place = std::string(ReplaceStepVerb(failure.step)) + " " + failure.file;
+  if (failure.step == ReplaceStep::Rename) place += " to " + target;
+  if (!failure.keptCopy.empty()) place += ", its new contents kept in " + failure.keptCopy;
+  SaveError(editor, ReplaceStepOp(failure.step), failure.error, place);
 }
 
 // The file the save replaces: the definition file itself, or the final
@@ -32,7 +41,7 @@ constexpr std::string_view kTempName = "{TEMP}.$$$";
 std::string SaveTarget(Editor& editor) {
   const std::string& name = editor.CurrentFileName;
   struct stat st {};
-  if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
+  if (SysLstat(name, st) != 0 || !S_ISLNK(st.st_mode)) return name;
   char resolved[PATH_MAX];
   // A link that leads nowhere is refused: renaming over it would replace
   // the link, not the file it was meant to name.
@@ -42,44 +51,28 @@ std::string SaveTarget(Editor& editor) {
   return resolved;
 }
 
-// The temporary file is ours from its creation until it is renamed into
-// place or removed; meanwhile any end of the program removes it.
-void NoteTemp(Editor& editor, const std::string& temp) {
-  editor.savingTemp = temp;
-  editor.savingTempSlot = RegisterTempFile(temp);
-}
-
-void ForgetTemp(Editor& editor) {
-  editor.savingTemp.clear();
-  ForgetTempFile(editor.savingTempSlot);
-  editor.savingTempSlot = -1;
-}
-
-std::string TempBeside(const std::string& target) {
-  const std::size_t slash = target.rfind('/');
-  if (slash == std::string::npos) return std::string(kTempName);
-  return target.substr(0, slash + 1) + std::string(kTempName);
-}
-
-// Best effort: the rename is on the disk too, not only in the cache.
-void SyncDirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// An incomplete temporary file is worth nothing: it goes, and the
-// definition file, never touched, stays the good copy.
-[[noreturn]] void AbandonTemp(Editor& editor, TextWriter& writer, FileOp op, int err,
-                              std::string_view verb, const std::string& temp) {
-  if (writer.fd >= 0) ::close(writer.fd);
-  writer.fd = -1;
-  ::unlink(temp.c_str());
-  ForgetTemp(editor);
-  SaveError(editor, op, err, std::string(verb) + " " + temp);
+void WriteLines(const Editor& editor, TextWriter& writer) {
+  // An empty file was shown as one empty comment line; left as it was, it
+  // saves back empty.
+  const LineNode* first = editor.list.first;
+  const bool stillEmpty =
+      first && first->standIn && !first->next && first->prefix == '.' && first->text.empty();
+  // The mark, as the file had it, tells the file's encoding on its own.
+  if (editor.bom) WriteTextLine(writer, kUtf8Bom, LineEnd::None);
+  std::string line;
+  for (const LineNode* node = stillEmpty ? nullptr : first; node; node = node->next) {
+    line.clear();
+    // An empty line of the file has no first character and is written back
+    // empty. Text typed into it keeps the blank prefix cell it was shown
+    // behind, so that its first character is not read back as a prefix.
+    if (!node->noPrefix) {
+      AppendLineChar(line, node->prefix, editor.encoding);
+    } else if (!node->text.empty()) {
+      line += ' ';
+    }
+    line += node->text;
+    WriteTextLine(writer, line, node->end);
+  }
 }
 
 // Y or N, in either case; of keys typed ahead only the last counts, and
@@ -102,60 +95,14 @@ void SaveDefinitionFile(Editor& editor) {
   Flush(con);
 
   const std::string target = SaveTarget(editor);
-  const std::string temp = TempBeside(target);
-  struct stat old {};
-  const bool hadFile = ::stat(target.c_str(), &old) == 0;
-
-  // A stale file or link of that name goes first; the new one is our own.
-  ::unlink(temp.c_str());
-  TextWriter writer;
-  // Private until it is complete; then it gets the old file's permissions.
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        hadFile ? 0600 : 0666);
-  if (fd < 0) SaveError(editor, FileOp::Create, errno, "creating " + temp);
-  NoteTemp(editor, temp);
-  writer.fd = fd;
-
-  // An empty file was shown as one empty comment line; left as it was, it
-  // saves back empty.
-  const LineNode* first = editor.list.first;
-  const bool stillEmpty =
-      first && first->standIn && !first->next && first->prefix == '.' && first->text.empty();
-  // The mark, as the file had it, tells the file's encoding on its own.
-  if (editor.bom) WriteTextLine(writer, kUtf8Bom, LineEnd::None);
-  std::string line;
-  for (const LineNode* node = stillEmpty ? nullptr : first; node; node = node->next) {
-    line.clear();
-    // An empty line of the file has no first character and is written back
-    // empty. Text typed into it keeps the blank prefix cell it was shown
-    // behind, so that its first character is not read back as a prefix.
-    if (!node->noPrefix) {
-      AppendLineChar(line, node->prefix, editor.encoding);
-    } else if (!node->text.empty()) {
-      line += ' ';
-    }
-    line += node->text;
-    WriteTextLine(writer, line, node->end);
+  FileReplacement save;
+  if (const ReplaceResult r = BeginReplacement(save, target, kSaveOptions); r.error != 0) {
+    SaveFailed(editor, r, target);
   }
-  if (const int err = FlushTextWriter(writer, true); err != 0) {
-    AbandonTemp(editor, writer, FileOp::Write, err, "writing", temp);
+  WriteLines(editor, save.writer);
+  if (const ReplaceResult r = FinishReplacement(save); r.error != 0) {
+    SaveFailed(editor, r, target);
   }
-  if (hadFile && ::fchmod(writer.fd, old.st_mode & 07777) != 0) {
-    AbandonTemp(editor, writer, FileOp::Create, errno, "creating", temp);
-  }
-  if (const int err = CloseTextWriter(writer); err != 0) {
-    AbandonTemp(editor, writer, FileOp::Close, err, "closing", temp);
-  }
-
-  // rename replaces the old file in one step: there is never a moment
-  // without it. On failure the complete new contents stay in the temp.
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ForgetTemp(editor);
-    SaveError(editor, FileOp::Rename, err, "renaming " + temp + " to " + target);
-  }
-  ForgetTemp(editor);
-  SyncDirectoryOf(target);
 
   Write(con, " DONE.");
   WriteLn(con);

@@ -56,9 +56,5 @@ int main(int argc, char** argv) {
   con.backend = backend.get();
   StopOnOutOfMemory(con);
   Editor editor{.con = con};
-  // A save cut short by a signal leaves no half-written temporary file.
-  con.onTerminate = [&editor] {
-    if (!editor.savingTemp.empty()) ::unlink(editor.savingTemp.c_str());
-  };
   RunEditor(editor, argc > 1 ? &fileArgument : nullptr);
 }

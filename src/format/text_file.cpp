@@ -9,6 +9,8 @@
 #include <cstring>
 #include <new>
 
+#include "format/file_calls.h"
+
 namespace {
 
 constexpr char kCr = '\r';
@@ -18,14 +20,6 @@ constexpr char kEndOfFile = 0x1A;
 // Pending output is written once it reaches this size, so a long file never
 // sits in memory whole.
 constexpr std::size_t kWriteChunk = 8192;
-
-int OpenRetrying(const std::string& path, int flags, mode_t mode) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
 
 // Refills the buffer from the start; false at the physical end or on an error.
 bool FillBuffer(TextReader& reader) {
@@ -53,21 +47,6 @@ bool FillBuffer(TextReader& reader) {
   return reader.pos < reader.len;
 }
 
-int WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    // A write that takes nothing would loop for ever; no real file does it.
-    if (n == 0) return EIO;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
 void RecordError(TextWriter& writer, int err) {
   if (writer.error == 0) writer.error = err;
 }
@@ -75,7 +54,7 @@ void RecordError(TextWriter& writer, int err) {
 void WritePending(TextWriter& writer) {
   if (writer.pending.empty()) return;
   const int err =
-      writer.fd < 0 ? EBADF : WriteAll(writer.fd, writer.pending.data(), writer.pending.size());
+      writer.fd < 0 ? EBADF : SysWriteAll(writer.fd, writer.pending.data(), writer.pending.size());
   writer.pending.clear();
   if (err != 0) RecordError(writer, err);
 }
@@ -172,13 +151,10 @@ int CreateTextWriter(TextWriter& writer, const std::string& path, unsigned mode,
   writer.error = 0;
   int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
   if (noFollow) flags |= O_NOFOLLOW;
-  const int fd = OpenRetrying(path, flags, static_cast<mode_t>(mode));
-  if (fd < 0) {
-    writer.error = errno;
-    return writer.error;
-  }
-  writer.fd = fd;
-  return 0;
+  int fd = -1;
+  writer.error = SysOpen(path, flags, static_cast<mode_t>(mode), fd);
+  if (writer.error == 0) writer.fd = fd;
+  return writer.error;
 }
 
 void WriteTextLine(TextWriter& writer, std::string_view line, LineEnd end) {
@@ -193,12 +169,9 @@ void WriteTextLine(TextWriter& writer, std::string_view line, LineEnd end) {
 int FlushTextWriter(TextWriter& writer, bool sync) {
   WritePending(writer);
   if (sync && writer.error == 0 && writer.fd >= 0) {
-    int result;
-    do {
-      result = ::fsync(writer.fd);
-    } while (result < 0 && errno == EINTR);
+    const int err = SysSync(writer.fd);
     // EINVAL: a pipe or device that has nothing to force out.
-    if (result < 0 && errno != EINVAL) RecordError(writer, errno);
+    if (err != 0 && err != EINVAL) RecordError(writer, err);
   }
   return writer.error;
 }
@@ -207,7 +180,7 @@ int CloseTextWriter(TextWriter& writer) {
   WritePending(writer);
   if (writer.fd >= 0) {
     // close can be the first to report a failed write (network file systems).
-    if (::close(writer.fd) < 0 && errno != EINTR) RecordError(writer, errno);
+    if (const int err = SysClose(writer.fd)) RecordError(writer, err);
     writer.fd = -1;
   }
   return writer.error;

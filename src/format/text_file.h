@@ -54,6 +54,7 @@ bool ReadTextLine(TextReader& reader, std::string& line);
 // 0 or errno.
 int CloseTextReader(TextReader& reader);
 
+// Its calls go through the table of file_calls.h.
 struct TextWriter {
   int fd = -1;
   std::string pending;  // bytes not yet written

@@ -1,16 +1,12 @@
 #include "runner/command_batch.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "console/runtime_error.h"
-#include "format/temp_files.h"
 #include "runner/execute.h"
 
 namespace {
@@ -20,19 +16,15 @@ void StopRegistering(Console& con, CommandBatch& batch) {
   batch.previousOnTerminate = nullptr;
 }
 
-void RemoveTemp(Console& con, CommandBatch& batch) {
-  if (batch.writer.fd >= 0) CloseTextWriter(batch.writer);
-  if (!batch.tempPath.empty()) ::unlink(batch.tempPath.c_str());
-  batch.tempPath.clear();
-  ForgetTempFile(batch.tempSlot);
-  batch.tempSlot = -1;
-  StopRegistering(con, batch);
-}
+// Always a new file renamed into place, under a name nobody can guess: a
+// link planted under the batch's name, symbolic or hard, is replaced and
+// never written through.
+constexpr ReplaceOptions kBatchOptions{};
 
-[[noreturn]] void Fail(Console& con, CommandBatch& batch, FileOp op, int err, const char* what) {
-  // The batch in place stays as it was; only our own unfinished file goes.
-  RemoveTemp(con, batch);
-  RuntimeError(con, RuntimeErrorCode(op, err), std::string(what) + " " + batch.path);
+// The batch in place stays as it was; our own unfinished file is gone.
+[[noreturn]] void Fail(Console& con, const CommandBatch& batch, const ReplaceResult& failure) {
+  RuntimeError(con, RuntimeErrorCode(ReplaceStepOp(failure.step), failure.error),
+               std::string(ReplaceStepVerb(failure.step)) + " " + batch.path);
 }
 
 }  // namespace
@@ -59,15 +51,12 @@ bool CheckBatchDirectory(const std::string& directory, std::string* reason) {
 }
 
 void BeginCommandBatch(Console& con, CommandBatch& batch, const std::string& directory) {
-  if (!batch.tempPath.empty()) DiscardCommandBatch(con, batch);
+  if (!batch.file.temp.empty()) DiscardCommandBatch(con, batch);
   batch.path = CommandBatchPath(directory);
-  std::string path = batch.path + ".XXXXXX";
-  const int fd = ::mkostemp(path.data(), O_CLOEXEC);
-  if (fd < 0) RuntimeError(con, RuntimeErrorCode(FileOp::Create, errno), "creating " + batch.path);
-  batch.tempPath = path;
-  batch.tempSlot = RegisterTempFile(path);
-  batch.writer = TextWriter{};
-  batch.writer.fd = fd;
+  if (const ReplaceResult r = BeginReplacement(batch.file, batch.path, kBatchOptions); r.error) {
+    Fail(con, batch, r);
+  }
+  const std::string path = batch.file.temp;
   batch.previousOnTerminate = std::move(con.onTerminate);
   con.onTerminate = [path, previous = batch.previousOnTerminate] {
     ::unlink(path.c_str());
@@ -76,25 +65,18 @@ void BeginCommandBatch(Console& con, CommandBatch& batch, const std::string& dir
 }
 
 void WriteCommandLine(CommandBatch& batch, std::string_view line) {
-  WriteTextLine(batch.writer, line);
+  WriteTextLine(batch.file.writer, line);
 }
 
 void CommitCommandBatch(Console& con, CommandBatch& batch) {
-  if (const int err = FlushTextWriter(batch.writer))
-    Fail(con, batch, FileOp::Write, err, "writing");
-  if (const int err = CloseTextWriter(batch.writer))
-    Fail(con, batch, FileOp::Close, err, "closing");
-  if (std::rename(batch.tempPath.c_str(), batch.path.c_str()) != 0) {
-    Fail(con, batch, FileOp::Rename, errno, "renaming");
-  }
-  batch.tempPath.clear();
-  ForgetTempFile(batch.tempSlot);
-  batch.tempSlot = -1;
+  const ReplaceResult r = FinishReplacement(batch.file);
   StopRegistering(con, batch);
+  if (r.error) Fail(con, batch, r);
 }
 
 void DiscardCommandBatch(Console& con, CommandBatch& batch) {
-  RemoveTemp(con, batch);
+  AbandonReplacement(batch.file);
+  StopRegistering(con, batch);
 }
 
 void WriteEmptyCommandBatch(Console& con, const std::string& directory) {

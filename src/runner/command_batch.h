@@ -9,13 +9,11 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "format/text_file.h"
+#include "format/replace_file.h"
 
 struct CommandBatch {
-  std::string path;      // the batch file itself, as the messages name it
-  std::string tempPath;  // empty when no file is being written
-  int tempSlot = -1;     // its note among the files removed however we end
-  TextWriter writer;
+  std::string path;  // the batch file itself, as the messages name it
+  FileReplacement file;
   std::function<void()> previousOnTerminate;
 };
 

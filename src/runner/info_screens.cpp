@@ -70,7 +70,7 @@ struct InfoScreen {
 };
 
 constexpr InfoScreen kHelpScreen{"QikPik COMMANDS", 10, kHelpLines};
-constexpr InfoScreen kInfoScreen{"QikPik version 1.1", 9, kInfoLines};
+constexpr InfoScreen kInfoScreen{"QikPik version " QIKPIK_INFO_VERSION, 9, kInfoLines};
 
 // Waits for a key, then uses up every key already typed. Mouse reports are
 // left alone: a button released meanwhile is still counted when the menu

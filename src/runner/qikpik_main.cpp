@@ -14,10 +14,6 @@
 #include "runner/command_batch.h"
 #include "runner/runner.h"
 
-#ifndef QIKPIK_VERSION
-#define QIKPIK_VERSION "unknown"
-#endif
-
 namespace {
 
 void PrintHelp() {

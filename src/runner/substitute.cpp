@@ -25,6 +25,7 @@ struct Level {
   Quoting quoting = Quoting::Plain;
   char closer = 0;  // ')' or '`'; 0 for the line itself
   int parens = 0;   // open parentheses of a $(...), its own included
+  int braces = 0;   // ${ opened within the line's "..." and not yet closed
 };
 
 struct LineSyntax {
@@ -101,6 +102,12 @@ void After(LineSyntax& syntax, char ch) {
         case '(':
           if (dollar) Open(syntax, ')');
           return;
+        case '{':
+          if (dollar) ++level.braces;
+          return;
+        case '}':
+          if (level.braces > 0) --level.braces;
+          return;
         default:
           return;
       }
@@ -143,32 +150,54 @@ std::string InSingleQuotes(Characters answer, std::size_t room) {
   return text;
 }
 
+// Where an answer goes: the quoting there, whether the line's own $ comes
+// right before it, and whether a ${...} opened within the line's "..." is
+// still open.
+struct Place {
+  Quoting quoting = Quoting::Plain;
+  bool afterDollar = false;
+  bool inBraces = false;
+};
+
+// Of the characters a plain word may hold, the ones that leave a $ before
+// them a $; the others (a name's letters, digits and _, the special @ and -)
+// would make it a parameter.
+bool LeavesDollarAlone(std::string_view ch) {
+  return ch.size() == 1 && std::string_view("./:,+=%").find(ch[0]) != std::string_view::npos;
+}
+
 // The answer as sh should read it at this place, in at most `room` bytes,
 // always complete (a cut never leaves a quote open or splits a character).
-std::string ForCommand(Characters answer, Quoting q, std::size_t room, bool afterDollar) {
+std::string ForCommand(Characters answer, const Place& place, std::size_t room) {
   if (answer.empty() || room == 0) return {};
-  switch (q) {
+  switch (place.quoting) {
     case Quoting::Plain: {
       const std::string word = ShellWordWithin(answer, room);
-      // $'...' would let some shells read backslashes in the answer as
-      // escapes, the closing quote included; an empty "" stands between.
-      if (!afterDollar || word.empty() || word[0] != '\'') return word;
-      if (room < 4) return {};
-      const std::string after = ShellWordWithin(answer, room - 2);
-      return after.empty() ? std::string() : "\"\"" + after;
+      if (!place.afterDollar || word.empty() || LeavesDollarAlone(word.substr(0, 1))) return word;
+      // A backslash keeps the first character of a plain word literal (HOME
+      // must not make $HOME). Before quotes it would quote the quote; there
+      // an empty "" stands between, since $'...' would let some shells read
+      // backslashes in the answer as escapes, the closing quote included.
+      const std::string_view between = word[0] == '\'' ? "\"\"" : "\\";
+      if (room <= between.size()) return {};
+      const std::string after = ShellWordWithin(answer, room - between.size());
+      return after.empty() ? std::string() : std::string(between) + after;
     }
     case Quoting::Single:
       return InSingleQuotes(answer, room);
     case Quoting::Double: {
       // A backslash before each \\ ` " $ keeps the answer literal within the
-      // line's "...", a ${...} inside them included, where '...' would not.
-      // After the line's $ an answer such as (id) must not make it $(id).
-      const bool guard = afterDollar && ShellWord(answer.front()).size() != 1;
+      // line's "...", where '...' would not; within a ${...} there also
+      // before a }, which would end it. After the line's $ an answer such as
+      // (id) or HOME must not make it $(id) or $HOME: "" stands between.
+      const bool guard = place.afterDollar && !LeavesDollarAlone(answer.front());
       std::string text = guard ? "\"\"" : "";
       for (const std::string_view ch : answer) {
         std::string piece;
         for (const char b : ch) {
-          if (b == '\\' || b == '`' || b == '"' || b == '$') piece += '\\';
+          if (b == '\\' || b == '`' || b == '"' || b == '$' || (b == '}' && place.inBraces)) {
+            piece += '\\';
+          }
           piece += b;
         }
         if (text.size() + piece.size() > room) break;
@@ -182,8 +211,10 @@ std::string ForCommand(Characters answer, Quoting q, std::size_t room, bool afte
       // it is; the rest follows as at the place before the backslash.
       const std::string_view first = answer.front();
       if (first.size() > room) return {};
-      const Quoting back = q == Quoting::PlainEscape ? Quoting::Plain : Quoting::Double;
-      return std::string(first) + ForCommand(answer.subspan(1), back, room - first.size(), false);
+      Place rest = place;
+      rest.quoting = place.quoting == Quoting::PlainEscape ? Quoting::Plain : Quoting::Double;
+      rest.afterDollar = false;
+      return std::string(first) + ForCommand(answer.subspan(1), rest, room - first.size());
     }
   }
   return {};
@@ -213,9 +244,9 @@ std::string AnswerAt(Characters answer, const LineSyntax& syntax, std::size_t ro
     return ShellWord(text) == text ? text.substr(0, room) : std::string();
   }
   for (std::size_t take = answer.size(); take > 0; --take) {
-    const std::string word = ThroughBackquotes(
-        ForCommand(answer.first(take), syntax.levels.back().quoting, room, syntax.afterDollar),
-        syntax);
+    const Level& level = syntax.levels.back();
+    const Place place{level.quoting, syntax.afterDollar, level.braces > 0};
+    const std::string word = ThroughBackquotes(ForCommand(answer.first(take), place, room), syntax);
     if (word.size() <= room) return word;
   }
   return {};

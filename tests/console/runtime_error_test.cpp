@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/console_fixture.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -35,6 +36,10 @@ TEST(RuntimeError, RestoresTheTerminalThenReportsAndExitsWithTheNumber) {
 namespace {
 
 TEST(RuntimeErrorDeathTest, RunningOutOfMemoryIsRuntimeError203) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer's operator new ends the program itself on a failed "
+                    "allocation and never calls the new-handler under test";
+  }
   EXPECT_EXIT(
       {
         HeadlessBackend backend;

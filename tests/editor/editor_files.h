@@ -9,13 +9,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
 
 #include "console/runtime_error.h"
 #include "editor/editor.h"
+#include "editor/editor_startup.h"
+#include "editor/exit_dialog.h"
 #include "support/console_fixture.h"
+
+inline constexpr int kWaiting = 129;  // the script ran dry while the editor waited
 
 // A scratch directory that is the current directory while it lives.
 struct ScratchDir {
@@ -85,3 +90,21 @@ struct HeadlessEditor {
   HeadlessConsole h;
   Editor editor;
 };
+
+// The exit code `body` ended the program with; -1 when it returned.
+inline int ExitCodeOf(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ProgramExit& end) {
+    return end.code;
+  }
+  return -1;
+}
+
+// Start-up on `file`, then the exit dialog on the scripted keys.
+inline int StartThenExitDialog(HeadlessEditor& e, const std::string& file) {
+  return ExitCodeOf([&] {
+    EditorStartup(e.editor, &file);
+    ExitDialog(e.editor);
+  });
+}

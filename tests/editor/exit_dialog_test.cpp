@@ -19,32 +19,14 @@
 
 namespace {
 
-constexpr int kWaiting = 129;  // the script ran dry while the editor waited
 const std::string kTemp = "{TEMP}.$$$";
 
 const std::string kMenu = DosLines({".comment", "%Main menu", "*Editor", "?Change the menu",
                                     "+piksmith MENU.MDF", "#END OF MENU.MDF"});
 
-int Run(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const ProgramExit& end) {
-    return end.code;
-  }
-  return -1;
-}
-
 // The whole program on the scripted keys.
 int RunProgram(HeadlessEditor& e, const std::string& file) {
-  return Run([&] { RunEditor(e.editor, &file); });
-}
-
-// Start-up on `file`, then the dialog on the scripted keys.
-int StartThenExitDialog(HeadlessEditor& e, const std::string& file) {
-  return Run([&] {
-    EditorStartup(e.editor, &file);
-    ExitDialog(e.editor);
-  });
+  return ExitCodeOf([&] { RunEditor(e.editor, &file); });
 }
 
 mode_t ModeOf(const std::string& name) {

@@ -75,8 +75,7 @@ struct ListScreen {
 
   HeadlessConsole h;
   // Every member named: -Wextra warns about any left out.
-  Editor editor{h.con, {}, {}, {}, kEditorColorSet, {}, {}, -1, LineEnd::CrLf, TextEncoding::Cp437,
-                false};
+  Editor editor{h.con, {}, {}, {}, kEditorColorSet, {}, LineEnd::CrLf, TextEncoding::Cp437, false};
 };
 
 // The window as a fresh DrawPage from `top` with the current line marked on

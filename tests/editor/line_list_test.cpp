@@ -18,13 +18,21 @@
 
 // Allocations of at least this many bytes fail while it is non-zero, so that
 // the node pool runs out of memory while small strings still work. The
-// library's own operator delete frees with free(), which matches malloc().
+// deletes are replaced with it: a sanitizer's own operator delete would take
+// these malloc() blocks for a mismatch. Not inlined, where the compiler would
+// see free() of what it takes for operator new's memory.
 static std::size_t g_failFrom = 0;
 
 void* operator new(std::size_t size) {
   if (g_failFrom != 0 && size >= g_failFrom) throw std::bad_alloc();
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
 }
 
 namespace {

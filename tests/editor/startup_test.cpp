@@ -49,8 +49,6 @@ int StartUp(HeadlessEditor& e, const std::string* argument) {
   return -1;
 }
 
-constexpr int kWaiting = 129;
-
 const std::string kPromptLine = " Enter the name of a definition file to create or edit:";
 const std::string kQuestion = "File does not exist--create it? [Y/N] ";
 

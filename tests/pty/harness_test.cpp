@@ -1,5 +1,6 @@
 // The harness itself, against /bin/sh: if these fail, the program tests
 // below would report faults that are not there.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -109,6 +110,46 @@ TEST(PtyHarness, CollectsExitCodesAndSignals) {
     EXPECT_EQ(s.status.signaled, c.expected.signaled) << c.script;
     EXPECT_EQ(s.status.signal, c.expected.signal) << c.script;
   }
+}
+
+TEST(SanitizerReport, FindsEachSanitizersReportAndNothingElse) {
+  struct Case {
+    const char* what;
+    std::string transcript;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"AddressSanitizer, from its first line on",
+       "\x1b[?25hbye\r\n==41==ERROR: AddressSanitizer: heap-use-after-free on address 0x6\r\n"
+       "    #0 0x55 in Draw\r\n",
+       "==41==ERROR: AddressSanitizer: heap-use-after-free on address 0x6\n    #0 0x55 in Draw\n"},
+      {"LeakSanitizer at the end", "frame\r\n==7==ERROR: LeakSanitizer: detected memory leaks\r\n",
+       "==7==ERROR: LeakSanitizer: detected memory leaks\n"},
+      {"UBSan's finding on a line that began with drawing",
+       "\x1b[1;1Hline_list.cpp:12:5: runtime error: signed integer overflow\r\n",
+       "\\e[1;1Hline_list.cpp:12:5: runtime error: signed integer overflow\n"},
+      {"an instrumented program refusing a preloaded library",
+       "==9==ASan runtime does not come first in initial library list\r\n",
+       "==9==ASan runtime does not come first in initial library list\n"},
+      {"the programs' own run-time error stop is no report",
+       "Runtime error 203 at allocating memory.\r\n", ""},
+      {"ordinary screen text", "\x1b[2J\x1b[HMain Menu\r\n  error: none\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SanitizerReport(c.transcript), c.report) << c.what;
+  }
+}
+
+TEST(PtyHarness, AReportOnThePtyFailsTheTestThoughTheChildExitedWithZero) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        PtySession s;
+        ASSERT_TRUE(StartPty(
+            s, Shell("echo '==5==ERROR: LeakSanitizer: detected memory leaks'; exit 0"), nullptr));
+        ASSERT_TRUE(WaitExit(s));
+        EXPECT_EQ(s.status.code, 0);
+      },
+      "ERROR: LeakSanitizer: detected memory leaks");
 }
 
 TEST(PtyHarness, OutputWrittenJustBeforeTheEndIsNotLost) {

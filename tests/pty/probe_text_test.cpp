@@ -32,7 +32,9 @@ TEST_P(ProbeTextUtf8, ShowsTheCharactersThemselves) {
     const ScreenCell c = CellAt(s, 1 + i, kTextRow);
     EXPECT_EQ(c.glyph, want[i]) << "column " << 1 + i << "\n" << ScreenDump(s);
     // The second cell keeps no colour of its own.
-    if (want[i] != U' ' && want[i] != kSecondHalf) EXPECT_EQ(c.fg, 15) << "column " << 1 + i;
+    if (want[i] != U' ' && want[i] != kSecondHalf) {
+      EXPECT_EQ(c.fg, 15) << "column " << 1 + i;
+    }
   }
   // The row's other cells are still as the card has them.
   EXPECT_EQ(CellAt(s, 15, kTextRow).glyph, U' ');

@@ -43,7 +43,9 @@ struct PtySession {
   PtySession() = default;
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
-  ~PtySession();  // kills a child still running, closes everything
+  // Kills a child still running, takes what is left of its output, fails
+  // the test on a sanitizer report in it, closes everything.
+  ~PtySession();
 
   int master = -1;
   int pid = -1;
@@ -101,6 +103,12 @@ inline std::string ScreenDump(const PtySession& s) {
 }
 // The last `bytes` bytes the child wrote, escapes made visible.
 std::string TranscriptTail(const PtySession& s, std::size_t bytes = 400);
+
+// What a sanitizer in the child (or in a program it ran) reported on the
+// terminal, from the first report line on; empty when there is none. A
+// session that ends with a report in its transcript fails the test it
+// belongs to, whatever the child's exit status was.
+std::string SanitizerReport(std::string_view transcript);
 
 // Terminal modes as the program left them (from the private-mode record).
 struct TerminalModes {

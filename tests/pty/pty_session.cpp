@@ -1,6 +1,7 @@
 // Spawning, reading and waiting. Only test code: it needs the pty and
 // termios calls that the programs keep inside their terminal backend.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -119,6 +120,11 @@ PtySession::~PtySession() {
   if (pid > 0 && !status.ended) {
     kill(pid, SIGKILL);
     Reap(*this, true);
+  }
+  // A report written just before the end may still wait in the pty.
+  if (master >= 0 && !hungUp) ReadAvailable(*this);
+  if (const std::string report = SanitizerReport(transcript); !report.empty()) {
+    ADD_FAILURE() << "the program on the pty reported an error of its own:\n" << report;
   }
   if (master >= 0) close(master);
   if (pidfd >= 0) close(pidfd);
@@ -332,6 +338,32 @@ std::string TranscriptTail(const PtySession& s, std::size_t bytes) {
       out += b;
     } else {
       out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+std::string SanitizerReport(std::string_view transcript) {
+  // Every sanitizer message names its sanitizer, or starts with "ASan"; a
+  // UBSan finding reads "file:line:column: runtime error: what".
+  static constexpr std::string_view kMarks[] = {"AddressSanitizer", "LeakSanitizer",
+                                                "UndefinedBehaviorSanitizer", "ASan runtime",
+                                                ": runtime error: "};
+  std::size_t first = std::string_view::npos;
+  for (std::string_view mark : kMarks) first = std::min(first, transcript.find(mark));
+  if (first == std::string_view::npos) return {};
+  const std::size_t lineStart = transcript.rfind('\n', first);
+  std::string_view report =
+      transcript.substr(lineStart == std::string_view::npos ? 0 : lineStart + 1);
+  constexpr std::size_t kMost = 6000;
+  if (report.size() > kMost) report = report.substr(0, kMost);
+  std::string out;
+  for (char c : report) {
+    if (c == '\r') continue;
+    if (c == '\x1b') {
+      out += "\\e";
+    } else {
+      out.push_back(c);
     }
   }
   return out;

@@ -57,6 +57,12 @@ PtyOptions Counted(std::vector<std::string> argv, const std::string& log) {
   PtyOptions o = ProgramOptions(std::move(argv));
   o.env.push_back({"LD_PRELOAD", WRITE_COUNTER_PATH});
   o.env.push_back({"WRITE_COUNTER_LOG", log});
+  // The counter comes before AddressSanitizer's runtime in the library list,
+  // which an instrumented program refuses unless told; others ignore this.
+  const char* given = std::getenv("ASAN_OPTIONS");
+  std::string asan = given ? given : "";
+  if (!asan.empty()) asan += ':';
+  o.env.push_back({"ASAN_OPTIONS", asan + "verify_asan_link_order=0"});
   return o;
 }
 
@@ -70,10 +76,15 @@ void ExpectOneWriteEach(PtySession& s, const std::string& log, const std::vector
   std::size_t before = Writes(log).size();
   ASSERT_EQ(before, 1u) << "the first frame";
   for (const Step& step : steps) {
+    const std::time_t minute = std::time(nullptr) / 60;
     SendBytes(s, step.keys);
     ASSERT_TRUE(WaitQuiet(s, 150));
     const std::vector<long long> writes = Writes(log);
-    EXPECT_EQ(writes.size() - before, 1u) << step.what << "\n" << ScreenDump(s);
+    // The clock's minute tick may fall into a step: its frame is a write
+    // of its own.
+    const std::size_t allowed = std::time(nullptr) / 60 == minute ? 1 : 2;
+    EXPECT_GE(writes.size() - before, 1u) << step.what << "\n" << ScreenDump(s);
+    EXPECT_LE(writes.size() - before, allowed) << step.what << "\n" << ScreenDump(s);
     before = writes.size();
   }
 }

@@ -53,9 +53,6 @@ struct Template {
   std::string before;  // what sh prints around the answer
   std::string after;
   int times = 1;  // how often the answer is printed
-  // After the line's own $ a name-like start of the answer is expanded as the
-  // line says; what must hold there is that the answer stays one inert word.
-  bool exact = true;
 };
 
 const std::vector<Template> kTemplates = {
@@ -79,9 +76,10 @@ const std::vector<Template> kTemplates = {
     {"printf '[%%s]\\n' \"`printf %%s \"%1\"`x\"", "[", "x]\n"},
     {"x=; printf '[%%s]\\n' \"${x:-%1}\"", "[", "]\n"},
     {"x=; printf '[%%s]\\n' ${x:-\"%1\"}", "[", "]\n"},
-    {"printf '[%%s]\\n' \"x$%1\"", "[x", "]\n", 1, false},
-    // After a $ some shells would read '...' as $'...', with escapes.
-    {"printf '[%%s]\\n' x$%1", "[x", "]\n", 1, false},
+    // After the line's own $ the answer is no parameter's name; some shells
+    // would read '...' there as $'...', with escapes.
+    {"printf '[%%s]\\n' \"x$%1\"", "[x$", "]\n"},
+    {"printf '[%%s]\\n' x$%1", "[x$", "]\n"},
 };
 
 TEST(AnswerSafety, ShSeesTypedAnswersAsOneWord) {
@@ -94,13 +92,7 @@ TEST(AnswerSafety, ShSeesTypedAnswersAsOneWord) {
       ASSERT_EQ(r.Run(), 0);
       std::string shown;
       for (int i = 0; i < t.times; ++i) shown += answer;
-      const std::string printed = RunBatchWithSh();
-      if (t.exact) {
-        EXPECT_EQ(printed, t.before + shown + t.after) << MenuRun::Batch();
-      } else {
-        EXPECT_EQ(printed.rfind(t.before, 0), 0u) << printed;
-        EXPECT_EQ(printed.find('\n'), printed.size() - 1) << "one word only: " << printed;
-      }
+      EXPECT_EQ(RunBatchWithSh(), t.before + shown + t.after) << MenuRun::Batch();
       EXPECT_FALSE(std::filesystem::exists("PWNED")) << MenuRun::Batch();
     }
   }
@@ -191,6 +183,18 @@ TEST(AnswerSafety, TheWordFitsTheQuotingOfTheLine) {
            {"echo \"${x:-%1}\"", "$(id)", "echo \"${x:-\\$(id)}\""},
            {"echo $%1", "(id)", "echo $\"\"'(id)'"},
            {"echo \"$%1\"", "(id)", "echo \"$\"\"(id)\""},
+           // After the line's $ a name or a special parameter's character is
+           // kept from it; characters that leave a $ alone go in as before.
+           {"echo $%1", "HOME", "echo $\\HOME"},
+           {"echo $%1", "-n", "echo $\\-n"},
+           {"echo \"$%1\"", "HOME", "echo \"$\"\"HOME\""},
+           {"echo $%1", ".x", "echo $.x"},
+           {"echo \"$%1\"", "/x", "echo \"$/x\""},
+           // A } ends a ${...} opened within the line's "...", and only there.
+           {"echo \"${x:-%1}\"", "a}b", "echo \"${x:-a\\}b}\""},
+           {"echo \"${x}%1\"", "a}b", "echo \"${x}a}b\""},
+           {"echo \"}%1\"", "a}b", "echo \"}a}b\""},
+           {"echo ${x:-%1}", "a}b", "echo ${x:-'a}b'}"},
            // Backslashes of the line inside `...`: only a plain answer goes in.
            {"echo \"`ls \\\"%1\\\"`\"", "a b", "echo \"`ls \\\"\\\"`\""},
            {"echo \"`ls \\\"%1\\\"`\"", "A:", "echo \"`ls \\\"A:\\\"`\""},
@@ -215,6 +219,14 @@ TEST(AnswerSafety, ACutInsideTheLinesQuotesLeavesTheWordClosed) {
   vars.slots[1] = U"x'y";
   SubstituteCommandParameters(line, vars);
   EXPECT_EQ(line, std::string(250, '-') + "'x'") << "the line's own closing quote stays";
+  // After the line's $ the backslash goes in only with the character it keeps.
+  vars.slots[1] = U"HOME";
+  line = std::string(252, '-') + "$%1";
+  SubstituteCommandParameters(line, vars);
+  EXPECT_EQ(line, std::string(252, '-') + "$\\H");
+  line = std::string(253, '-') + "$%1";
+  SubstituteCommandParameters(line, vars);
+  EXPECT_EQ(line, std::string(253, '-') + "$");
 }
 
 }  // namespace

@@ -346,7 +346,9 @@ TEST(PasswordPrompt, TheVerdictStaysUpForOneAndAHalfSeconds) {
     p.Ask();
     EXPECT_EQ(b.MonotonicMs(), enter + 1500);
     // The verdict was on the screen from the Enter on.
-    const Frame& last = p.Frames().back();
+    const std::vector<Frame> frames = p.Frames();
+    ASSERT_FALSE(frames.empty());
+    const Frame& last = frames.back();
     EXPECT_EQ(ScreenText(last.screen, 46, 12, 1), typedRight ? "C" : "W");
     EXPECT_EQ(Ms(last.time), Ms(b.Now()) - 1500);
     ASSERT_TRUE(KeyPressed(p.run.h.con));

@@ -391,3 +391,19 @@ void DecoderTimeout(InputDecoder& d, std::vector<InputEvent>& out) {
 bool DecoderPending(const InputDecoder& d) {
   return d.state != DecoderState::Ground;
 }
+
+void DecoderFeedAt(InputDecoder& d, std::span<const std::uint8_t> bytes, std::int64_t nowMs,
+                   std::vector<InputEvent>& out) {
+  DecoderFeed(d, bytes, out);
+  // Counted from the latest byte: a slow sequence is not cut while it still comes.
+  d.settleAtMs = nowMs + kEscapeTimeoutMs;
+}
+
+std::int64_t DecoderWaitMs(const InputDecoder& d, std::int64_t nowMs) {
+  if (!DecoderPending(d)) return -1;
+  return std::max<std::int64_t>(0, d.settleAtMs - nowMs);
+}
+
+void DecoderTick(InputDecoder& d, std::int64_t nowMs, std::vector<InputEvent>& out) {
+  if (DecoderWaitMs(d, nowMs) == 0) DecoderTimeout(d, out);
+}

@@ -1,6 +1,7 @@
 // Turns the bytes a terminal sends into PC key codes and mouse reports. A
 // pure state machine: it is fed bytes and told when time has passed without
-// more, so a lone Esc and an escape sequence are told apart without a clock.
+// more, so a lone Esc and an escape sequence are told apart without a clock;
+// the times it is given are the caller's clock readings.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,8 @@ struct InputDecoder {
   // Bytes 80h-FFh in a single-byte locale: the character of each (0 for
   // none). Null: bytes above 7Fh are UTF-8.
   const char32_t* highHalf = nullptr;
+  // While a sequence is partial: the clock reading (ms) at which it is settled.
+  std::int64_t settleAtMs = 0;
 };
 
 // Feeds bytes; finished events are appended to `out`.
@@ -57,3 +60,14 @@ void DecoderTimeout(InputDecoder& decoder, std::vector<InputEvent>& out);
 
 // True while the decoder holds a partial sequence that a timeout would settle.
 bool DecoderPending(const InputDecoder& decoder);
+
+// The same on a clock the caller reads (ms, never going back): bytes that
+// arrived at `nowMs`, after which a partial sequence waits kEscapeTimeoutMs
+// for its next byte.
+void DecoderFeedAt(InputDecoder& decoder, std::span<const std::uint8_t> bytes, std::int64_t nowMs,
+                   std::vector<InputEvent>& out);
+// Time left at `nowMs` before a partial sequence is settled: 0 when it is
+// due, -1 when nothing is pending.
+std::int64_t DecoderWaitMs(const InputDecoder& decoder, std::int64_t nowMs);
+// No byte came up to `nowMs`: a partial sequence whose wait is over is settled.
+void DecoderTick(InputDecoder& decoder, std::int64_t nowMs, std::vector<InputEvent>& out);

@@ -207,7 +207,6 @@ class TerminalBackend final : public Backend {
   bool repaint_ = true;  // everything must be sent again
 
   InputDecoder decoder_;
-  std::int64_t escapeDeadline_ = 0;
   std::deque<InputEvent> queue_;
 };
 
@@ -506,10 +505,9 @@ void TerminalBackend::ReadInput() {
   const ssize_t n = ReadSome(inputFd_, buffer, sizeof buffer);
   std::vector<InputEvent> events;
   if (n > 0) {
-    DecoderFeed(decoder_, std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)),
-                events);
+    DecoderFeedAt(decoder_, std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)),
+                  MonotonicNowMs(), events);
     Queue(events);
-    escapeDeadline_ = MonotonicNowMs() + kEscapeTimeoutMs;
   } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
     LoseInput();
   }
@@ -548,7 +546,7 @@ bool TerminalBackend::WaitEvent(int timeoutMs, InputEvent& event) {
       continue;
     }
     const std::int64_t now = MonotonicNowMs();
-    if (DecoderPending(decoder_) && now >= escapeDeadline_) {
+    if (DecoderWaitMs(decoder_, now) == 0) {
       // The rest of a sequence may be waiting already, if we were the slow
       // ones: only a terminal that has nothing more to say ends it.
       pollfd more{inputLost_ ? -1 : inputFd_, POLLIN, 0};
@@ -557,15 +555,14 @@ bool TerminalBackend::WaitEvent(int timeoutMs, InputEvent& event) {
         continue;
       }
       std::vector<InputEvent> events;
-      DecoderTimeout(decoder_, events);
+      DecoderTick(decoder_, now, events);
       Queue(events);
       continue;
     }
     // Look at least once, so that a zero timeout still takes what is waiting.
     if (polled && timeoutMs >= 0 && now >= start + timeoutMs) return false;
     std::int64_t wait = timeoutMs < 0 ? -1 : std::max<std::int64_t>(0, start + timeoutMs - now);
-    if (DecoderPending(decoder_)) {
-      const std::int64_t escapeLeft = escapeDeadline_ - now;
+    if (const std::int64_t escapeLeft = DecoderWaitMs(decoder_, now); escapeLeft >= 0) {
       wait = wait < 0 ? escapeLeft : std::min(wait, escapeLeft);
     }
     // What waits to be said is said before the program waits (a mere look

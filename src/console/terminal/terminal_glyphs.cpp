@@ -1,9 +1,9 @@
 #include "console/terminal/terminal_glyphs.h"
 
 #include <climits>
-#include <utility>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include "console/glyph_fallback.h"
 #include "format/cp437.h"

@@ -1,0 +1,123 @@
+#include "format/file_calls.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+// open and the stat calls have overloads or variadic forms; these fix one.
+int OpenCall(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags, mode);
+}
+int FstatCall(int fd, struct stat* st) {
+  return ::fstat(fd, st);
+}
+int StatCall(const char* path, struct stat* st) {
+  return ::stat(path, st);
+}
+int LstatCall(const char* path, struct stat* st) {
+  return ::lstat(path, st);
+}
+
+constexpr FileCalls kSystemCalls{
+    OpenCall,  ::mkostemp, ::read,    ::write,  ::fsync,  ::fchmod, ::fchown,
+    FstatCall, StatCall,   LstatCall, ::rename, ::unlink, ::close,
+};
+
+const FileCalls* gCalls = &kSystemCalls;
+
+// 0, or the errno of a call that failed otherwise than by being interrupted.
+template <typename Call>
+int Retrying(Call call) {
+  for (;;) {
+    if (call() >= 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+}  // namespace
+
+const FileCalls& SystemFileCalls() {
+  return kSystemCalls;
+}
+
+const FileCalls* UseFileCalls(const FileCalls* calls) {
+  const FileCalls* before = gCalls;
+  gCalls = calls ? calls : &kSystemCalls;
+  return before;
+}
+
+int SysOpen(const std::string& path, int flags, mode_t mode, int& fd) {
+  return Retrying([&] { return fd = gCalls->open(path.c_str(), flags, mode); });
+}
+
+int SysMakeTemp(std::string& pattern, int flags, int& fd) {
+  // A failed attempt may have filled in the X's.
+  const std::string asGiven = pattern;
+  return Retrying([&] {
+    pattern = asGiven;
+    return fd = gCalls->mkostemp(pattern.data(), flags);
+  });
+}
+
+int SysRead(int fd, void* buffer, std::size_t size, std::size_t& count) {
+  count = 0;
+  return Retrying([&] {
+    const ssize_t n = gCalls->read(fd, buffer, size);
+    if (n >= 0) count = static_cast<std::size_t>(n);
+    return n;
+  });
+}
+
+int SysWriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = 0;
+    if (const int err = Retrying([&] { return n = gCalls->write(fd, data, size); })) return err;
+    // A write that takes nothing would loop for ever; no real file does it.
+    if (n == 0) return EIO;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int SysSync(int fd) {
+  return Retrying([&] { return gCalls->fsync(fd); });
+}
+
+int SysChmod(int fd, mode_t mode) {
+  return Retrying([&] { return gCalls->fchmod(fd, mode); });
+}
+
+int SysChown(int fd, uid_t owner, gid_t group) {
+  return Retrying([&] { return gCalls->fchown(fd, owner, group); });
+}
+
+int SysFstat(int fd, struct stat& st) {
+  return Retrying([&] { return gCalls->fstat(fd, &st); });
+}
+
+int SysStat(const std::string& path, struct stat& st) {
+  return Retrying([&] { return gCalls->stat(path.c_str(), &st); });
+}
+
+int SysLstat(const std::string& path, struct stat& st) {
+  return Retrying([&] { return gCalls->lstat(path.c_str(), &st); });
+}
+
+int SysRename(const std::string& from, const std::string& to) {
+  return Retrying([&] { return gCalls->rename(from.c_str(), to.c_str()); });
+}
+
+int SysUnlink(const std::string& path) {
+  return Retrying([&] { return gCalls->unlink(path.c_str()); });
+}
+
+int SysClose(int fd) {
+  if (gCalls->close(fd) == 0 || errno == EINTR) return 0;
+  return errno;
+}

@@ -1,0 +1,54 @@
+// The system calls through which files are written and put in place, as one
+// table of plain function pointers: the system's own unless a test puts its
+// own table in, to watch the calls or to make one of them fail. Callers use
+// the Sys* helpers, which retry a call a signal interrupted and carry a
+// short write on to the end, so that only a real failure reaches them.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+struct FileCalls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  int (*mkostemp)(char* pattern, int flags);
+  ssize_t (*read)(int fd, void* buffer, std::size_t size);
+  ssize_t (*write)(int fd, const void* data, std::size_t size);
+  int (*fsync)(int fd);
+  int (*fchmod)(int fd, mode_t mode);
+  int (*fchown)(int fd, uid_t owner, gid_t group);
+  int (*fstat)(int fd, struct stat* st);
+  int (*stat)(const char* path, struct stat* st);
+  int (*lstat)(const char* path, struct stat* st);
+  int (*rename)(const char* from, const char* to);
+  int (*unlink)(const char* path);
+  int (*close)(int fd);
+};
+
+// The system's calls.
+const FileCalls& SystemFileCalls();
+// Makes `calls` the table in use (null: the system's again); gives back the
+// one that was in use.
+const FileCalls* UseFileCalls(const FileCalls* calls);
+
+// Each gives 0 or the errno of the failure.
+int SysOpen(const std::string& path, int flags, mode_t mode, int& fd);
+// `pattern` ends in XXXXXX, which become the name made.
+int SysMakeTemp(std::string& pattern, int flags, int& fd);
+// `count`: the bytes read, 0 at the end of the file.
+int SysRead(int fd, void* buffer, std::size_t size, std::size_t& count);
+// All of it, however many writes that takes.
+int SysWriteAll(int fd, const char* data, std::size_t size);
+int SysSync(int fd);
+int SysChmod(int fd, mode_t mode);
+int SysChown(int fd, uid_t owner, gid_t group);
+int SysFstat(int fd, struct stat& st);
+int SysStat(const std::string& path, struct stat& st);
+int SysLstat(const std::string& path, struct stat& st);
+int SysRename(const std::string& from, const std::string& to);
+int SysUnlink(const std::string& path);
+// Never retried: on Linux the descriptor is gone even when close says EINTR,
+// which is therefore no failure.
+int SysClose(int fd);
