@@ -17,6 +17,10 @@ int CharWidth(char32_t ch) {
   return width < 0 ? 0 : width > 2 ? 2 : width;
 }
 
+bool IsCombiningMark(char32_t ch) {
+  return ch >= 0x300 && MB_CUR_MAX > 1 && ::wcwidth(static_cast<wchar_t>(ch)) == 0;
+}
+
 int TextWidth(std::u32string_view text) {
   int width = 0;
   for (char32_t ch : text) width += CharWidth(ch);

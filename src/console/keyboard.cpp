@@ -100,8 +100,14 @@ void DiscardKeys(Console& con) {
 std::u32string ReadLine(Console& con, int maxColumns) {
   std::u32string line;
   int used = 0;  // cells the line takes
-  // Takes the last character away, from the text and from the screen.
+  // A combining mark is part of the character typed just before it (a
+  // pasted decomposed é): kept in the answer, though its cell shows the
+  // character alone. After a refused character it is refused too.
+  bool markMayFollow = false;
+  // Takes the last character away, with its marks, from the text and from
+  // the screen.
   auto eraseLast = [&] {
+    while (CharWidth(line.back()) == 0) line.pop_back();
     const int width = CharWidth(line.back());
     line.pop_back();
     used -= width;
@@ -115,16 +121,26 @@ std::u32string ReadLine(Console& con, int maxColumns) {
       WriteLn(con);
       return line;
     }
+    const bool followsTaken = markMayFollow;
+    markMayFollow = false;
     if (!key.extended && code == 8) {
       if (!line.empty()) eraseLast();
     } else if (!key.extended && code == 27) {
       while (!line.empty()) eraseLast();
     } else if (code >= 32) {
-      // A character that would not be seen is not taken either.
       const int width = CharWidth(code);
-      if (width == 0 || used + width > maxColumns) continue;
+      if (width == 0) {
+        // Any other character that would not be seen is not taken.
+        if (followsTaken && IsCombiningMark(code)) {
+          line.push_back(code);
+          markMayFollow = true;
+        }
+        continue;
+      }
+      if (used + width > maxColumns) continue;
       line.push_back(code);
       used += width;
+      markMayFollow = true;
       WriteCharacter(con, code);
     }
   }

@@ -180,4 +180,37 @@ TEST(ConsoleWide, LineInputCountsColumnsAndErasesWholeCharacters) {
   EXPECT_EQ(HalfCharacters(h.Screen()), "");
 }
 
+TEST(ConsoleWide, LineInputKeepsACombiningMarkWithItsCharacter) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  struct Case {
+    const char* name;
+    std::u32string typed;  // then Enter
+    std::u32string line;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a decomposed e-acute goes whole into the line", U"e\u0301a", U"e\u0301a", "ea   "},
+      {"two marks on one character", U"a\u0301\u0308b", U"a\u0301\u0308b", "ab   "},
+      {"a mark with nothing before it is dropped", U"\u0301ab", U"ab", "ab   "},
+      {"backspace takes the character with its mark", U"ae\u0301\b", U"a", "a    "},
+      {"a mark after backspace has no character to go with", U"ab\b\u0301", U"a", "a    "},
+      {"a control code is still not taken", U"a\u0085b", U"ab", "ab   "},
+      // Five columns: f and g do not fit, and the mark does not go onto e.
+      {"a mark after a refused character is refused", U"abcdefg\u0301", U"abcde", "abcde"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessConsole h;
+    for (char32_t ch : c.typed) {
+      if (ch == U'\b') h.backend.PushKey(8);
+      else h.backend.PushText(std::u32string_view(&ch, 1));
+    }
+    h.backend.PushKey(13);
+    GotoXY(h.con, 1, 3);
+    EXPECT_EQ(ReadLine(h.con, 5), c.line);
+    EXPECT_EQ(Shown(h, 1, 3, 5), c.shown);
+  }
+}
+
 }  // namespace
