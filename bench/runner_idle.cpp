@@ -1,7 +1,8 @@
 // What an idle menu costs: starts qikpik in a pseudo-terminal on a small
 // definition file, waits for the first frame, then measures the CPU time the
-// runner uses while nobody touches it (target: under 10 ms a minute) and the
-// bytes it sends for one highlight move.
+// runner uses while nobody touches it (target: under 10 ms a minute), how
+// often it woke meanwhile (its context switches: each return from a wait is
+// one), and the bytes it sends for one highlight move.
 //
 //   bench_runner_idle [--seconds N] [PATH-TO-QIKPIK]
 #include <fcntl.h>
@@ -100,6 +101,21 @@ long long CpuNs(pid_t pid) {
   return (utime + stime) * (1000000000LL / sysconf(_SC_CLK_TCK));
 }
 
+// Context switches of the process so far, voluntary and not: a process that
+// blocks and wakes counts one voluntary switch per wake-up.
+long long Switches(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  long long total = 0;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+        line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+      total += std::atoll(line.substr(line.find(':') + 1).c_str());
+    }
+  }
+  return total;
+}
+
 // The programs live in bin/, the benchmarks in bench/ beside it.
 std::string ProgramBeside(const char* name) {
   char self[4096];
@@ -178,16 +194,19 @@ int main(int argc, char** argv) {
   std::printf("first frame: %lld bytes\n", first);
 
   const long long cpuBefore = CpuNs(c.pid);
+  const long long switchesBefore = Switches(c.pid);
   const long long idleStart = NowMs();
   long long idleBytes = 0;
   while (!c.gone && NowMs() - idleStart < seconds * 1000LL) {
     idleBytes += Pump(c, 1000000, seconds * 1000LL - (NowMs() - idleStart), false);
   }
   const long long cpuAfter = CpuNs(c.pid);
+  const long long wakeUps = Switches(c.pid) - switchesBefore;
   const double idleMs = (cpuAfter - cpuBefore) / 1e6;
   const double perMinute = idleMs * 60.0 / seconds;
   std::printf("idle %d s: CPU %.3f ms (%.3f ms a minute; target: under 10 ms), %lld bytes sent\n",
               seconds, idleMs, perMinute, idleBytes);
+  std::printf("idle %d s: %lld wake-ups (the clock's: one a minute)\n", seconds, wakeUps);
 
   Send(c, "\x1bOB");  // Down, as the keypad sends it
   const long long move = Pump(c, 150, 5000, true);

@@ -17,6 +17,7 @@ enum class InputKind : std::uint8_t {
   MouseMotion,   // the real pointer is now on (column, row)
   MouseRelease,  // button released on (column, row)
   Terminate,     // a signal or a lost terminal: the program must end now
+  Watch,         // the descriptor given to WatchFd can be read
 };
 
 struct InputEvent {
@@ -51,6 +52,11 @@ class Backend {
   // Waits at most timeoutMs (negative: no limit) for one input event.
   // False when the time ran out first. Never spins.
   virtual bool WaitEvent(int timeoutMs, InputEvent& event) = 0;
+  // WaitEvent also waits on fd (-1: on nothing more). Once fd can be read it
+  // gives one Watch event and leaves fd alone until WatchFd is called again,
+  // so that its owner may read it later, outside a dialogue, without the
+  // wait spinning meanwhile. A backend that cannot watch never reports.
+  virtual void WatchFd(int /*fd*/) {}
 
   virtual LocalTime Now() = 0;
   // A clock that only goes forward, for pauses and timeouts.

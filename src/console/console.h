@@ -59,6 +59,8 @@ struct Console {
 
   // Keys ready to be read, whole: an extended key is one entry.
   std::deque<Key> pendingKeys;
+  // The backend's watched descriptor can be read; its owner clears this.
+  bool watchReady = false;
 
   // Called (once) before the program ends on a signal or a lost terminal,
   // so that it can remove what it was writing.

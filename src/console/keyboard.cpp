@@ -44,6 +44,9 @@ void TakeEvent(Console& con, const InputEvent& event) {
       con.pointer.row = event.row;
       if (event.button == 0 || event.button == 1) ++con.pointer.releases[event.button];
       break;
+    case InputKind::Watch:
+      con.watchReady = true;
+      break;
     case InputKind::Terminate:
       EndBySignal(con, event.signal);
   }

@@ -13,6 +13,7 @@
 #include "format/text_file.h"
 #include "runner/definition_file.h"
 #include "runner/dialogs.h"
+#include "runner/live_reload.h"
 #include "runner/menu_draw.h"
 #include "runner/runner.h"
 
@@ -102,6 +103,11 @@ void HandOffToEditor(Runner& runner, const std::string& path) {
 
 void EditDefinitionFile(Runner& runner) {
   Console& con = runner.con;
+  if (runner.restricted) {
+    // The editor would open any file, and save this one with new commands.
+    ShowNotice(runner, "Editing is not allowed in this menu");
+    return;
+  }
   Window(con, 1, 1, kScreenColumns, kScreenRows);
   HideCursor(con, true);
 
@@ -121,4 +127,6 @@ void EditDefinitionFile(Runner& runner) {
   LoadMenuModel(runner, reader);
   if (runner.model.screenCount < 1) EndWithoutScreens(runner);
   DrawMenuScreen(runner, 1);
+  // The editor's own saves are shown already.
+  ForgetFileChanges(runner);
 }

@@ -4,12 +4,14 @@
 #include "console/runtime_error.h"
 #include "console/video.h"
 #include "format/line_kind.h"
+#include "format/mdf_name.h"
 #include "format/text_file.h"
 #include "runner/command_batch.h"
 #include "runner/definition_file.h"
 #include "runner/dialogs.h"
 #include "runner/menu_draw.h"
 #include "runner/menu_text.h"
+#include "runner/restriction.h"
 #include "runner/runner.h"
 #include "runner/shell_word.h"
 
@@ -78,8 +80,18 @@ void LoadOtherFile(Runner& runner, TextReader& reader, CommandBatch& batch,
   // Nothing of this block is run: the runner goes on with the other file.
   DiscardCommandBatch(con, batch);
   CloseDefinitionFile(runner, reader, nullptr);
-  ClrScr(con);
   std::string name = line;
+  if (runner.restricted) {
+    const LoadCheck check = CheckLoad(runner.allowedDirectory, AddMdfExtension(name));
+    if (check != LoadCheck::Allowed) {
+      BackToMenu(runner);
+      ShowNotice(runner, check == LoadCheck::Missing
+                             ? "Not allowed: that menu file does not exist"
+                             : "Not allowed: that menu file is outside this menu's directory");
+      return;
+    }
+  }
+  ClrScr(con);
   OpenDefinitionFile(runner, name, reader, /*emptyBatch=*/true);
   runner.model.fileName = name;
   LoadMenuModel(runner, reader);

@@ -10,6 +10,7 @@
 #include "console/boxes.h"
 #include "console/mouse.h"
 #include "console/video.h"
+#include "runner/live_reload.h"
 #include "runner/menu_draw.h"
 #include "runner/runner.h"
 
@@ -116,13 +117,19 @@ MenuKey WaitForMenuKey(Runner& runner) {
       // again, so that it tells the time before anything waits.
       continue;
     }
+    ReloadWhenSettled(runner);
     if (runner.mouse.present) ReadMouse(runner);
     const unsigned reportsSeen = con.pointer.reports;
     if (InputAvailable(runner)) break;
     if (con.pointer.reports != reportsSeen) continue;  // came in while the keys were looked at
-    // Nothing to do before the next minute unless input comes first; a mouse
-    // report that stays within the thresholds just brings us round again.
-    WaitForInput(con, MsToNextMinute(Now(runner)));
+    // Nothing to do before the next minute unless input comes first, or a
+    // save of the file settles; a mouse report that stays within the
+    // thresholds, or a change of another file, just brings us round again.
+    int timeoutMs = MsToNextMinute(Now(runner));
+    if (const int reloadMs = WatchDefinitionFile(runner); reloadMs >= 0) {
+      timeoutMs = std::min(timeoutMs, reloadMs);
+    }
+    WaitForInput(con, timeoutMs);
   }
 
   SetBlankMinute(runner);

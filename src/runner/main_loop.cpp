@@ -14,6 +14,7 @@
 #include "runner/input_wait.h"
 #include "runner/menu_draw.h"
 #include "runner/menu_key.h"
+#include "runner/restriction.h"
 #include "runner/runner.h"
 
 namespace {
@@ -124,6 +125,7 @@ void StartRunner(Runner& runner, const std::string* fileArgument) {
       fileArgument ? fileArgument->substr(0, kMaxLineLength) : std::string(kDefaultMdfName);
   TextReader reader;
   OpenDefinitionFile(runner, runner.model.fileName, reader);
+  if (runner.restricted) runner.allowedDirectory = RealDirectoryOf(runner.model.fileName);
   DrawMenuFrame(runner);
   LoadMenuModel(runner, reader);
   if (runner.model.screenCount < 1) EndWithoutScreens(runner);

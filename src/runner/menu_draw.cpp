@@ -69,19 +69,23 @@ void DrawNumberLine(Runner& runner, int screen) {
   Write(con, std::to_string(runner.model.screenCount));
 }
 
-// Row 21 emptied and the description centred on it, in reverse video. Blank
-// cells keep the normal colours, as the rest of the empty screen has them.
-void DrawDescription(Runner& runner, const MenuSelection& selection) {
+// Row 21 emptied and the text centred on it, in reverse video. Blank cells
+// keep the normal colours, as the rest of the empty screen has them.
+void DrawDescriptionRow(Runner& runner, std::u32string_view text) {
   Console& con = runner.con;
   Window(con, 1, 1, 78, kScreenRows);
   GotoXY(con, 2, kDescriptionRow);
   NormalVideo(con);
   ClrEol(con);
   ReverseVideo(con);
-  const int width = TextWidth(FittedText(selection.description, kDescriptionWidth));
+  const int width = TextWidth(FittedText(text, kDescriptionWidth));
   GotoXY(con, (80 - width) / 2, kDescriptionRow);
-  WriteMenuText(con, selection.description, kDescriptionWidth);
+  WriteMenuText(con, text, kDescriptionWidth);
   NormalVideo(con);
+}
+
+void DrawDescription(Runner& runner, const MenuSelection& selection) {
+  DrawDescriptionRow(runner, selection.description);
 }
 
 // The cursor goes to the area's top-left.
@@ -203,6 +207,19 @@ void HighlightSelection(Runner& runner, int selection) {
   ReverseVideo(con);
   WriteName(con, selection, model.Selection(screen, selection).name);
   NormalVideo(con);
+}
+
+void ShowNotice(Runner& runner, std::string_view text) {
+  Console& con = runner.con;
+  const int column = WhereX(con);
+  const int row = WhereY(con);
+  // Padded with a blank each side, as the loader keeps descriptions.
+  std::u32string shown = U" ";
+  for (char ch : text) shown += static_cast<char32_t>(static_cast<unsigned char>(ch));
+  shown += U' ';
+  DrawDescriptionRow(runner, shown);
+  SelectSelectionArea(runner);
+  GotoXY(con, column, row);
 }
 
 void DrawClock(Runner& runner) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "console/backend.h"
 
@@ -14,6 +15,9 @@ void DrawMenuFrame(Runner& runner);
 void DrawMenuScreen(Runner& runner, int screen);
 void HighlightSelection(Runner& runner, int selection);
 void DrawClock(Runner& runner);
+// A word of the runner's own on the description row, in a description's
+// place until the highlight moves; the cursor stays where it was.
+void ShowNotice(Runner& runner, std::string_view text);
 
 std::string HorizontalRule(int count);
 std::string FormatDate(const LocalTime& time);

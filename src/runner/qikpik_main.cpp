@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -32,6 +33,8 @@ int PrintHelp() {
       "Esc or F10 quits.\n"
       "\n"
       "      --batch-dir=DIR  write {TEMP}.BAT in DIR instead of the current directory\n"
+      "      --restricted     for a login shell: refuse F2 (the editor), Ctrl-Z, and\n"
+      "                       Load a MDF lines naming a file outside FILE's directory\n"
       "      --help           display this help and exit\n"
       "      --version        output version information and exit\n"
       "\n"
@@ -73,6 +76,7 @@ int main(int argc, char** argv) {
   // that starts with "-", and "--" makes even "--help" one.
   int first = 1;
   bool haveBatchDirectory = false;
+  bool restricted = false;
   std::string batchDirectory;
   for (; first < argc; ++first) {
     const std::string_view arg = argv[first];
@@ -86,7 +90,9 @@ int main(int argc, char** argv) {
     if (arg == "--version") {
       return PrintAndFinish("qikpik", VersionText("qikpik", QIKPIK_VERSION));
     }
-    if (arg == kBatchDirOption) {
+    if (arg == "--restricted") {
+      restricted = true;
+    } else if (arg == kBatchDirOption) {
       if (first + 1 >= argc) {
         return UsageError("option '" + std::string(kBatchDirOption) + "' requires an argument");
       }
@@ -107,6 +113,11 @@ int main(int argc, char** argv) {
     return UsageError("cannot write {TEMP}.BAT in '" + batchDirectory + "': " + reason);
   }
 
+  // A suspended menu would give the terminal to the shell that started it;
+  // the terminal backend does not stop a program that starts with Ctrl-Z
+  // ignored.
+  if (restricted) std::signal(SIGTSTP, SIG_IGN);
+
   std::string error;
   TerminalOptions options;
   options.mouse = true;
@@ -122,6 +133,7 @@ int main(int argc, char** argv) {
   Runner runner{con};
   runner.programDirectory = ProgramDirectory(argc > 0 ? argv[0] : nullptr);
   runner.batchDirectory = batchDirectory;
+  runner.restricted = restricted;
   const int code = RunRunner(runner, haveFile ? &file : nullptr);
   EndProgram(con, code);
 }

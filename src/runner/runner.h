@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/mouse.h"
 #include "runner/color_scheme.h"
+#include "runner/definition_watch.h"
 #include "runner/menu_model.h"
 
 struct Runner {
@@ -23,6 +24,12 @@ struct Runner {
   std::string programDirectory{};
   // Where "{TEMP}.BAT" is written; empty: the current directory.
   std::string batchDirectory{};
+  // Saves of the definition file, seen while the menu waits.
+  DefinitionWatch watch{};
+  // Restricted mode: no editor, and Load a MDF lines only to files in
+  // allowedDirectory, the real directory of the first file.
+  bool restricted = false;
+  std::string allowedDirectory{};
 };
 
 // The whole program after its options: start-up, main loop, quit. Returns the

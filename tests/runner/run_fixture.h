@@ -52,6 +52,7 @@ class RecordingBackend : public Backend {
     }
     return inner_.WaitEvent(timeoutMs, event);
   }
+  void WatchFd(int fd) override { inner_.WatchFd(fd); }
   LocalTime Now() override { return inner_.Now(); }
   std::int64_t MonotonicMs() override { return inner_.MonotonicMs(); }
   void Suspend() override { inner_.Suspend(); }
@@ -152,6 +153,14 @@ inline std::string Repeated(const char* text, int times) {
 }
 inline std::u32string Repeated(const char32_t* text, int times) {
   return Repeated(std::u32string_view(text), times);
+}
+
+// The description row as shown, blanks around it cut.
+inline std::string DescriptionRow(MenuRun& run) {
+  std::string row = run.Text(2, 21, 76);
+  const std::size_t first = row.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return row.substr(first, row.find_last_not_of(' ') - first + 1);
 }
 
 // The text window the main loop expects between its steps.

@@ -66,6 +66,12 @@ void HeadlessBackend::PushTerminate(int signal, std::int64_t gapMs) {
   Push(e, gapMs);
 }
 
+void HeadlessBackend::PushWatch(std::int64_t gapMs) {
+  InputEvent e;
+  e.kind = InputKind::Watch;
+  Push(e, gapMs);
+}
+
 void HeadlessBackend::PushIdle(std::int64_t ms) {
   lastDueMs_ = std::max(lastDueMs_, nowMs_) + ms;
 }

@@ -25,6 +25,9 @@ class HeadlessBackend : public Backend {
   void PushMouseMove(int column, int row, std::int64_t gapMs = kDefaultGapMs);
   void PushMouseRelease(int button, int column, int row, std::int64_t gapMs = kDefaultGapMs);
   void PushTerminate(int signal, std::int64_t gapMs = kDefaultGapMs);
+  // The watched descriptor became readable (what the test wrote is there to
+  // be read from it).
+  void PushWatch(std::int64_t gapMs = kDefaultGapMs);
   // Leaves a quiet stretch before the next scripted event.
   void PushIdle(std::int64_t ms);
   bool ScriptDone() const { return script_.empty(); }
@@ -40,6 +43,8 @@ class HeadlessBackend : public Backend {
   int presents() const { return presents_; }
   bool shutDown() const { return shutDown_; }
   bool mouseReporting() const { return mouseReporting_; }
+  // The descriptor last given to WatchFd (-1: none).
+  int watchedFd() const { return watchedFd_; }
 
   void SetColor(bool color) { color_ = color; }
 
@@ -50,6 +55,7 @@ class HeadlessBackend : public Backend {
   bool MousePresent() override { return mouse_; }
   void SetMouseReporting(bool on) override { mouseReporting_ = on; }
   bool WaitEvent(int timeoutMs, InputEvent& event) override;
+  void WatchFd(int fd) override { watchedFd_ = fd; }
   LocalTime Now() override;
   std::int64_t MonotonicMs() override { return nowMs_; }
   void Suspend() override {}
@@ -74,6 +80,7 @@ class HeadlessBackend : public Backend {
   bool mouse_;
   bool mouseReporting_ = false;
   bool shutDown_ = false;
+  int watchedFd_ = -1;
   int bells_ = 0;
   int presents_ = 0;
 };

@@ -62,7 +62,8 @@ enum class LeaveFor : std::uint8_t {
 // the ones that end the program. Nothing else may act on a screen the user
 // cannot see.
 bool ActsWhileTooSmall(const InputEvent& e) {
-  if (e.kind == InputKind::Terminate) return true;
+  // A watched file may change meanwhile: the program takes note unseen.
+  if (e.kind == InputKind::Terminate || e.kind == InputKind::Watch) return true;
   if (e.kind != InputKind::Key) return false;
   return e.extended ? e.code == kF10 : e.code == kEsc;
 }
@@ -121,6 +122,7 @@ class TerminalBackend final : public Backend {
   }
 
   bool WaitEvent(int timeoutMs, InputEvent& event) override;
+  void WatchFd(int fd) override { watchFd_ = fd; }
 
   LocalTime Now() override { return LocalNow(); }
   std::int64_t MonotonicMs() override { return MonotonicNowMs(); }
@@ -180,6 +182,7 @@ class TerminalBackend final : public Backend {
   bool suspended_ = false;  // the terminal is given back (a child, or a stop)
   bool reenter_ = false;    // continued after a stop: take the terminal again
   bool inputLost_ = false;
+  int watchFd_ = -1;  // -1 also once it was reported, until WatchFd again
   int columns_ = kScreenColumns;
   int rows_ = kScreenRows;
   FrameLayout layout_{};
@@ -435,7 +438,9 @@ void TerminalBackend::StopForJobControl() {
   Leave(LeaveFor::Suspend);
   suspended_ = true;
   // Keys typed before the stop were meant for the screen that is gone.
-  std::erase_if(queue_, [](const InputEvent& e) { return e.kind != InputKind::Terminate; });
+  std::erase_if(queue_, [](const InputEvent& e) {
+    return e.kind != InputKind::Terminate && e.kind != InputKind::Watch;
+  });
   StopProcessGroup();
   // Taken again in WaitEvent, unless what continued us was the way out.
   reenter_ = true;
@@ -568,8 +573,10 @@ bool TerminalBackend::WaitEvent(int timeoutMs, InputEvent& event) {
     // What waits to be said is said before the program waits (a mere look
     // leaves it for the frame that is coming).
     if (wait != 0) SendPending();
-    pollfd fds[2] = {{inputLost_ ? -1 : inputFd_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
-    const int ready = poll(fds, 2, static_cast<int>(wait));
+    pollfd fds[3] = {{inputLost_ ? -1 : inputFd_, POLLIN, 0},
+                     {SignalPipeFd(), POLLIN, 0},
+                     {watchFd_, POLLIN, 0}};
+    const int ready = poll(fds, 3, static_cast<int>(wait));
     polled = true;
     if (ready < 0) {
       if (errno != EINTR) LoseInput();
@@ -577,6 +584,12 @@ bool TerminalBackend::WaitEvent(int timeoutMs, InputEvent& event) {
     }
     if (fds[1].revents & POLLIN) TakeSignals();
     if (fds[0].revents != 0) ReadInput();
+    if (fds[2].revents != 0) {
+      watchFd_ = -1;
+      InputEvent watched;
+      watched.kind = InputKind::Watch;
+      queue_.push_back(watched);
+    }
   }
 }
 

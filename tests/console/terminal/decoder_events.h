@@ -49,6 +49,9 @@ inline std::string Describe(const InputEvent& e) {
     case InputKind::Terminate:
       s << "Terminate" << e.signal;
       break;
+    case InputKind::Watch:
+      s << "Watch";
+      break;
   }
   return s.str();
 }

@@ -1,0 +1,94 @@
+#include "runner/live_reload.h"
+
+#include <algorithm>
+
+#include "format/text_file.h"
+#include "runner/menu_draw.h"
+#include "runner/runner.h"
+
+namespace {
+
+// An editor's save is a few calls in quick succession (write, close, rename;
+// or delete, create, write): the file is read once they have been quiet this
+// long, and at the latest this long after the first of them, so that a file
+// written on and on still shows.
+constexpr int kSettleMs = 100;
+constexpr int kLongestDelayMs = 1000;
+
+constexpr std::string_view kUnreadable =
+    "The menu file cannot be read: the last good menu is shown";
+constexpr std::string_view kNoScreens =
+    "The menu file has no menu screens: the last good menu is shown";
+
+std::int64_t NowMs(Runner& runner) {
+  return runner.con.backend ? runner.con.backend->MonotonicMs() : 0;
+}
+
+void TakeWatchReport(Runner& runner) {
+  Console& con = runner.con;
+  DefinitionWatch& watch = runner.watch;
+  if (!con.watchReady) return;
+  con.watchReady = false;
+  if (!TakeFileEvents(watch)) return;
+  const std::int64_t now = NowMs(runner);
+  if (!watch.changed) watch.firstChangeMs = now;
+  watch.changed = true;
+  watch.lastChangeMs = now;
+}
+
+// Milliseconds until the pending change is due; 0 when it is.
+std::int64_t DueInMs(Runner& runner) {
+  const DefinitionWatch& watch = runner.watch;
+  const std::int64_t due =
+      std::min(watch.lastChangeMs + kSettleMs, watch.firstChangeMs + kLongestDelayMs);
+  return std::max<std::int64_t>(due - NowMs(runner), 0);
+}
+
+}  // namespace
+
+int WatchDefinitionFile(Runner& runner) {
+  DefinitionWatch& watch = runner.watch;
+  Console& con = runner.con;
+  if (!FollowFile(watch, runner.model.fileName)) return -1;
+  // Read before it is given back, or a report held since a dialogue would
+  // wake the wait again at once.
+  TakeWatchReport(runner);
+  if (con.backend) con.backend->WatchFd(watch.fd);
+  return watch.changed ? static_cast<int>(DueInMs(runner)) : -1;
+}
+
+bool ReloadWhenSettled(Runner& runner) {
+  TakeWatchReport(runner);
+  if (!runner.watch.changed || DueInMs(runner) > 0) return false;
+  runner.watch.changed = false;
+  ReloadDefinitionFile(runner);
+  return true;
+}
+
+void ForgetFileChanges(Runner& runner) {
+  runner.con.watchReady = false;
+  TakeFileEvents(runner.watch);
+  runner.watch.changed = false;
+}
+
+void ReloadDefinitionFile(Runner& runner) {
+  MenuModel& model = runner.model;
+  MenuModel fresh;
+  fresh.fileName = model.fileName;
+  TextReader reader;
+  int err = OpenTextReader(reader, fresh.fileName);
+  if (err == 0) err = LoadMenuModelFrom(fresh, reader);
+  if (err != 0) {
+    ShowNotice(runner, kUnreadable);
+    return;
+  }
+  if (fresh.screenCount < 1) {
+    ShowNotice(runner, kNoScreens);
+    return;
+  }
+  const int screen = std::min(model.currentScreen, fresh.screenCount);
+  const int selection = std::min(model.currentSelection, fresh.Screen(screen).selectionCount);
+  model = std::move(fresh);
+  DrawMenuScreen(runner, screen);
+  if (selection > 1) HighlightSelection(runner, selection);
+}
