@@ -86,7 +86,7 @@ const Program kPrograms[] = {
      "See qikpik(1) and, for the definition file, qikpik(5)."},
     {"piksmith", PIKSMITH_PATH, "Usage: piksmith [FILE]",
      "See piksmith(1) and, for the definition file, qikpik(5)."},
-    {"menu", MENU_PATH, "Usage: menu [FILE]",
+    {"menu", MENU_PATH, "Usage: menu [OPTION]... [FILE]",
      "See menu(1), qikpik(1) and, for the definition file, qikpik(5)."},
 };
 
