@@ -18,12 +18,6 @@ constexpr int kInnerColumns = kBoxRight - kBoxLeft - 1;
 constexpr int kShownRows = kBoxBottom - kBoxTop - 1 - 2;
 constexpr int kHintRow = kShownRows + 2;
 
-std::string DirectoryOf(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : name.substr(0, slash);
-}
-
 std::u32string EntryText(const Diagnostic& d) {
   std::string text = d.line > 0 ? std::to_string(d.line) : "file";
   text.insert(0, std::max<std::size_t>(0, 6 - std::min<std::size_t>(6, text.size())), ' ');
@@ -75,7 +69,7 @@ std::vector<Diagnostic> CheckEditedLines(const Editor& editor) {
   for (const LineNode* node = FirstSavedLine(editor); node; node = node->next) {
     AppendSavedLine(lines.emplace_back(), *node, editor.encoding);
   }
-  return CheckLines(lines, editor.bom, DirectoryOf(editor.CurrentFileName));
+  return CheckLines(lines, editor.bom, DirectoryOfFile(editor.CurrentFileName));
 }
 
 void ShowCheckList(Editor& editor) {

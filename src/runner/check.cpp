@@ -450,13 +450,13 @@ struct Checker {
   }
 };
 
-std::string DirectoryOf(const std::string& name) {
+}  // namespace
+
+std::string DirectoryOfFile(const std::string& name) {
   const std::size_t slash = name.rfind('/');
   if (slash == std::string::npos) return "";
   return slash == 0 ? "/" : name.substr(0, slash);
 }
-
-}  // namespace
 
 std::vector<Diagnostic> CheckLines(const std::vector<std::string>& lines, bool bom,
                                    const std::string& directory) {
@@ -500,7 +500,7 @@ std::vector<Diagnostic> CheckDefinitionFile(std::string& name) {
   if (readError != 0) {
     return {{0, SeverityOf(Problem::Unreadable), "cannot be read: " + ErrnoText(readError)}};
   }
-  return CheckLines(lines, reader.scan.bom, DirectoryOf(name));
+  return CheckLines(lines, reader.scan.bom, DirectoryOfFile(name));
 }
 
 std::string FormatDiagnostic(const std::string& name, const Diagnostic& diagnostic) {

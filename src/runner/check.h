@@ -22,6 +22,9 @@ struct Diagnostic {
 std::vector<Diagnostic> CheckLines(const std::vector<std::string>& lines, bool bom,
                                    const std::string& directory);
 
+// The directory a file name is in, as CheckLines takes it.
+std::string DirectoryOfFile(const std::string& name);
+
 // Opens the file by the runner's name rule and checks it; `name` becomes the
 // name opened. A file that cannot be read is one diagnostic for line 0.
 std::vector<Diagnostic> CheckDefinitionFile(std::string& name);
