@@ -474,9 +474,19 @@ std::vector<Diagnostic> CheckLines(const std::vector<std::string>& lines, bool b
   int number = 0;
   for (const std::string& line : lines) checker.TakeLine(++number, line);
   checker.Finish(number);
-  std::stable_sort(checker.out.begin(), checker.out.end(),
-                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
-  return std::move(checker.out);
+  // In line order, those of one line as they were found. Not stable_sort:
+  // its buffer comes from a nothrow new that a program may not pair with
+  // its own delete.
+  std::vector<std::size_t> order(checker.out.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const int la = checker.out[a].line, lb = checker.out[b].line;
+    return la != lb ? la < lb : a < b;
+  });
+  std::vector<Diagnostic> sorted;
+  sorted.reserve(order.size());
+  for (const std::size_t i : order) sorted.push_back(std::move(checker.out[i]));
+  return sorted;
 }
 
 std::vector<Diagnostic> CheckDefinitionFile(std::string& name) {
