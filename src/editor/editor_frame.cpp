@@ -92,6 +92,8 @@ void DrawStatusLine(Editor& editor) {
   TextColor(con, editor.colors.StatusColor);
   GotoXY(con, 35, kStatusRow);
   Write(con, "ESC = Quit");
+  GotoXY(con, 52, kStatusRow);
+  Write(con, "F9 = Check");
   GotoXY(con, 68, kStatusRow);
   Write(con, "F1 = HELP!");
 

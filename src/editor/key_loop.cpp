@@ -8,6 +8,7 @@
 
 #include "console/boxes.h"
 #include "console/video.h"
+#include "editor/check_list.h"
 #include "editor/edit_field.h"
 #include "editor/exit_dialog.h"
 #include "editor/line_list.h"
@@ -17,8 +18,8 @@
 namespace {
 
 // PC scan codes of the extended keys the editor knows.
-constexpr std::uint8_t kF1 = 59, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
-                       kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+constexpr std::uint8_t kF1 = 59, kF9 = 67, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75,
+                       kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
 constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEsc = 27;
 
 // The field: columns 18-79 of the current line's screen row.
@@ -152,6 +153,9 @@ void ListExtendedKey(Editor& editor, char32_t scan) {
     case kF1:
       ShowEditorHelp(editor);
       break;
+    case kF9:
+      ShowCheckList(editor);
+      break;
     default:
       break;  // Left, F2 and the rest: nothing, not even a beep
   }
@@ -185,6 +189,7 @@ constexpr std::array<std::string_view, 18> kHelpLines = {
     "    Del                 delete the line",
     "    . % * ? ^ @ + ! - = > < #   give the line that kind",
     "    Enter, Right        edit the line's text",
+    "    F9                  check: what the menu would drop or cut",
     "  In the text of a line",
     "    Left, Right         move; Left at the start ends editing",
     "    Backspace, Del      delete a character",
@@ -192,7 +197,6 @@ constexpr std::array<std::string_view, 18> kHelpLines = {
     "    a long text         scrolls; \xAF in the list: the line goes on",
     "    Enter, Up, Down, Home, End, PgUp, PgDn   end editing",
     "  Esc                   save or not; quit or edit another file",
-    "",
     "                  Press any key to go back",
 };
 

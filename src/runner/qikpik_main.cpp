@@ -2,17 +2,20 @@
 // "{TEMP}.BAT" for the menu script to run.
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/runtime_error.h"
 #include "console/standard_output.h"
 #include "console/terminal/terminal_backend.h"
+#include "runner/check.h"
 #include "runner/command_batch.h"
 #include "runner/runner.h"
 
@@ -33,6 +36,10 @@ int PrintHelp() {
       "Esc or F10 quits.\n"
       "\n"
       "      --batch-dir=DIR  write {TEMP}.BAT in DIR instead of the current directory\n"
+      "      --check FILE...  report what the menu would drop, cut or ignore in each\n"
+      "                       FILE, one line each, and exit: 0 clean, 1 warnings,\n"
+      "                       2 errors; the terminal is not used\n"
+      "  -q                   with --check: print nothing, only set the exit status\n"
       "      --restricted     for a login shell: refuse F2 (the editor), Ctrl-Z, and\n"
       "                       Load a MDF lines naming a file outside FILE's directory\n"
       "      --help           display this help and exit\n"
@@ -63,6 +70,19 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
+// --check: every file in turn; the worst status of them all.
+int CheckFiles(char** names, int count, bool quiet) {
+  int status = 0;
+  for (int i = 0; i < count; ++i) {
+    std::string name = names[i];
+    const std::vector<Diagnostic> diagnostics = CheckDefinitionFile(name);
+    status = std::max(status, CheckStatus(diagnostics));
+    if (quiet) continue;
+    for (const Diagnostic& d : diagnostics) std::printf("%s\n", FormatDiagnostic(name, d).c_str());
+  }
+  return status;
+}
+
 constexpr std::string_view kBatchDirOption = "--batch-dir";
 constexpr std::string_view kBatchDirWithValue = "--batch-dir=";
 
@@ -77,6 +97,7 @@ int main(int argc, char** argv) {
   int first = 1;
   bool haveBatchDirectory = false;
   bool restricted = false;
+  bool check = false, quiet = false;
   std::string batchDirectory;
   for (; first < argc; ++first) {
     const std::string_view arg = argv[first];
@@ -92,6 +113,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--restricted") {
       restricted = true;
+    } else if (arg == "--check") {
+      check = true;
+    } else if (arg == "-q") {
+      quiet = true;
     } else if (arg == kBatchDirOption) {
       if (first + 1 >= argc) {
         return UsageError("option '" + std::string(kBatchDirOption) + "' requires an argument");
@@ -104,6 +129,11 @@ int main(int argc, char** argv) {
     } else {
       break;
     }
+  }
+  if (quiet && !check) return UsageError("option '-q' goes only with '--check'");
+  if (check) {
+    if (first >= argc) return UsageError("option '--check' requires a FILE");
+    return CheckFiles(argv + first, argc - first, quiet);
   }
   std::string file;
   const bool haveFile = argc > first;

@@ -105,7 +105,9 @@ void ExpectStatusLine(HeadlessEditor& e, const DisplayCase& d, const std::string
   const ScreenBuffer& s = e.h.Screen();
   const std::uint8_t reverse = MakeAttr(d.nameFg, 7);
   const std::string field = "  " + shown + "  ";
-  auto covered = [](int col) { return (col >= 35 && col <= 44) || (col >= 68 && col <= 77); };
+  auto covered = [](int col) {
+    return (col >= 35 && col <= 44) || (col >= 52 && col <= 61) || (col >= 68 && col <= 77);
+  };
   for (int i = 0; i < static_cast<int>(field.size()); ++i) {
     const int col = 4 + i;
     if (covered(col)) continue;
@@ -116,6 +118,7 @@ void ExpectStatusLine(HeadlessEditor& e, const DisplayCase& d, const std::string
   const std::uint8_t status = MakeAttr(15, 0);
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(s.at(35 + i, 25), Cp437Cell(static_cast<std::uint8_t>("ESC = Quit"[i]), status));
+    EXPECT_EQ(s.at(52 + i, 25), Cp437Cell(static_cast<std::uint8_t>("F9 = Check"[i]), status));
     EXPECT_EQ(s.at(68 + i, 25), Cp437Cell(static_cast<std::uint8_t>("F1 = HELP!"[i]), status));
   }
   // Nothing scrolled: the frame still starts on row 1.
@@ -190,12 +193,16 @@ TEST(StatusLine, ANameBeyondAsciiIsShownAndCutByCells) {
   };
   const Case cases[] = {
       {"Caf\xC3\xA9 Men\xC3\xBC.MDF", "  Caf\xC3\xA9 Men\xC3\xBC.MDF  " + std::string(14, ' ') +
-                                          "ESC = Quit" + std::string(23, ' ') + "F1 = HELP!  "},
+                                          "ESC = Quit" + std::string(7, ' ') + "F9 = Check" +
+                                          std::string(6, ' ') + "F1 = HELP!  "},
       // 72 cells at most: 36 of the wide characters, from column 6 to 77.
-      {zhong(40) + ".MDF", "  " + zhong(14) + " ESC = Quit " + zhong(11) + "F1 = HELP!  "},
-      {"a" + zhong(40), "  a" + zhong(14) + "ESC = Quit" + zhong(11) + " F1 = HELP!  "},
+      {zhong(40) + ".MDF",
+       "  " + zhong(14) + " ESC = Quit " + zhong(3) + "F9 = Check" + zhong(3) + "F1 = HELP!  "},
+      {"a" + zhong(40),
+       "  a" + zhong(14) + "ESC = Quit" + zhong(3) + " F9 = Check " + zhong(2) + " F1 = HELP!  "},
       {"bad\xFF.MDF", "  bad\xEF\xBF\xBD.MDF  " + std::string(19, ' ') + "ESC = Quit" +
-                          std::string(23, ' ') + "F1 = HELP!  "},
+                          std::string(7, ' ') + "F9 = Check" + std::string(6, ' ') +
+                          "F1 = HELP!  "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,119 @@
+#include "editor/check_list.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "console/boxes.h"
+#include "console/video.h"
+#include "editor/exit_dialog.h"
+#include "editor/line_list.h"
+
+namespace {
+
+constexpr std::uint8_t kUp = 72, kDown = 80, kEnter = 13, kEsc = 27;
+// The box, as the help's; inside it one row a diagnostic, a blank row and
+// the keys' hint.
+constexpr int kBoxLeft = 8, kBoxTop = 3, kBoxRight = 72, kBoxBottom = 22;
+constexpr int kInnerColumns = kBoxRight - kBoxLeft - 1;
+constexpr int kShownRows = kBoxBottom - kBoxTop - 1 - 2;
+constexpr int kHintRow = kShownRows + 2;
+
+std::u32string EntryText(const Diagnostic& d) {
+  std::string text = d.line > 0 ? std::to_string(d.line) : "file";
+  text.insert(0, std::max<std::size_t>(0, 6 - std::min<std::size_t>(6, text.size())), ' ');
+  text += "  " + std::string(SeverityWord(d.severity)) + ": " + d.message;
+  return DecodeText(text, TextEncoding::Utf8);
+}
+
+void DrawEntry(Console& con, const Diagnostic& d, int row, bool current, std::uint8_t textAttr) {
+  GotoXY(con, 1, row);
+  con.attr = textAttr;
+  if (current) ReverseVideo(con);
+  const std::u32string text = U" " + EntryText(d);
+  const std::u32string_view shown = FittedText(text, kInnerColumns - 1);
+  WriteCells(con, shown);
+  for (int column = 1 + static_cast<int>(shown.size()); column < kInnerColumns; ++column) {
+    WriteChar(con, ' ');
+  }
+  con.attr = textAttr;
+}
+
+void DrawEntries(Console& con, const std::vector<Diagnostic>& list, int top, int current,
+                 std::uint8_t textAttr) {
+  for (int row = 1; row <= kShownRows; ++row) {
+    const int index = top + row - 1;
+    GotoXY(con, 1, row);
+    con.attr = textAttr;
+    ClrEol(con);
+    if (index < static_cast<int>(list.size())) {
+      DrawEntry(con, list[index], row, index == current, textAttr);
+    }
+  }
+}
+
+void GoToLine(Editor& editor, int number) {
+  LineNode* node = editor.list.first;
+  for (int n = 1; n < number && node && node->next; ++n) node = node->next;
+  if (!node) return;
+  UnmarkCurrent(editor);
+  editor.list.current = node;
+  DrawPage(editor, node);
+  GotoXY(editor.con, 1, 1);
+  MarkCurrent(editor);
+}
+
+}  // namespace
+
+std::vector<Diagnostic> CheckEditedLines(const Editor& editor) {
+  std::vector<std::string> lines;
+  for (const LineNode* node = FirstSavedLine(editor); node; node = node->next) {
+    AppendSavedLine(lines.emplace_back(), *node, editor.encoding);
+  }
+  return CheckLines(lines, editor.bom, DirectoryOfFile(editor.CurrentFileName));
+}
+
+void ShowCheckList(Editor& editor) {
+  Console& con = editor.con;
+  const std::vector<Diagnostic> list = CheckEditedLines(editor);
+  const int left = con.left, top = con.top, right = con.right, bottom = con.bottom;
+  const std::uint8_t attr = con.attr;
+  const bool hidden = con.cursorHidden;
+  SaveScreen(con);
+
+  const EditorColors& colors = editor.colors;
+  DrawFramedWindow(con, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, "Check", colors.PromptFrameFg,
+                   colors.PromptFrameBg, colors.PromptTextFg, colors.PromptTextBg);
+  HideCursor(con, true);
+  const std::uint8_t textAttr = con.attr;
+  GotoXY(con, 1, kHintRow);
+  Write(con, list.empty() ? "  Enter, Esc: back"
+                          : "  Up, Down: choose    Enter: go to the line    Esc: back");
+
+  int first = 0, current = 0;
+  int jumpTo = 0;
+  if (list.empty()) {
+    GotoXY(con, 1, 2);
+    Write(con, "  no problems found");
+  }
+  for (bool open = true; open;) {
+    if (!list.empty()) {
+      first = std::clamp(first, current - kShownRows + 1, current);
+      DrawEntries(con, list, first, current, textAttr);
+    }
+    con.attr = textAttr;
+    const Key key = ReadKeyPress(con);
+    const int count = static_cast<int>(list.size());
+    if (key.extended && key.code == kUp && current > 0) --current;
+    if (key.extended && key.code == kDown && current + 1 < count) ++current;
+    if (!key.extended && key.code == kEsc) open = false;
+    if (!key.extended && key.code == kEnter) {
+      if (!list.empty()) jumpTo = list[current].line;
+      open = false;
+    }
+  }
+
+  RestoreScreen(con, left, top, right, bottom);
+  con.attr = attr;
+  HideCursor(con, hidden);
+  if (jumpTo > 0) GoToLine(editor, jumpTo);
+}

@@ -1,0 +1,533 @@
+// Walks the lines with the loader's own rules (screens, selections, the
+// lines each selection reads when executed, the limits and the encoding)
+// and tells what the runner would silently drop, cut or ignore.
+#include "runner/check.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/locale_text.h"
+#include "format/encoding.h"
+#include "format/line_kind.h"
+#include "format/mdf_name.h"
+#include "format/regular_file.h"
+#include "format/text_file.h"
+#include "runner/menu_model.h"
+#include "runner/menu_text.h"
+
+namespace {
+
+enum class Problem : std::uint8_t {
+  ScreenWithoutSelection,
+  NinthScreen,
+  NinthSelection,
+  SelectionBeforeTitle,
+  NoSelectionBefore,
+  OutsideSelection,
+  TenthGetInput,
+  ReplacedDescription,
+  TextCut,
+  LineCut,
+  NoEndMarker,
+  MissingAnswer,
+  MissingFile,
+  NoCommand,
+  UnknownKind,
+  InvalidUtf8,
+  NoScreens,
+  Unreadable,
+};
+
+// Error: the menu cannot be shown, or a selection cannot work as written.
+// Warning: something is dropped or cut, and the rest works.
+struct SeverityRule {
+  Problem problem;
+  Severity severity;
+};
+constexpr std::array<SeverityRule, 18> kSeverities = {{
+    {Problem::ScreenWithoutSelection, Severity::Warning},
+    {Problem::NinthScreen, Severity::Warning},
+    {Problem::NinthSelection, Severity::Warning},
+    {Problem::SelectionBeforeTitle, Severity::Warning},
+    {Problem::NoSelectionBefore, Severity::Warning},
+    {Problem::OutsideSelection, Severity::Warning},
+    {Problem::TenthGetInput, Severity::Warning},
+    {Problem::ReplacedDescription, Severity::Warning},
+    {Problem::TextCut, Severity::Warning},
+    {Problem::LineCut, Severity::Warning},
+    {Problem::NoEndMarker, Severity::Warning},
+    {Problem::MissingAnswer, Severity::Error},
+    {Problem::MissingFile, Severity::Error},
+    {Problem::NoCommand, Severity::Error},
+    {Problem::UnknownKind, Severity::Warning},
+    {Problem::InvalidUtf8, Severity::Warning},
+    {Problem::NoScreens, Severity::Error},
+    {Problem::Unreadable, Severity::Error},
+}};
+
+Severity SeverityOf(Problem problem) {
+  for (const SeverityRule& rule : kSeverities) {
+    if (rule.problem == problem) return rule.severity;
+  }
+  return Severity::Error;
+}
+
+constexpr int kAnswerSlots = 9;
+// Of a cut text, the start that a message quotes.
+constexpr std::size_t kQuotedChars = 30;
+
+// A text of the file for a message: what it shows as, controls as "?", a
+// long one shortened.
+std::string Quoted(std::u32string_view text) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size() && i < kQuotedChars; ++i) {
+    const char32_t ch = text[i];
+    AppendUtf8(out, ch < 0x20 || ch == 0x7F ? U'?' : ch);
+  }
+  if (text.size() > kQuotedChars) out += "...";
+  return out + "\"";
+}
+
+// A limit counts columns; in a text of narrow characters only, they are
+// its characters.
+const char* LimitUnit(std::u32string_view text) {
+  for (const char32_t ch : text) {
+    if (CharWidth(ch) != 1) return "columns";
+  }
+  return "characters";
+}
+
+std::string CutMessage(const char* what, int limit, std::u32string_view whole,
+                       std::u32string_view cut) {
+  return std::string(what) + " longer than " + std::to_string(limit) + " " + LimitUnit(whole) +
+         "; " + Quoted(cut) + " is cut";
+}
+
+const char* KindName(LineKind kind) {
+  switch (kind) {
+    case LineKind::Description:
+      return "description";
+    case LineKind::Password:
+      return "password";
+    case LineKind::LoadMdf:
+      return "Load a MDF line";
+    case LineKind::Execute:
+      return "command";
+    case LineKind::ExecPause:
+      return "Exec/Pause command";
+    case LineKind::OutputMsg:
+      return "Output Msg line";
+    case LineKind::GetInput:
+      return "Get Input line";
+    default:
+      return "line";
+  }
+}
+
+// What a selection's executed lines have met so far.
+struct Block {
+  bool open = false;  // lines belong to a selection's block
+  bool live = false;  // and that selection is in the menu
+  int selectionLine = 0;
+  int getInputs = 0;
+  bool acts = false;  // a command or a Load a MDF line
+};
+
+struct Checker {
+  std::vector<Diagnostic> out;
+  TextEncoding encoding = TextEncoding::Ascii;
+  bool fileMultibyte = false;
+  std::string directory;
+
+  // The loader's state.
+  int screenCount = 0;
+  int screen = 0;             // being filled, 0 before the first title
+  int titleLine = 0;          // its title line
+  bool full = false;          // eight screens are finished
+  int count = 0;              // selections of the screen being filled
+  bool hasSelection = false;  // Description/Password lines have one to belong to
+  bool dropped = false;       // the selection they would belong to is dropped, and told
+  int descriptionLine = 0;    // of that selection, 0 for none yet
+  std::u32string password;    // joined so far
+  bool passwordCut = false;
+  int lastSelectionLine = 0;
+  bool endAfterLastSelection = false;
+
+  Block block;
+  int blockEnd = 0;  // the line that ended the last selection's lines, 0 for none
+
+  void Report(int line, Problem problem, std::string message) {
+    out.push_back({line, SeverityOf(problem), std::move(message)});
+  }
+
+  std::u32string Decode(std::string_view bytes) const { return DecodeMenuText(bytes, encoding); }
+
+  void CloseBlock(int line) {
+    if (block.open && block.live && !block.acts) {
+      Report(block.selectionLine, Problem::NoCommand,
+             "selection with no command; choosing it runs nothing");
+    }
+    if (block.open) blockEnd = line;
+    block = Block{};
+  }
+
+  void FinishScreen() {
+    if (screen != 0 && !full && count == 0) {
+      Report(titleLine, Problem::ScreenWithoutSelection,
+             "title with no selection under it; the screen is dropped");
+    }
+  }
+
+  void TakeTitle(int line, std::string_view content) {
+    hasSelection = false;
+    dropped = false;
+    if (full) return;
+    if (screen == 0 || count > 0) {
+      if (screenCount == kMaxScreens) {
+        full = true;
+        Report(line, Problem::NinthScreen,
+               "a ninth screen; only 8 are shown, this one and those after it are dropped");
+        return;
+      }
+      screen = ++screenCount;
+      count = 0;
+    } else {
+      FinishScreen();
+    }
+    titleLine = line;
+    CutTo(line, "title", Decode(content));
+  }
+
+  // Gives whether the selection is in the menu.
+  bool TakeSelection(int line, std::string_view content) {
+    hasSelection = false;
+    dropped = true;
+    lastSelectionLine = line;
+    endAfterLastSelection = false;
+    if (full) return false;
+    if (screen == 0) {
+      Report(line, Problem::SelectionBeforeTitle,
+             "selection before the first title; it is dropped");
+      return false;
+    }
+    if (count == kMaxSelections) {
+      Report(line, Problem::NinthSelection,
+             "more than 8 selections on this screen; this one is dropped");
+      return false;
+    }
+    ++count;
+    hasSelection = true;
+    dropped = false;
+    descriptionLine = 0;
+    password.clear();
+    passwordCut = false;
+    CutTo(line, "selection name", Decode(content));
+    return true;
+  }
+
+  void CutTo(int line, const char* what, const std::u32string& text) {
+    const std::u32string kept = FitColumns(text, kMaxMenuText);
+    if (kept.size() < text.size()) {
+      Report(line, Problem::TextCut,
+             CutMessage(what, kMaxMenuText, text, text.substr(kept.size())));
+    }
+  }
+
+  void TakeDescription(int line, std::string_view content) {
+    if (!hasSelection) {
+      if (dropped) return;
+      Report(line, Problem::NoSelectionBefore,
+             "description with no selection before it; it is ignored");
+      return;
+    }
+    if (descriptionLine != 0) {
+      Report(descriptionLine, Problem::ReplacedDescription,
+             "description replaced by the one on line " + std::to_string(line));
+    }
+    descriptionLine = line;
+    const std::u32string text = Decode(content);
+    const std::u32string shown = U" " + text + U" ";
+    const std::u32string kept = FitColumns(shown, kMaxMenuText);
+    // Losing only the closing blank cuts nothing of the text.
+    if (kept.size() + 1 < shown.size()) {
+      Report(line, Problem::TextCut,
+             CutMessage("description", kMaxMenuText - 1, text, text.substr(kept.size() - 1)));
+    }
+  }
+
+  void TakePassword(int line, std::string_view content) {
+    if (!hasSelection) {
+      if (dropped) return;
+      Report(line, Problem::NoSelectionBefore,
+             "password with no selection before it; it is ignored");
+      return;
+    }
+    const std::u32string text = DecodePassword(content, encoding);
+    const std::size_t before = password.size();
+    if (!passwordCut) password += text;
+    const std::u32string kept = FitColumns(password, kMaxMenuText);
+    if (passwordCut || kept.size() < password.size()) {
+      const std::size_t from = passwordCut ? 0 : std::max(kept.size(), before) - before;
+      Report(
+          line, Problem::TextCut,
+          CutMessage("password", kMaxMenuText, password, std::u32string_view(text).substr(from)));
+      password = kept;
+      passwordCut = true;
+    }
+  }
+
+  void CheckAnswers(int line, std::string_view content) {
+    bool told[kAnswerSlots + 1] = {};
+    // Every "%" starts a reference and takes the character after it.
+    for (std::size_t i = content.find('%'); i != std::string_view::npos && i + 1 < content.size();
+         i = content.find('%', i + 2)) {
+      const char digit = content[i + 1];
+      if (digit < '1' || digit > '9') continue;
+      const int slot = digit - '0';
+      if (slot <= block.getInputs || told[slot]) continue;
+      told[slot] = true;
+      const std::string before = block.getInputs == 0
+                                     ? "no Get Input line"
+                                     : "only " + std::to_string(block.getInputs) +
+                                           " Get Input line" + (block.getInputs == 1 ? "" : "s");
+      Report(line, Problem::MissingAnswer,
+             std::string("%") + digit + " but " + before + " before it; it becomes a blank");
+    }
+  }
+
+  void CheckLoadedFile(int line, std::string_view content) {
+    // A name made of answers is known only when the selection runs.
+    if (content.find('%') != std::string_view::npos) return;
+    const std::string name = AddMdfExtension(ToLocaleBytes(Decode(content)));
+    const std::string path =
+        directory.empty() || name.starts_with('/') ? name : directory + "/" + name;
+    OpenedFile opened = OpenRegularFile(path, O_RDONLY);
+    if (opened.fd >= 0) {
+      close(opened.fd);
+      return;
+    }
+    const std::string shown = Quoted(FromLocaleBytes(name));
+    if (opened.kind != FileKind::Regular) {
+      const std::string_view word = FileKindWord(opened.kind);
+      Report(line, Problem::MissingFile,
+             "Load a MDF names " + shown + ", which is " +
+                 (word.empty() ? std::string("not a file")
+                               : "a " + std::string(word) + ", not a file"));
+      return;
+    }
+    Report(line, Problem::MissingFile,
+           "Load a MDF names " + shown + ", which cannot be opened: " + ErrnoText(opened.error));
+  }
+
+  // A line that a selection reads when it runs.
+  void TakeBlockLine(int line, LineKind kind, std::string_view content, std::string_view whole) {
+    if (!block.open) {
+      const std::string where = blockEnd == 0 ? " with no selection before it"
+                                              : " after line " + std::to_string(blockEnd) +
+                                                    " ended the selection's lines";
+      Report(line,
+             kind == LineKind::GetInput ? Problem::NoSelectionBefore : Problem::OutsideSelection,
+             KindName(kind) + where + "; it is never " +
+                 (kind == LineKind::GetInput ? "asked" : "read"));
+      return;
+    }
+    if (!block.live) return;
+    if (whole.size() > kMaxLineLength) {
+      const std::string_view used = encoding == TextEncoding::Utf8
+                                        ? UncutUtf8Line(whole.substr(0, kMaxLineLength))
+                                        : whole.substr(0, kMaxLineLength);
+      Report(line, Problem::LineCut,
+             std::string("line longer than ") + std::to_string(kMaxLineLength) +
+                 (encoding == TextEncoding::Utf8 ? " bytes; " : " characters; ") +
+                 Quoted(Decode(whole.substr(used.size()))) + " is cut");
+      content = used.substr(1);
+    }
+    CheckAnswers(line, content);
+    switch (kind) {
+      case LineKind::GetInput:
+        if (block.getInputs == kAnswerSlots) {
+          Report(line, Problem::TenthGetInput,
+                 "a tenth Get Input line; there are 9 answers at most, it is never asked");
+        } else {
+          ++block.getInputs;
+        }
+        break;
+      case LineKind::Execute:
+      case LineKind::ExecPause:
+        block.acts = true;
+        break;
+      case LineKind::LoadMdf:
+        block.acts = true;
+        CheckLoadedFile(line, content);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void CheckEncoding(int line, std::string_view bytes) {
+    EncodingScan scan;
+    ScanBytes(scan, bytes);
+    if (!scan.invalid && scan.need == 0) return;
+    if (encoding == TextEncoding::Utf8) {
+      Report(line, Problem::InvalidUtf8, "invalid UTF-8; the runner shows \xEF\xBF\xBD for it");
+    } else if (fileMultibyte) {
+      Report(line, Problem::InvalidUtf8,
+             "invalid UTF-8 in a UTF-8 file; the whole file is read as code page 437");
+    }
+  }
+
+  void TakeLine(int line, std::string_view whole) {
+    CheckEncoding(line, whole);
+    // What the loader sees of the line: its first 255 bytes.
+    std::string_view cut = whole.substr(0, std::min(whole.size(), kMaxLineLength));
+    if (encoding == TextEncoding::Utf8) cut = UncutUtf8Line(cut);
+    const LineKind kind = ClassifyLine(cut);
+    const std::string_view content = cut.empty() ? cut : cut.substr(1);
+    switch (kind) {
+      case LineKind::Title:
+        CloseBlock(line);
+        TakeTitle(line, content);
+        return;
+      case LineKind::Selection: {
+        CloseBlock(line);
+        const bool live = TakeSelection(line, content);
+        block.open = true;
+        block.live = live;
+        block.selectionLine = line;
+        return;
+      }
+      case LineKind::EndOfMdf:
+        CloseBlock(line);
+        endAfterLastSelection = true;
+        return;
+      case LineKind::Description:
+        TakeDescription(line, content);
+        return;
+      case LineKind::Password:
+        TakePassword(line, content);
+        return;
+      case LineKind::Execute:
+      case LineKind::ExecPause:
+      case LineKind::OutputMsg:
+      case LineKind::GetInput:
+        TakeBlockLine(line, kind, content, whole);
+        return;
+      case LineKind::LoadMdf:
+        TakeBlockLine(line, kind, content, whole);
+        CloseBlock(line);
+        return;
+      case LineKind::Unrecognized:
+        if (screen == 0) return;  // before the first title every line is a comment
+        if (cut.empty()) {
+          Report(line, Problem::UnknownKind, "empty line; it has no line kind and is ignored");
+        } else {
+          Report(line, Problem::UnknownKind,
+                 "unknown line kind " + Quoted(Decode(cut.substr(0, 1))) + "; the line is ignored");
+        }
+        return;
+      case LineKind::Comment:
+        return;
+    }
+  }
+
+  void Finish(int lineCount) {
+    CloseBlock(lineCount);
+    FinishScreen();
+    if (lastSelectionLine != 0 && !endAfterLastSelection) {
+      Report(lineCount, Problem::NoEndMarker,
+             "no end marker: no End of MDF line (#) after the last selection");
+    }
+    const int screens = screenCount - (screen != 0 && !full && count == 0 ? 1 : 0);
+    if (screens == 0)
+      Report(0, Problem::NoScreens, "no menu screens: no title with a selection under it");
+  }
+};
+
+}  // namespace
+
+std::string DirectoryOfFile(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+std::vector<Diagnostic> CheckLines(const std::vector<std::string>& lines, bool bom,
+                                   const std::string& directory) {
+  Checker checker;
+  checker.directory = directory;
+  // The encoding is the whole file's, as the runner decides it.
+  EncodingScan scan;
+  if (bom) ScanBytes(scan, kUtf8Bom);
+  for (const std::string& line : lines) {
+    ScanBytes(scan, line);
+    ScanBytes(scan, "\n");
+  }
+  checker.encoding = ScannedEncoding(scan);
+  checker.fileMultibyte = scan.multibyte;
+  int number = 0;
+  for (const std::string& line : lines) checker.TakeLine(++number, line);
+  checker.Finish(number);
+  // In line order, those of one line as they were found. Not stable_sort:
+  // its buffer comes from a nothrow new that a program may not pair with
+  // its own delete.
+  std::vector<std::size_t> order(checker.out.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const int la = checker.out[a].line, lb = checker.out[b].line;
+    return la != lb ? la < lb : a < b;
+  });
+  std::vector<Diagnostic> sorted;
+  sorted.reserve(order.size());
+  for (const std::size_t i : order) sorted.push_back(std::move(checker.out[i]));
+  return sorted;
+}
+
+std::vector<Diagnostic> CheckDefinitionFile(std::string& name) {
+  name = AddMdfExtension(name);
+  TextReader reader;
+  reader.maxLength = kWholeLines;
+  if (const int err = OpenTextReader(reader, name)) {
+    const std::string_view word = FileKindWord(reader.kind);
+    std::string message = "cannot be read: " + ErrnoText(err);
+    if (reader.kind != FileKind::Regular) {
+      message =
+          word.empty() ? "not a regular file" : "not a regular file but a " + std::string(word);
+    }
+    return {{0, SeverityOf(Problem::Unreadable), message}};
+  }
+  std::vector<std::string> lines;
+  std::string line;
+  while (ReadTextLine(reader, line)) lines.push_back(line);
+  const int readError = reader.error;
+  CloseTextReader(reader);
+  if (readError != 0) {
+    return {{0, SeverityOf(Problem::Unreadable), "cannot be read: " + ErrnoText(readError)}};
+  }
+  return CheckLines(lines, reader.scan.bom, DirectoryOfFile(name));
+}
+
+std::string FormatDiagnostic(const std::string& name, const Diagnostic& diagnostic) {
+  std::string text = name;
+  if (diagnostic.line > 0) text += ":" + std::to_string(diagnostic.line);
+  return text + ": " + SeverityWord(diagnostic.severity) + ": " +
+         ToLocaleBytes(DecodeText(diagnostic.message, TextEncoding::Utf8));
+}
+
+const char* SeverityWord(Severity severity) {
+  return severity == Severity::Error ? "error" : "warning";
+}
+
+int CheckStatus(const std::vector<Diagnostic>& diagnostics) {
+  int status = 0;
+  for (const Diagnostic& d : diagnostics) {
+    status = std::max(status, d.severity == Severity::Error ? 2 : 1);
+  }
+  return status;
+}

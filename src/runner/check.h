@@ -1,0 +1,39 @@
+// Checking a definition file for what the runner would drop, cut or ignore
+// without a word, as one list of diagnostics that both the command line and
+// the editor show.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class Severity : std::uint8_t { Warning, Error };
+
+struct Diagnostic {
+  int line = 0;  // 1-based; 0 for the file as a whole
+  Severity severity = Severity::Warning;
+  std::string message;  // UTF-8
+};
+
+// The lines of a file as its bytes, whole and without their line ends;
+// `bom` when the file starts with a UTF-8 byte-order mark. Load a MDF names
+// are looked for in `directory` unless absolute (empty: the current one).
+// The diagnostics come in line order.
+std::vector<Diagnostic> CheckLines(const std::vector<std::string>& lines, bool bom,
+                                   const std::string& directory);
+
+// The directory a file name is in, as CheckLines takes it.
+std::string DirectoryOfFile(const std::string& name);
+
+// Opens the file by the runner's name rule and checks it; `name` becomes the
+// name opened. A file that cannot be read is one diagnostic for line 0.
+std::vector<Diagnostic> CheckDefinitionFile(std::string& name);
+
+// "NAME:LINE: warning: message" (no LINE for the whole file), in the
+// locale's encoding; `name` is already in it.
+std::string FormatDiagnostic(const std::string& name, const Diagnostic& diagnostic);
+// "warning" or "error".
+const char* SeverityWord(Severity severity);
+// The worst severity met, as the exit status of a check: 0 none, 1 warnings
+// only, 2 an error.
+int CheckStatus(const std::vector<Diagnostic>& diagnostics);

@@ -1,0 +1,103 @@
+// qikpik --check as a process with no terminal at all: no controlling
+// terminal, stdout a pipe, no TERM.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Drain(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(fd);
+  return text;
+}
+
+Outcome RunQikpik(const std::string& dir, std::vector<std::string> args) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();  // no controlling terminal
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    std::vector<char*> argv{const_cast<char*>(QIKPIK_PATH)};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    char* env[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+    execve(QIKPIK_PATH, argv.data(), env);
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  Outcome run;
+  // Small outputs: one pipe read to its end, then the other.
+  run.out = Drain(out[0]);
+  run.err = Drain(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(CheckCommand, StatusAndOutputWithoutATerminal) {
+  char name[] = "/tmp/check_cli.XXXXXX";
+  const std::string dir = mkdtemp(name);
+  std::ofstream(dir + "/CLEAN.MDF") << "%T\r\n*A\r\n+a\r\n#\r\n";
+  std::ofstream(dir + "/WARN.MDF") << "%T\r\n*A\r\n+a\r\n";
+  std::ofstream(dir + "/ERR.MDF") << "%T\r\n*A\r\n+echo %1\r\n#\r\n";
+  const std::string warn =
+      "WARN.MDF:3: warning: no end marker: no End of MDF line (#) after "
+      "the last selection\n";
+  const std::string err =
+      "ERR.MDF:3: error: %1 but no Get Input line before it; it becomes a "
+      "blank\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"clean", {"--check", "CLEAN"}, 0, ""},
+      {"warnings", {"--check", "WARN.MDF"}, 1, warn},
+      {"errors", {"--check", "ERR"}, 2, err},
+      {"unreadable",
+       {"--check", "NONE"},
+       2,
+       "NONE.MDF: error: cannot be read: No such file or directory\n"},
+      {"-q is silent", {"--check", "-q", "WARN", "ERR"}, 2, ""},
+      {"the worst of several files", {"--check", "WARN", "CLEAN", "ERR"}, 2, warn + err},
+      {"warnings and a clean file", {"--check", "CLEAN", "WARN"}, 1, warn},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome run = RunQikpik(dir, c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+  }
+  for (const std::vector<std::string>& usage :
+       {std::vector<std::string>{"--check"}, std::vector<std::string>{"-q", "CLEAN"}}) {
+    const Outcome run = RunQikpik(dir, usage);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("qikpik: ")) << run.err;
+  }
+  for (const char* f : {"CLEAN.MDF", "WARN.MDF", "ERR.MDF"}) unlink((dir + "/" + f).c_str());
+  rmdir(dir.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The check of a definition file: each small fixture against the lines the
+// command line prints for it.
+#include "runner/check.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Printed(const std::vector<Diagnostic>& diagnostics) {
+  std::string out;
+  for (const Diagnostic& d : diagnostics) out += FormatDiagnostic("F.MDF", d) + "\n";
+  return out;
+}
+
+struct CheckDir {
+  std::string path;
+  CheckDir() {
+    char name[] = "/tmp/check_test.XXXXXX";
+    path = mkdtemp(name);
+    std::ofstream(path + "/OTHER.MDF") << "%T\r\n*A\r\n+x\r\n#\r\n";
+  }
+  ~CheckDir() {
+    unlink((path + "/OTHER.MDF").c_str());
+    rmdir(path.c_str());
+  }
+};
+
+const std::string kScreen = "%T\n*A\n+a\n";
+
+TEST(CheckLines, EachFixtureGivesItsDiagnostics) {
+  const std::string x71 = std::string(70, 'x') + "YZ";
+  std::string nineScreens, nineSelections = "%T\n";
+  for (int i = 1; i <= 9; ++i) nineScreens += "%S" + std::to_string(i) + "\n*A\n+a\n";
+  for (int i = 1; i <= 9; ++i) nineSelections += "*S" + std::to_string(i) + "\n+a\n";
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"a clean file", kScreen + "?d\n^p\n<\n+echo %1\n@OTHER.MDF\n#END\n", ""},
+      {"a ninth screen", nineScreens + "#\n",
+       "F.MDF:25: warning: a ninth screen; only 8 are shown, this one and those after it are "
+       "dropped\n"},
+      {"a ninth selection", nineSelections + "#\n",
+       "F.MDF:18: warning: more than 8 selections on this screen; this one is dropped\n"},
+      {"a description and a password before any selection", "%T\n?d\n^p\n*A\n+a\n#\n",
+       "F.MDF:2: warning: description with no selection before it; it is ignored\n"
+       "F.MDF:3: warning: password with no selection before it; it is ignored\n"},
+      {"a Get Input line before any selection", "%T\n<\n*A\n+a\n#\n",
+       "F.MDF:2: warning: Get Input line with no selection before it; it is never asked\n"},
+      {"a title of 72 characters", "%" + x71 + "\n*A\n+a\n#\n",
+       "F.MDF:1: warning: title longer than 70 characters; \"YZ\" is cut\n"},
+      {"a name of 72 characters", "%T\n*" + x71 + "\n+a\n#\n",
+       "F.MDF:2: warning: selection name longer than 70 characters; \"YZ\" is cut\n"},
+      {"a description of 69 characters keeps them all",
+       kScreen + "?" + std::string(69, 'd') + "\n#\n", ""},
+      {"a description of 71 characters", kScreen + "?" + std::string(69, 'd') + "YZ\n#\n",
+       "F.MDF:4: warning: description longer than 69 characters; \"YZ\" is cut\n"},
+      {"two password lines over 70", kScreen + "^" + std::string(60, 'p') + "\n^0123456789YZ\n#\n",
+       "F.MDF:5: warning: password longer than 70 characters; \"YZ\" is cut\n"},
+      {"a command line over 255", kScreen + "+" + std::string(254, 'c') + "YZ\n#\n",
+       "F.MDF:4: warning: line longer than 255 characters; \"YZ\" is cut\n"},
+      {"no end marker", kScreen,
+       "F.MDF:3: warning: no end marker: no End of MDF line (#) after the last selection\n"},
+      {"%2 with one Get Input line", kScreen + "<\n<%2\n+cp %1 %2\n#\n",
+       "F.MDF:5: error: %2 but only 1 Get Input line before it; it becomes a blank\n"},
+      {"%1 before its Get Input line", kScreen + "+echo %1\n<\n#\n",
+       "F.MDF:4: error: %1 but no Get Input line before it; it becomes a blank\n"},
+      {"a Load a MDF file that is not there", kScreen + "@GONE\n#\n",
+       "F.MDF:4: error: Load a MDF names \"GONE.MDF\", which cannot be opened: No such file or "
+       "directory\n"},
+      {"a selection with no command", "%T\n*A\n?d\n*B\n+b\n#\n",
+       "F.MDF:2: error: selection with no command; choosing it runs nothing\n"},
+      {"an unknown line kind and an empty line", kScreen + "xyz\n\n#\n",
+       "F.MDF:4: warning: unknown line kind \"x\"; the line is ignored\n"
+       "F.MDF:5: warning: empty line; it has no line kind and is ignored\n"},
+      {"a command after the end marker", kScreen + "#\n+late\n",
+       "F.MDF:5: warning: command after line 4 ended the selection's lines; it is never read\n"},
+      {"invalid UTF-8 in a UTF-8 file", "%Caf\xC3\xA9\n*A\n+a \xFF\n#\n",
+       "F.MDF:3: warning: invalid UTF-8 in a UTF-8 file; the whole file is read as code page "
+       "437\n"},
+      {"a title with no selection under it", "%Gone\n%T\n*A\n+a\n#\n",
+       "F.MDF:1: warning: title with no selection under it; the screen is dropped\n"},
+      {"no screens at all", ".only a comment\n",
+       "F.MDF: error: no menu screens: no title with a "
+       "selection under it\n"},
+  };
+  const CheckDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Printed(CheckLines(Lines(c.file), false, dir.path)), c.printed);
+  }
+}
+
+TEST(CheckLines, ALoadAMdfNameIsLookedForBesideTheFile) {
+  const CheckDir dir;
+  const auto lines = Lines(kScreen + "@OTHER\n#\n");
+  EXPECT_EQ(Printed(CheckLines(lines, false, dir.path)), "");
+  EXPECT_EQ(CheckStatus(CheckLines(lines, false, "/nonexistent")), 2);
+}
+
+TEST(CheckDefinitionFile, ReadsByTheRunnersNameRuleAndLineEnds) {
+  const CheckDir dir;
+  std::ofstream(dir.path + "/CR.MDF") << "%T\r*A\r+a\r\n#\x1A%late\r\n";
+  std::string name = dir.path + "/CR";
+  EXPECT_EQ(Printed(CheckDefinitionFile(name)), "");
+  EXPECT_EQ(name, dir.path + "/CR.MDF");
+  unlink(name.c_str());
+
+  std::string missing = dir.path + "/NONE";
+  const auto d = CheckDefinitionFile(missing);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(FormatDiagnostic("N", d[0]), "N: error: cannot be read: No such file or directory");
+}
+
+}  // namespace
