@@ -73,13 +73,17 @@ int UsageError(const std::string& message) {
 // --check: every file in turn; the worst status of them all.
 int CheckFiles(char** names, int count, bool quiet) {
   int status = 0;
+  std::string report;
   for (int i = 0; i < count; ++i) {
     std::string name = names[i];
     const std::vector<Diagnostic> diagnostics = CheckDefinitionFile(name);
     status = std::max(status, CheckStatus(diagnostics));
     if (quiet) continue;
-    for (const Diagnostic& d : diagnostics) std::printf("%s\n", FormatDiagnostic(name, d).c_str());
+    for (const Diagnostic& d : diagnostics) report += FormatDiagnostic(name, d) + "\n";
   }
+  // A report that could not be written is an error, never "clean" or
+  // "warnings only" with nothing to show for them.
+  if (!report.empty() && PrintAndFinish("qikpik", report) != 0) return 2;
   return status;
 }
 

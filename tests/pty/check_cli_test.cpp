@@ -2,6 +2,7 @@
 // terminal, stdout a pipe, no TERM.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +25,9 @@ std::string Drain(int fd) {
   return text;
 }
 
-Outcome RunQikpik(const std::string& dir, std::vector<std::string> args) {
+// With `output`, standard output is that file instead of a pipe.
+Outcome RunQikpik(const std::string& dir, std::vector<std::string> args,
+                  const char* output = nullptr) {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return {};
   const pid_t pid = fork();
@@ -32,6 +35,11 @@ Outcome RunQikpik(const std::string& dir, std::vector<std::string> args) {
     setsid();  // no controlling terminal
     if (chdir(dir.c_str()) != 0) _exit(127);
     dup2(out[1], 1);
+    if (output) {
+      const int fd = open(output, O_WRONLY);
+      if (fd < 0) _exit(127);
+      dup2(fd, 1);
+    }
     dup2(err[1], 2);
     std::vector<char*> argv{const_cast<char*>(QIKPIK_PATH)};
     for (std::string& a : args) argv.push_back(a.data());
@@ -96,6 +104,15 @@ TEST(CheckCommand, StatusAndOutputWithoutATerminal) {
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.starts_with("qikpik: ")) << run.err;
   }
+  // A report lost to a full disk is an error, and said so; a clean check
+  // has nothing to lose.
+  for (const char* f : {"WARN", "ERR"}) {
+    SCOPED_TRACE(f);
+    const Outcome run = RunQikpik(dir, {"--check", f}, "/dev/full");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "qikpik: write error: No space left on device\n");
+  }
+  EXPECT_EQ(RunQikpik(dir, {"--check", "CLEAN"}, "/dev/full").status, 0);
   for (const char* f : {"CLEAN.MDF", "WARN.MDF", "ERR.MDF"}) unlink((dir + "/" + f).c_str());
   rmdir(dir.c_str());
 }
