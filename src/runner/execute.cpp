@@ -102,6 +102,10 @@ void LoadOtherFile(Runner& runner, TextReader& reader, CommandBatch& batch,
 }  // namespace
 
 void ExecuteSelection(Runner& runner) {
+  if (!runner.staleNotice.empty()) {
+    ShowNotice(runner, runner.staleNotice);
+    return;
+  }
   Console& con = runner.con;
   MenuModel& model = runner.model;
   const MenuSelection& selection = model.Current();

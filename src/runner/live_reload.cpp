@@ -69,6 +69,7 @@ void ForgetFileChanges(Runner& runner) {
   runner.con.watchReady = false;
   TakeFileEvents(runner.watch);
   runner.watch.changed = false;
+  runner.staleNotice = {};
 }
 
 void ReloadDefinitionFile(Runner& runner) {
@@ -78,14 +79,12 @@ void ReloadDefinitionFile(Runner& runner) {
   TextReader reader;
   int err = OpenTextReader(reader, fresh.fileName);
   if (err == 0) err = LoadMenuModelFrom(fresh, reader);
-  if (err != 0) {
-    ShowNotice(runner, kUnreadable);
+  if (err != 0 || fresh.screenCount < 1) {
+    runner.staleNotice = err != 0 ? kUnreadable : kNoScreens;
+    ShowNotice(runner, runner.staleNotice);
     return;
   }
-  if (fresh.screenCount < 1) {
-    ShowNotice(runner, kNoScreens);
-    return;
-  }
+  runner.staleNotice = {};
   const int screen = std::min(model.currentScreen, fresh.screenCount);
   const int selection = std::min(model.currentSelection, fresh.Screen(screen).selectionCount);
   model = std::move(fresh);

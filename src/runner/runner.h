@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/mouse.h"
@@ -26,6 +27,10 @@ struct Runner {
   std::string batchDirectory{};
   // Saves of the definition file, seen while the menu waits.
   DefinitionWatch watch{};
+  // Set while the menu shown is the last good one and the file on disk could
+  // not be read again: what the description row says then. The file's line
+  // numbers no longer match the menu, so nothing is executed from it.
+  std::string_view staleNotice{};
   // Restricted mode: no editor, and Load a MDF lines only to files in
   // allowedDirectory, the real directory of the first file.
   bool restricted = false;

@@ -1,8 +1,8 @@
 // qikpik --check as a process with no terminal at all: no controlling
 // terminal, stdout a pipe, no TERM.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

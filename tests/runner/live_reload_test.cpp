@@ -163,6 +163,11 @@ TEST(LiveReload, AFileThatCannotBeShownKeepsTheLastGoodMenuUntilAGoodSave) {
     EXPECT_NE(run.Text(1, 2, 80).find("Old Second"), std::string::npos) << run.h.Dump();
     EXPECT_EQ(run.runner.model.currentSelection, 3);
     EXPECT_TRUE(IsSelectionArea(run.h.con));
+    // The shown menu is no longer the file: choosing from it would run the
+    // lines at its old line numbers, or end on a file that is not there.
+    ExecuteSelection(run.runner);
+    EXPECT_EQ(MenuRun::Batch(), "<none>");
+    EXPECT_EQ(DescriptionRow(run), c.expectedNotice);
 
     std::error_code ignored;
     std::filesystem::remove(kMdfName, ignored);
@@ -170,6 +175,12 @@ TEST(LiveReload, AFileThatCannotBeShownKeepsTheLastGoodMenuUntilAGoodSave) {
     WaitThroughAChange(run);
     EXPECT_NE(run.Text(1, 2, 80).find("New Second"), std::string::npos) << run.h.Dump();
     EXPECT_EQ(DescriptionRow(run), "N2-3");
+    try {
+      ExecuteSelection(run.runner);  // the batch is written, and the runner ends
+    } catch (const ProgramExit&) {
+    }
+    EXPECT_NE(MenuRun::Batch(), "<none>");
+    std::filesystem::remove("{TEMP}.BAT", ignored);
   }
 }
 
