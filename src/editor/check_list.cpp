@@ -7,6 +7,7 @@
 #include "console/video.h"
 #include "editor/exit_dialog.h"
 #include "editor/line_list.h"
+#include "runner/load_path.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "format/mdf_name.h"
 #include "format/regular_file.h"
 #include "format/text_file.h"
+#include "runner/load_path.h"
 #include "runner/menu_model.h"
 #include "runner/menu_text.h"
 
@@ -305,8 +306,7 @@ struct Checker {
     // A name made of answers is known only when the selection runs.
     if (content.find('%') != std::string_view::npos) return;
     const std::string name = AddMdfExtension(ToLocaleBytes(Decode(content)));
-    const std::string path =
-        directory.empty() || name.starts_with('/') ? name : directory + "/" + name;
+    const std::string path = LoadPath(directory, name);
     OpenedFile opened = OpenRegularFile(path, O_RDONLY);
     if (opened.fd >= 0) {
       close(opened.fd);
@@ -451,12 +451,6 @@ struct Checker {
 };
 
 }  // namespace
-
-std::string DirectoryOfFile(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : name.substr(0, slash);
-}
 
 std::vector<Diagnostic> CheckLines(const std::vector<std::string>& lines, bool bom,
                                    const std::string& directory) {

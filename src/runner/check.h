@@ -17,13 +17,11 @@ struct Diagnostic {
 
 // The lines of a file as its bytes, whole and without their line ends;
 // `bom` when the file starts with a UTF-8 byte-order mark. Load a MDF names
-// are looked for in `directory` unless absolute (empty: the current one).
+// are looked for as the runner looks for them from a file in `directory`
+// (empty: the current one; see LoadPath).
 // The diagnostics come in line order.
 std::vector<Diagnostic> CheckLines(const std::vector<std::string>& lines, bool bom,
                                    const std::string& directory);
-
-// The directory a file name is in, as CheckLines takes it.
-std::string DirectoryOfFile(const std::string& name);
 
 // Opens the file by the runner's name rule and checks it; `name` becomes the
 // name opened. A file that cannot be read is one diagnostic for line 0.

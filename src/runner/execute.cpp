@@ -9,6 +9,7 @@
 #include "runner/command_batch.h"
 #include "runner/definition_file.h"
 #include "runner/dialogs.h"
+#include "runner/load_path.h"
 #include "runner/menu_draw.h"
 #include "runner/menu_text.h"
 #include "runner/restriction.h"
@@ -80,7 +81,7 @@ void LoadOtherFile(Runner& runner, TextReader& reader, CommandBatch& batch,
   // Nothing of this block is run: the runner goes on with the other file.
   DiscardCommandBatch(con, batch);
   CloseDefinitionFile(runner, reader, nullptr);
-  std::string name = line;
+  std::string name = LoadPath(DirectoryOfFile(runner.model.fileName), AddMdfExtension(line));
   if (runner.restricted) {
     const LoadCheck check = CheckLoad(runner.allowedDirectory, AddMdfExtension(name));
     if (check != LoadCheck::Allowed) {

@@ -316,6 +316,23 @@ TEST(ExecuteSelection, LoadMdfSwitchesTheFileAndTheNextMenuLineNamesIt) {
   EXPECT_EQ(MenuRun::Batch(), "two\r\nMENU OTHER.MDF\r\n");
 }
 
+// A menu started from another directory finds the files it names beside
+// itself, and the batch's MENU line names the one it went on with, from the
+// directory the menu was started in.
+TEST(ExecuteSelection, LoadMdfLooksBesideTheFileThatNamesIt) {
+  MenuRun r("");
+  std::filesystem::create_directory("menus");
+  MenuRun::WriteFile("menus/MAIN.MDF", Lines({"%T", "*Go", "@OTHER", "#"}));
+  MenuRun::WriteFile("menus/OTHER.MDF", Lines({"%Beside", "*B", "+echo b", "#"}));
+  MenuRun::WriteFile("OTHER.MDF", Lines({"%Current Directory", "*C", "+echo c", "#"}));
+  r.name = "menus/MAIN.MDF";
+  r.Start();
+  ASSERT_EQ(Execute(r, 1, 1), -1) << r.h.Dump();
+  EXPECT_EQ(r.runner.model.fileName, "menus/OTHER.MDF");
+  ASSERT_EQ(Execute(r, 1, 1), 0);
+  EXPECT_EQ(MenuRun::Batch(), "echo b\r\nMENU menus/OTHER.MDF\r\n");
+}
+
 TEST(ExecuteSelection, LoadMdfOfAFileThatCannotBeOpenedLeavesTheBatchEmpty) {
   struct Case {
     const char* line;

@@ -32,8 +32,9 @@ TEST(Restricted, F2IsRefusedOnTheDescriptionRowAndTheMenuStays) {
   EXPECT_EQ(DescriptionRow(run), "First");
 }
 
-// The runner starts on menu/T.MDF, from the directory above it; Load a MDF
-// names are taken from there, as every file name.
+// The runner starts on menu/T.MDF, from the directory above it; a Load a MDF
+// name is looked for beside menu/T.MDF first, then from the directory above,
+// where OTHER.MDF and OUT.MDF lie too.
 struct LoadCase {
   const char* what;
   bool restricted;
@@ -55,7 +56,11 @@ TEST(Restricted, LoadMdfOnlyToFilesBesideTheFirstOne) {
       {"a link beside it to a file above", true, "@menu/LINK", nullptr, outside},
       {"a link to the directory above", true, "@menu/up/OUT", nullptr, outside},
       {"a name that does not exist", true, "@menu/NOPE", nullptr, missing},
+      {"beside it, named from there", true, "@OTHER", "Other Menu", nullptr},
+      {"above, named from beside it", true, "@../OUT", nullptr, outside},
       {"not restricted: above is fine", false, "@OUT", "Outer Menu", nullptr},
+      {"not restricted: beside it before the current directory", false, "@OTHER", "Other Menu",
+       nullptr},
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -70,6 +75,7 @@ TEST(Restricted, LoadMdfOnlyToFilesBesideTheFirstOne) {
     MenuRun::WriteFile("menu/OTHER.MDF", DosLines({"%Other Menu", "*In"}));
     MenuRun::WriteFile("menu/sub/IN.MDF", DosLines({"%Inner Menu", "*In"}));
     MenuRun::WriteFile("OUT.MDF", DosLines({"%Outer Menu", "*Out"}));
+    MenuRun::WriteFile("OTHER.MDF", DosLines({"%Current Directory Menu", "*Out"}));
     std::filesystem::create_symlink("../OUT.MDF", "menu/LINK.MDF");
     std::filesystem::create_directory_symlink("..", "menu/up");
     run.name = "menu/T.MDF";

@@ -1,0 +1,28 @@
+#include "runner/load_path.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+// stat, not open: a FIFO in the way must not be waited on here.
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string DirectoryOfFile(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+std::string LoadPath(const std::string& directory, const std::string& name) {
+  if (directory.empty() || directory == "." || name.empty() || name.front() == '/') return name;
+  std::string beside = directory;
+  if (beside.back() != '/') beside += '/';
+  beside += name;
+  if (Exists(beside) || !Exists(name)) return beside;
+  return name;
+}
