@@ -8,33 +8,13 @@
 #include <vector>
 
 #include "editor/key_loop.h"
+#include "editor/key_script.h"
 #include "editor/line_list_fixture.h"
 #include "support/console_fixture.h"
 
 namespace {
 
 constexpr std::uint8_t kF9 = 67, kDown = 80;
-constexpr int kScriptEnded = 128 + 1;  // the headless console's SIGHUP
-
-void Push(ListScreen& s, const std::vector<Key>& keys) {
-  for (const Key& k : keys) {
-    if (k.extended) {
-      s.h.backend.PushExtended(static_cast<std::uint8_t>(k.code));
-    } else {
-      s.h.backend.PushKey(k.code);
-    }
-  }
-}
-Key K(char c) {
-  return {static_cast<std::uint8_t>(c), false};
-}
-Key X(std::uint8_t scan) {
-  return {scan, true};
-}
-
-void RunLoop(ListScreen& s) {
-  EXPECT_EQ(ExpectProgramExit([&] { EditorKeyLoop(s.editor); }), kScriptEnded);
-}
 
 bool ScreenShows(ListScreen& s, const std::string& text) {
   for (int row = 1; row <= kScreenRows; ++row) {

@@ -10,6 +10,7 @@
 
 #include "console/video.h"
 #include "editor/line_list.h"
+#include "key_script.h"
 #include "line_list_fixture.h"
 #include "wide_cells.h"
 
@@ -18,35 +19,9 @@ namespace {
 constexpr std::uint8_t kF1 = 59, kF2 = 60, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75,
                        kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83,
                        kAltD = 32;
-constexpr int kScriptEnded = 128 + 1;  // the headless console's SIGHUP
-
-struct Key {
-  char32_t code;
-  bool extended;
-};
-Key K(char c) {
-  return {static_cast<std::uint8_t>(c), false};
-}
 // A typed character beyond ASCII.
 Key U(char32_t c) {
   return {c, false};
-}
-Key X(std::uint8_t scan) {
-  return {scan, true};
-}
-
-void Push(ListScreen& s, const std::vector<Key>& keys) {
-  for (const Key& k : keys) {
-    if (k.extended) {
-      s.h.backend.PushExtended(static_cast<std::uint8_t>(k.code));
-    } else {
-      s.h.backend.PushKey(k.code);
-    }
-  }
-}
-
-void RunLoop(ListScreen& s) {
-  EXPECT_EQ(ExpectProgramExit([&] { EditorKeyLoop(s.editor); }), kScriptEnded);
 }
 
 int ScreenRow(int r) {
