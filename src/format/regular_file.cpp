@@ -57,6 +57,14 @@ std::string_view FileKindWord(FileKind kind) {
   return {};
 }
 
+FileStamp StampOf(int fd) {
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) return {};
+  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+          static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
 OpenedFile OpenRegularFile(const std::string& path, int access) {
   // Looked at before the open, so that a device is never opened at all:
   // opening one can act (a watchdog starts, a tape rewinds).

@@ -22,6 +22,16 @@ struct OpenedFile {
   FileKind kind = FileKind::Regular;  // what was refused, when it was
 };
 
+// Which file an open descriptor reads and which version of it: a save of any
+// kind (in place, or a new file renamed over the name) gives another stamp.
+struct FileStamp {
+  unsigned long long device = 0, inode = 0;
+  long long size = -1, modifiedSec = 0, modifiedNsec = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+// An empty stamp (size -1) when fd cannot be looked at.
+FileStamp StampOf(int fd);
+
 // `access` is O_RDONLY, O_WRONLY or O_RDWR. Symbolic links are followed: a
 // link to a regular file is that file.
 OpenedFile OpenRegularFile(const std::string& path, int access);

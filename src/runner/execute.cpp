@@ -9,6 +9,7 @@
 #include "runner/command_batch.h"
 #include "runner/definition_file.h"
 #include "runner/dialogs.h"
+#include "runner/live_reload.h"
 #include "runner/load_path.h"
 #include "runner/menu_draw.h"
 #include "runner/menu_text.h"
@@ -17,6 +18,9 @@
 #include "runner/shell_word.h"
 
 namespace {
+
+constexpr std::string_view kChangedNotice =
+    "The menu file has changed: nothing was run; choose again";
 
 // Where Output Msg and Get Input lines write.
 constexpr int kMessageLeft = 4, kMessageTop = 5, kMessageRight = 76, kMessageBottom = 20;
@@ -124,6 +128,17 @@ void ExecuteSelection(Runner& runner) {
   TextReader reader;
   if (const int err = OpenTextReader(reader, model.fileName)) {
     FileFailed(runner, nullptr, FileOp::Open, err, "opening ");
+  }
+  // Saved since the menu was read (a reload not yet due, or a save no watch
+  // saw): the selection's line number belongs to the old file, and would
+  // run another selection's commands. The menu is shown as saved instead.
+  if (StampOf(reader.fd) != model.stamp) {
+    CloseTextReader(reader);
+    BackToMenu(runner);
+    ForgetFileChanges(runner);
+    ReloadDefinitionFile(runner);
+    if (runner.staleNotice.empty()) ShowNotice(runner, kChangedNotice);
+    return;
   }
   CommandBatch batch;
   BeginCommandBatch(con, batch, runner.batchDirectory);

@@ -132,6 +132,7 @@ void DecodeTexts(MenuModel& model, const LoadState& s) {
 
 int LoadMenuModelFrom(MenuModel& model, TextReader& reader) {
   model.screenCount = 0;
+  model.stamp = StampOf(reader.fd);
   // The raw texts of 64 selections are kept off the stack.
   auto state = std::make_unique<LoadState>();
   LoadState& s = *state;

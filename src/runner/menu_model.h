@@ -6,6 +6,7 @@
 #include <string>
 
 #include "format/encoding.h"
+#include "format/regular_file.h"
 #include "format/text_file.h"
 
 constexpr int kMaxScreens = 8;
@@ -31,6 +32,9 @@ struct MenuModel {
   std::string fileName;  // bytes of the locale's encoding, as opened
   // What the file's bytes are in; its command lines are read again in it.
   TextEncoding encoding = TextEncoding::Ascii;
+  // The file as it was read: a selection is executed only from that file,
+  // since its line numbers belong to it.
+  FileStamp stamp{};
   int screenCount = 0;
   int currentSelection = 1;
   int currentScreen = 1;

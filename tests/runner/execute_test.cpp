@@ -17,6 +17,7 @@
 
 #include "console/runtime_error.h"
 #include "console/video.h"
+#include "format/regular_file.h"
 #include "runner/command_batch.h"
 #include "runner/menu_draw.h"
 #include "runner/run_fixture.h"
@@ -403,9 +404,14 @@ TEST(ExecuteSelection, AReadErrorStopsTheRunnerAndLeavesTheBatchAsItWas) {
   MenuRun r(Lines({"%T", "*A", "+a", "#"}));
   MenuRun::WriteFile("{TEMP}.BAT", "old\r\n");
   r.Start();
-  // The file changes under the runner into one that cannot be read.
+  // The file changes under the runner into one that cannot be read, and
+  // passes for the file the menu was read from.
   std::filesystem::remove("T.MDF");
   std::filesystem::create_symlink("/proc/self/mem", "T.MDF");
+  const OpenedFile same = OpenRegularFile("T.MDF", O_RDONLY);
+  ASSERT_GE(same.fd, 0);
+  r.runner.model.stamp = StampOf(same.fd);
+  ::close(same.fd);
   SetRuntimeErrorSink(CaptureRuntimeError);
   EXPECT_EQ(Execute(r, 1, 1), 100);
   SetRuntimeErrorSink(nullptr);
@@ -413,6 +419,37 @@ TEST(ExecuteSelection, AReadErrorStopsTheRunnerAndLeavesTheBatchAsItWas) {
   EXPECT_EQ(MenuRun::Batch(), "old\r\n");
   EXPECT_TRUE(StrayFiles().empty());
   EXPECT_FALSE(r.h.con.onTerminate) << "nothing is left to remove on a signal";
+}
+
+// A save the menu has not read yet (a reload not yet due, or one no watch
+// saw) moves the lines: the old line number would run Alpha's new commands
+// for Beta. Nothing runs; the menu is shown as saved, and Beta then runs
+// its own.
+TEST(ExecuteSelection, ASaveSinceTheMenuWasReadRunsNothingAndShowsTheFileAsSaved) {
+  const std::vector<std::string> saves[] = {
+      {"%T", "*Alpha", "+echo alpha", "+echo alpha 2", "+echo alpha 3", "*Beta", "+echo beta", "#"},
+      // The same size, another text: only the time tells them apart.
+      {"%T", "*Alpha", "+echo ALPHA", "*Beta", "+echo beta", "#"},
+  };
+  for (const std::vector<std::string>& saved : saves) {
+    MenuRun r(Lines({"%T", "*Alpha", "+echo alpha", "*Beta", "+echo beta", "#"}));
+    r.Start();
+    HighlightSelection(r.runner, 2);
+    // In place, as an editor that writes over the file does.
+    MenuRun::WriteFile("T.MDF", Lines(saved));
+    struct stat st;
+    ASSERT_EQ(::stat("T.MDF", &st), 0);
+    // A clock step ahead, so that a save within the file system's time
+    // granularity still shows.
+    const timespec later[2] = {st.st_atim, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, "T.MDF", later, 0), 0);
+    EXPECT_EQ(Execute(r, 1, 2), -1);
+    EXPECT_EQ(MenuRun::Batch(), "<none>");
+    EXPECT_EQ(DescriptionRow(r), "The menu file has changed: nothing was run; choose again");
+    EXPECT_EQ(r.runner.model.currentSelection, 2);
+    EXPECT_EQ(Execute(r, 1, 2), 0);
+    EXPECT_EQ(MenuRun::Batch(), "echo beta\r\nMENU T.MDF\r\n");
+  }
 }
 
 TEST(ExecuteSelection, AMissingDefinitionFileAtExecutionIsARunTimeError) {
