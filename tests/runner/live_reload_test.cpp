@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "run_fixture.h"
 #include "runner/execute.h"
@@ -95,6 +96,84 @@ TEST(LiveReload, EachWayOfSavingShowsTheNewFileWithTheSelectionKept) {
     EXPECT_EQ(DescriptionRow(run), "N2-3");
     EXPECT_TRUE(IsSelectionArea(run.h.con));
     EXPECT_GE(run.h.backend.watchedFd(), 0);
+  }
+}
+
+// What the watch looks at moves: the menu's directory is replaced, or the
+// menu is a symbolic link, whose file is saved or which is made to name
+// another file. Each step is a save; every one of them must show.
+TEST(LiveReload, TheWatchFollowsAReplacedDirectoryAndSymbolicLinks) {
+  namespace fs = std::filesystem;
+  struct Step {
+    std::function<void()> save;
+    const char* title;  // on screen afterwards
+  };
+  struct Case {
+    const char* what;
+    const char* name;  // the menu's file as qikpik is given it
+    std::function<void()> setUp;
+    std::vector<Step> steps;
+  };
+  const auto menu = [](const char* title) {
+    const std::string line = "%" + std::string(title);
+    return DosLines({line.c_str(), "*One"});
+  };
+  const Case cases[] = {
+      {"the directory replaced, then a save in place",
+       "menus/M.MDF",
+       [&] {
+         fs::create_directory("menus");
+         MenuRun::WriteFile("menus/M.MDF", menu("First"));
+       },
+       {{[&] {
+           fs::create_directory("menus.new");
+           MenuRun::WriteFile("menus.new/M.MDF", menu("Second"));
+           fs::rename("menus", "menus.old");
+           fs::rename("menus.new", "menus");
+         },
+         "Second"},
+        {[&] { MenuRun::WriteFile("menus/M.MDF", menu("Third")); }, "Third"}}},
+      {"a link, its file saved in place and by rename",
+       "M.MDF",
+       [&] {
+         fs::create_directory("store");
+         MenuRun::WriteFile("store/R.MDF", menu("First"));
+         fs::create_symlink("store/R.MDF", "M.MDF");
+       },
+       {{[&] { MenuRun::WriteFile("store/R.MDF", menu("Second")); }, "Second"},
+        {[&] {
+           MenuRun::WriteFile("store/R.new", menu("Third"));
+           fs::rename("store/R.new", "store/R.MDF");
+         },
+         "Third"}}},
+      {"a link made to name another file, which is then saved",
+       "M.MDF",
+       [&] {
+         fs::create_directory("store");
+         MenuRun::WriteFile("store/R.MDF", menu("First"));
+         MenuRun::WriteFile("store/S.MDF", menu("Second"));
+         fs::create_symlink("store/R.MDF", "M.MDF");
+       },
+       {{[&] {
+           fs::create_symlink("store/S.MDF", "M.new");
+           fs::rename("M.new", "M.MDF");
+         },
+         "Second"},
+        {[&] { MenuRun::WriteFile("store/S.MDF", menu("Third")); }, "Third"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuRun run("");
+    c.setUp();
+    run.name = c.name;
+    run.Start();
+    WatchDefinitionFile(run.runner);
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.title);
+      step.save();
+      WaitThroughAChange(run);
+      EXPECT_NE(run.Text(1, 2, 80).find(step.title), std::string::npos) << run.h.Dump();
+    }
   }
 }
 
