@@ -19,7 +19,10 @@ std::string DirectoryPart(const std::string& path) {
 }  // namespace
 
 std::string RealDirectoryOf(const std::string& fileName) {
-  return RealPath(DirectoryPart(fileName));
+  // As CheckLoad sees the files it is given: a first file that is a link
+  // stands where the file it names stands.
+  const std::string real = RealPath(fileName);
+  return real.empty() ? std::string() : DirectoryPart(real);
 }
 
 LoadCheck CheckLoad(const std::string& directory, const std::string& name) {

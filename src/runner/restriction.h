@@ -4,8 +4,8 @@
 
 #include <string>
 
-// The real path of the directory that holds fileName ("" when it cannot be
-// resolved, which then allows nothing).
+// The real path of the directory that holds the file fileName names, links
+// resolved ("" when it cannot be resolved, which then allows nothing).
 std::string RealDirectoryOf(const std::string& fileName);
 
 enum class LoadCheck { Allowed, Outside, Missing };

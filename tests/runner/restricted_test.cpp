@@ -97,4 +97,22 @@ TEST(Restricted, LoadMdfOnlyToFilesBesideTheFirstOne) {
   }
 }
 
+// The first file a link: its directory is the one it names, as it is for
+// every file loaded, so links beside it to files beside that one are in.
+TEST(Restricted, AFirstFileThatIsALinkAllowsTheFilesBesideItsTarget) {
+  MenuRun run("");
+  std::filesystem::create_directories("home");
+  std::filesystem::create_directories("store");
+  MenuRun::WriteFile("store/main.MDF",
+                     DosLines({"%First Menu", "*Sibling", "? Goes ", "@sib", "*Stay", "? Stays "}));
+  MenuRun::WriteFile("store/sib.MDF", DosLines({"%Sibling Menu", "*In"}));
+  std::filesystem::create_symlink("../store/main.MDF", "home/main.MDF");
+  std::filesystem::create_symlink("../store/sib.MDF", "home/sib.MDF");
+  run.name = "home/main.MDF";
+  run.runner.restricted = true;
+  run.Start();
+  ExecuteSelection(run.runner);
+  EXPECT_NE(run.Text(1, 2, 80).find("Sibling Menu"), std::string::npos) << run.h.Dump();
+}
+
 }  // namespace
