@@ -31,11 +31,14 @@ void DrawEntry(Console& con, const Diagnostic& d, int row, bool current, std::ui
   con.attr = textAttr;
   if (current) ReverseVideo(con);
   const std::u32string text = U" " + EntryText(d);
-  const std::u32string_view shown = FittedText(text, kInnerColumns - 1);
+  // A message too long for the box ends in a », as a long line does in the
+  // list; the cells, not the characters, fill the row (wide ones take two).
+  const bool cut = TextWidth(text) > kInnerColumns - 1;
+  const int room = kInnerColumns - (cut ? 2 : 1);
+  const std::u32string_view shown = FittedText(text, room);
   WriteCells(con, shown);
-  for (int column = 1 + static_cast<int>(shown.size()); column < kInnerColumns; ++column) {
-    WriteChar(con, ' ');
-  }
+  for (int used = TextWidth(shown); used < room; ++used) WriteChar(con, ' ');
+  if (cut) WriteCharacter(con, U'\u00BB');
   con.attr = textAttr;
 }
 
