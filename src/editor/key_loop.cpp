@@ -194,7 +194,7 @@ constexpr std::array<std::string_view, 18> kHelpLines = {
     "    Left, Right         move; Left at the start ends editing",
     "    Backspace, Del      delete a character",
     "    Ins                 insert a space",
-    "    a long text         scrolls; \xAF in the list: the line goes on",
+    "    a long text         scrolls; \xAF in the list: it goes on",
     "    Enter, Up, Down, Home, End, PgUp, PgDn   end editing",
     "  Esc                   save or not; quit or edit another file",
     "                  Press any key to go back",

@@ -604,6 +604,9 @@ TEST(ShowEditorHelp, F1InTheListShowsTheKeysAndAnyKeyRestoresTheScreen) {
   RunLoop(shown);  // ends while the help waits for its key
   EXPECT_TRUE(ScreenShows(shown, "Press any key")) << shown.h.Dump();
   EXPECT_TRUE(ScreenShows(shown, "insert a comment line")) << shown.h.Dump();
+  // The widest lines, whole within the box.
+  EXPECT_TRUE(ScreenShows(shown, "scrolls; \xAF in the list: it goes on")) << shown.h.Dump();
+  EXPECT_TRUE(ScreenShows(shown, "check: what the menu would drop or cut")) << shown.h.Dump();
 
   for (Key any : {K('q'), X(kF10)}) {
     ListScreen s;
