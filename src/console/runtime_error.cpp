@@ -5,6 +5,8 @@
 #include <new>
 #include <string>
 
+#include "console/untrusted_text.h"
+
 namespace {
 void (*g_sink)(std::string_view) = nullptr;
 
@@ -35,8 +37,10 @@ void RuntimeError(Console& con, int code, std::string_view place) {
   // Nothing is cleaned up: whatever reached the disk stays as it is.
   Flush(con);
   if (con.backend) con.backend->Shutdown();
+  // The place names a file, whose name may hold control codes: standard
+  // error is often the terminal.
   std::string message = "Runtime error " + std::to_string(code) + " at ";
-  message.append(place);
+  message += StreamText(place);
   message += ".\n";
   if (g_sink) {
     g_sink(message);

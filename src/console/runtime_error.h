@@ -1,5 +1,6 @@
 // The run-time error stop: the terminal is put back, then
 // "Runtime error N at PLACE." goes to standard error and the program exits with N.
+// PLACE may name files: it is written as untrusted text (untrusted_text.h).
 #pragma once
 
 #include <string_view>

@@ -1,15 +1,10 @@
 #include "editor/shown_name.h"
 
 #include "console/console.h"
-#include "console/locale_text.h"
-#include "format/cp437.h"
+#include "console/untrusted_text.h"
 
 std::u32string ShownName(std::string_view name) {
-  std::u32string shown = FromLocaleBytes(name);
-  for (char32_t& ch : shown) {
-    if (ch < 0x20 || ch == 0x7F) ch = kCp437Unicode[ch];
-  }
-  return shown;
+  return VisibleText(name);
 }
 
 std::u32string_view FittedEnd(std::u32string_view text, int columns) {

@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "console/locale_text.h"
+#include "console/untrusted_text.h"
 #include "format/encoding.h"
 #include "format/line_kind.h"
 #include "format/mdf_name.h"
@@ -508,10 +509,12 @@ std::vector<Diagnostic> CheckDefinitionFile(std::string& name) {
 }
 
 std::string FormatDiagnostic(const std::string& name, const Diagnostic& diagnostic) {
-  std::string text = name;
+  // The name and the file's text quoted in the message go to a stream that
+  // is often a terminal: no control code of theirs may act there.
+  std::string text = StreamText(name);
   if (diagnostic.line > 0) text += ":" + std::to_string(diagnostic.line);
   return text + ": " + SeverityWord(diagnostic.severity) + ": " +
-         ToLocaleBytes(DecodeText(diagnostic.message, TextEncoding::Utf8));
+         StreamText(DecodeText(diagnostic.message, TextEncoding::Utf8));
 }
 
 const char* SeverityWord(Severity severity) {

@@ -28,7 +28,8 @@ std::vector<Diagnostic> CheckLines(const std::vector<std::string>& lines, bool b
 std::vector<Diagnostic> CheckDefinitionFile(std::string& name);
 
 // "NAME:LINE: warning: message" (no LINE for the whole file), in the
-// locale's encoding; `name` is already in it.
+// locale's encoding; `name` is already in it. A control code of the name or
+// the message is written as untrusted text (untrusted_text.h).
 std::string FormatDiagnostic(const std::string& name, const Diagnostic& diagnostic);
 // "warning" or "error".
 const char* SeverityWord(Severity severity);

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "console/locale_text.h"
 #include "console/runtime_error.h"
+#include "console/untrusted_text.h"
 #include "console/video.h"
 #include "format/mdf_name.h"
 #include "runner/command_batch.h"
@@ -46,9 +46,10 @@ void OpenDefinitionFile(Runner& runner, std::string& name, TextReader& reader, b
   Window(con, 1, 1, kScreenColumns, kScreenRows);
   ClrScr(con);
   HideCursor(con, false);
-  // The name, and the path parts a reason may name, are the locale's bytes.
-  Write(con, FromLocaleBytes("   DEFINITION FILE: " + name + "    " +
-                             OpenFailureText(name, err, reader.kind)));
+  // The name, and the path parts a reason may name, are the locale's bytes,
+  // and may hold control codes.
+  Write(con, VisibleText("   DEFINITION FILE: " + name + "    " +
+                         OpenFailureText(name, err, reader.kind)));
   WriteChar(con, 7);
   WriteLn(con);
   EndProgram(con, 0);

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "console/locale_text.h"
 #include "console/mouse.h"
+#include "console/untrusted_text.h"
 #include "console/video.h"
 #include "format/mdf_name.h"
 #include "runner/color_scheme.h"
@@ -109,8 +109,8 @@ void SelectByBoldLetter(Runner& runner, std::uint8_t letter) {
 void EndWithoutScreens(Runner& runner) {
   Console& con = runner.con;
   EmptyCommandBatch(runner);
-  WriteLn(con, FromLocaleBytes("   DEFINITION FILE: " + runner.model.fileName +
-                               "    HAS NO MENU SCREENS"));
+  WriteLn(con,
+          VisibleText("   DEFINITION FILE: " + runner.model.fileName + "    HAS NO MENU SCREENS"));
   EndProgram(con, 0);
 }
 

@@ -15,6 +15,7 @@
 #include "console/runtime_error.h"
 #include "console/standard_output.h"
 #include "console/terminal/terminal_backend.h"
+#include "console/untrusted_text.h"
 #include "runner/check.h"
 #include "runner/command_batch.h"
 #include "runner/runner.h"
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
   if (haveFile) file = argv[first];
 
   if (std::string reason; haveBatchDirectory && !CheckBatchDirectory(batchDirectory, &reason)) {
-    return UsageError("cannot write {TEMP}.BAT in '" + batchDirectory + "': " + reason);
+    return UsageError("cannot write {TEMP}.BAT in '" + StreamText(batchDirectory) + "': " + reason);
   }
 
   // A suspended menu would give the terminal to the shell that started it;

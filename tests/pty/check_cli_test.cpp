@@ -86,6 +86,11 @@ TEST(CheckCommand, StatusAndOutputWithoutATerminal) {
        {"--check", "NONE"},
        2,
        "NONE.MDF: error: cannot be read: No such file or directory\n"},
+      // Run in the C locale: the name's control codes come out as stand-ins.
+      {"a directory of control codes",
+       {"--check", "d\x1b[2J\x07/F"},
+       2,
+       "d<[2Jo/F.MDF: error: cannot be read: No such file or directory\n"},
       {"-q is silent", {"--check", "-q", "WARN", "ERR"}, 2, ""},
       {"the worst of several files", {"--check", "WARN", "CLEAN", "ERR"}, 2, warn + err},
       {"warnings and a clean file", {"--check", "CLEAN", "WARN"}, 1, warn},

@@ -214,6 +214,31 @@ INSTANTIATE_TEST_SUITE_P(
                       BatchFailure{"FileSizeLimit", false, 0, 101, {"demo.MDF"}}),
     [](const ::testing::TestParamInfo<BatchFailure>& p) { return std::string(p.param.name); });
 
+// The place of a run-time error names the batch file's directory as text:
+// its control codes reach the terminal as glyphs, not as a screen cleared
+// and a bell.
+TEST(RunnerEnd, ARuntimeErrorNamesADirectoryOfControlCodesAsText) {
+  ScratchDir dir;
+  WriteBytes("demo.MDF", DemoMdf());
+  const std::string odd = "d\x1b[2J\x07";
+  ASSERT_TRUE(std::filesystem::create_directory(odd));
+  ASSERT_TRUE(std::filesystem::create_directory(odd + "/{TEMP}.BAT"));
+  PtySession s;
+  ASSERT_TRUE(StartOnMenu(s, ProgramOptions({QIKPIK_PATH, "--batch-dir=" + odd, "demo.MDF"})));
+  const int bellsBefore = s.vt.bells;
+  SendBytes(s, "\r");
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  const std::string shown = "d\u2190[2J\u2022/{TEMP}.BAT";
+  const std::size_t at = s.transcript.find("Runtime error ");
+  ASSERT_NE(at, std::string::npos) << TranscriptTail(s);
+  const std::string message = s.transcript.substr(at);
+  EXPECT_NE(message.find(shown), std::string::npos) << ::testing::PrintToString(message);
+  EXPECT_EQ(message.find('\x1b'), std::string::npos) << ::testing::PrintToString(message);
+  EXPECT_EQ(message.find('\x07'), std::string::npos) << ::testing::PrintToString(message);
+  EXPECT_TRUE(ScreenHasText(s, shown)) << ScreenDump(s);
+  EXPECT_EQ(s.vt.bells, bellsBefore);
+}
+
 // The first screen as the runner draws it on the headless console, for the
 // same file in the current directory.
 ScreenBuffer ExpectedMenu(bool color, bool mouse) {
@@ -407,6 +432,12 @@ INSTANTIATE_TEST_SUITE_P(
                         {"--batch-dir=locked", "demo.MDF"},
                         true,
                         "qikpik: cannot write {TEMP}.BAT in 'locked': Permission denied"},
+        // ESC [ 2 J would clear the user's screen, and BEL ring.
+        BadBatchDirCase{"ControlCodesInTheName",
+                        {"--batch-dir=d\x1b[2J\x07", "demo.MDF"},
+                        false,
+                        "qikpik: cannot write {TEMP}.BAT in 'd\u2190[2J\u2022': No such file or "
+                        "directory"},
         BadBatchDirCase{"NoDirectoryGiven",
                         {"--batch-dir"},
                         false,
