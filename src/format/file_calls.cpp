@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -25,7 +26,7 @@ int LstatCall(const char* path, struct stat* st) {
 
 constexpr FileCalls kSystemCalls{
     OpenCall,  ::mkostemp, ::read,    ::write,  ::fsync,  ::fchmod, ::fchown,
-    FstatCall, StatCall,   LstatCall, ::rename, ::unlink, ::close,
+    FstatCall, StatCall,   LstatCall, ::rename, ::unlink, ::close,  ::readlink,
 };
 
 const FileCalls* gCalls = &kSystemCalls;
@@ -115,6 +116,25 @@ int SysRename(const std::string& from, const std::string& to) {
 
 int SysUnlink(const std::string& path) {
   return Retrying([&] { return gCalls->unlink(path.c_str()); });
+}
+
+int SysOpenedPath(int fd, std::string& path) {
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  // A link's size is not known beforehand: a buffer that was filled to the
+  // last byte may have cut it.
+  for (std::size_t size = 256;; size *= 2) {
+    path.resize(size);
+    ssize_t n = 0;
+    if (const int err =
+            Retrying([&] { return n = gCalls->readlink(link.c_str(), path.data(), size); })) {
+      path.clear();
+      return err;
+    }
+    if (static_cast<std::size_t>(n) < size) {
+      path.resize(static_cast<std::size_t>(n));
+      return 0;
+    }
+  }
 }
 
 int SysClose(int fd) {

@@ -1,4 +1,5 @@
-// The system calls through which files are written and put in place, as one
+// The system calls through which files are opened, written and put in
+// place, and through which an open file is asked where it lies, as one
 // table of plain function pointers: the system's own unless a test puts its
 // own table in, to watch the calls or to make one of them fail. Callers use
 // the Sys* helpers, which retry a call a signal interrupted and carry a
@@ -25,6 +26,7 @@ struct FileCalls {
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
   int (*close)(int fd);
+  ssize_t (*readlink)(const char* path, char* buffer, std::size_t size);
 };
 
 // The system's calls.
@@ -49,6 +51,10 @@ int SysStat(const std::string& path, struct stat& st);
 int SysLstat(const std::string& path, struct stat& st);
 int SysRename(const std::string& from, const std::string& to);
 int SysUnlink(const std::string& path);
+// Where the file open on fd lies: its path with every link resolved, as
+// the system knows it (on Linux the link /proc/self/fd/N). The answer is
+// about what was opened, whatever its name has come to mean since.
+int SysOpenedPath(int fd, std::string& path);
 // Never retried: on Linux the descriptor is gone even when close says EINTR,
 // which is therefore no failure.
 int SysClose(int fd);

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "format/file_calls.h"
+
 namespace {
 
 FileKind KindOf(mode_t mode) {
@@ -33,7 +35,7 @@ OpenedFile Failed(int err) {
 }
 
 OpenedFile ClosedAfter(int fd, OpenedFile failure) {
-  ::close(fd);
+  SysClose(fd);
   return failure;
 }
 
@@ -69,18 +71,17 @@ OpenedFile OpenRegularFile(const std::string& path, int access) {
   // Looked at before the open, so that a device is never opened at all:
   // opening one can act (a watchdog starts, a tape rewinds).
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Refused(KindOf(st.st_mode));
+  if (SysStat(path, st) == 0 && !S_ISREG(st.st_mode)) return Refused(KindOf(st.st_mode));
 
   // O_NONBLOCK in case the name was swapped for a FIFO since: the open of
-  // one without a writer would wait for ever, and restart after a signal.
-  int fd;
-  do {
-    fd = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return Failed(errno);
+  // one without a writer would wait for ever.
+  int fd = -1;
+  if (const int err = SysOpen(path, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0, fd)) {
+    return Failed(err);
+  }
 
   // What was opened is what counts.
-  if (::fstat(fd, &st) != 0) return ClosedAfter(fd, Failed(errno));
+  if (const int err = SysFstat(fd, st)) return ClosedAfter(fd, Failed(err));
   if (!S_ISREG(st.st_mode)) return ClosedAfter(fd, Refused(KindOf(st.st_mode)));
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {

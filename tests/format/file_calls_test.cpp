@@ -1,11 +1,13 @@
 // The text writer on the file calls: a call a signal interrupted is made
 // again, a short write goes on with the rest, and what does fail is the
-// writer's error.
+// writer's error. And where an open file lies, asked through them.
 #include "format/file_calls.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,6 +115,41 @@ TEST(FileCalls, TheTextWriterRetriesGoesOnAndReportsWhatFails) {
     }
     EXPECT_EQ(trace, c.trace);
   }
+}
+
+// Where an open file lies is asked of the descriptor: the file reached
+// through a link, still the one opened after the link was pointed
+// elsewhere, and a path longer than a first guess at its length, whole.
+TEST(FileCalls, TheOpenedPathIsWhereTheOpenedFileLies) {
+  TempDir dir;
+  const std::string real = std::filesystem::canonical(dir.path).string();
+  std::filesystem::create_directory(dir.File("a"));
+  const std::string deep(200, 'd');
+  std::filesystem::create_directories(dir.File("a/" + deep + "/" + deep));
+  dir.Write("a/T.MDF", "t");
+  dir.Write("OTHER.MDF", "o");
+  dir.Write("a/" + deep + "/" + deep + "/DEEP.MDF", "d");
+  std::filesystem::create_symlink("a/T.MDF", dir.File("LINK.MDF"));
+
+  int fd = -1;
+  ASSERT_EQ(SysOpen(dir.File("LINK.MDF"), O_RDONLY, 0, fd), 0);
+  std::filesystem::remove(dir.File("LINK.MDF"));
+  std::filesystem::create_symlink("OTHER.MDF", dir.File("LINK.MDF"));
+  std::string path;
+  EXPECT_EQ(SysOpenedPath(fd, path), 0);
+  EXPECT_EQ(path, real + "/a/T.MDF");
+  SysClose(fd);
+
+  ASSERT_EQ(SysOpen(dir.File("a/" + deep + "/" + deep + "/DEEP.MDF"), O_RDONLY, 0, fd), 0);
+  EXPECT_EQ(SysOpenedPath(fd, path), 0);
+  EXPECT_EQ(path, real + "/a/" + deep + "/" + deep + "/DEEP.MDF");
+  SysClose(fd);
+
+  // A failure is the call's, through the table like every other.
+  FakeFileCalls fake;
+  fake.Fail("readlink", 1, EACCES);
+  EXPECT_EQ(SysOpenedPath(0, path), EACCES);
+  EXPECT_EQ(path, "");
 }
 
 }  // namespace

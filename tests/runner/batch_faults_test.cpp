@@ -50,21 +50,25 @@ TEST(BatchCalls, TheDataAndThenTheNameReachTheDisk) {
     Names trace;
   };
   const Case cases[] = {
+      // The definition file is read at the start and again for the selection.
       {"a selection run",
        kEnter,
        "",
-       {"mkostemp {TEMP}.BAT.XXXXXX", "write {TEMP}.BAT.XXXXXX 22", "fsync {TEMP}.BAT.XXXXXX",
+       {"stat T.MDF", "open T.MDF", "fstat T.MDF", "stat T.MDF", "open T.MDF", "fstat T.MDF",
+        "mkostemp {TEMP}.BAT.XXXXXX", "write {TEMP}.BAT.XXXXXX 22", "fsync {TEMP}.BAT.XXXXXX",
         "close {TEMP}.BAT.XXXXXX", "rename {TEMP}.BAT.XXXXXX {TEMP}.BAT", "open .", "fsync .",
         "close ."}},
       {"quitting: an empty batch",
        kEsc,
        "",
-       {"mkostemp {TEMP}.BAT.XXXXXX", "fsync {TEMP}.BAT.XXXXXX", "close {TEMP}.BAT.XXXXXX",
-        "rename {TEMP}.BAT.XXXXXX {TEMP}.BAT", "open .", "fsync .", "close ."}},
+       {"stat T.MDF", "open T.MDF", "fstat T.MDF", "mkostemp {TEMP}.BAT.XXXXXX",
+        "fsync {TEMP}.BAT.XXXXXX", "close {TEMP}.BAT.XXXXXX", "rename {TEMP}.BAT.XXXXXX {TEMP}.BAT",
+        "open .", "fsync .", "close ."}},
       {"in the directory named for it",
        kEnter,
        "out",
-       {"mkostemp out/{TEMP}.BAT.XXXXXX", "write out/{TEMP}.BAT.XXXXXX 22",
+       {"stat T.MDF", "open T.MDF", "fstat T.MDF", "stat T.MDF", "open T.MDF", "fstat T.MDF",
+        "mkostemp out/{TEMP}.BAT.XXXXXX", "write out/{TEMP}.BAT.XXXXXX 22",
         "fsync out/{TEMP}.BAT.XXXXXX", "close out/{TEMP}.BAT.XXXXXX",
         "rename out/{TEMP}.BAT.XXXXXX out/{TEMP}.BAT", "open out", "fsync out", "close out"}},
   };

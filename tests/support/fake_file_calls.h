@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -92,6 +93,9 @@ struct FakeFileCalls {
   }
 
   std::vector<RecordedCall> calls;
+  // Runs at the moment of every open, just before the system's: what it
+  // changes is what the open finds.
+  std::function<void(const std::string& path)> beforeOpen;
 
  private:
   struct Fault {
@@ -154,6 +158,7 @@ struct FakeFileCalls {
   static int Open(const char* path, int flags, mode_t mode) {
     FakeFileCalls& f = *Active();
     if (Begin("open", f.Shown(path))) return -1;
+    if (f.beforeOpen) f.beforeOpen(path);
     const int fd = Ended(SystemFileCalls().open(path, flags, mode));
     if (fd >= 0) f.fds_[fd] = f.Shown(path);
     return fd;
@@ -246,8 +251,13 @@ struct FakeFileCalls {
     return Ended(result);
   }
 
-  static constexpr FileCalls kTable{Open,  MakeTemp, Read,  Write,  Fsync,  Fchmod, Fchown,
-                                    Fstat, Stat,     Lstat, Rename, Unlink, Close};
+  static ssize_t Readlink(const char* path, char* buffer, std::size_t size) {
+    if (Begin("readlink", path)) return -1;
+    return Ended(SystemFileCalls().readlink(path, buffer, size));
+  }
+
+  static constexpr FileCalls kTable{Open,  MakeTemp, Read,  Write,  Fsync,  Fchmod,  Fchown,
+                                    Fstat, Stat,     Lstat, Rename, Unlink, Close, Readlink};
 
   const FileCalls* before_ = nullptr;
   std::vector<Fault> faults_;
