@@ -78,6 +78,7 @@ int OpenTextReader(TextReader& reader, const std::string& path) {
 bool ReadTextLine(TextReader& reader, std::string& line) {
   line.clear();
   reader.lineEnd = LineEnd::None;
+  reader.cut = false;
   if (reader.fd < 0) {
     if (reader.error == 0) reader.error = EBADF;
     return false;
@@ -102,7 +103,9 @@ bool ReadTextLine(TextReader& reader, std::string& line) {
     // Past the limit the bytes are only skipped, never collected.
     const auto scanned = static_cast<std::size_t>(stop - begin);
     try {
-      line.append(begin, std::min(scanned, reader.maxLength - line.size()));
+      const std::size_t room = reader.maxLength - line.size();
+      if (scanned > room) reader.cut = true;
+      line.append(begin, std::min(scanned, room));
     } catch (const std::bad_alloc&) {
       // Only a line kept whole can grow this far.
       reader.error = ENOMEM;

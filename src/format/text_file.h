@@ -31,6 +31,7 @@ struct TextReader {
   std::size_t maxLength = kMaxLineLength;
   bool atEnd = false;                 // physical end or a 1Ah byte was met
   LineEnd lineEnd = LineEnd::None;    // how the line last read ended
+  bool cut = false;                   // the line last read had more bytes than were kept
   int error = 0;                      // errno of a failed read, 0 if none
   FileKind kind = FileKind::Regular;  // what the last open refused, if it refused a non-file
   // Every byte of the file read so far (up to a 1Ah), for its encoding: once
@@ -45,7 +46,7 @@ struct TextReader {
 // is closed first.
 int OpenTextReader(TextReader& reader, const std::string& path);
 // Reads the next line into `line` (at most reader.maxLength bytes kept, the
-// rest of the line skipped) and sets reader.lineEnd. CR LF is one line end,
+// rest of the line skipped) and sets reader.lineEnd and reader.cut. CR LF is one line end,
 // also split across two buffer fills; LF CR is two. False at the end of the
 // file or on an error (then reader.error is set). A file ending without a
 // line end still gives its last line; a file ending right after a line end

@@ -6,7 +6,9 @@
 #include "console/untrusted_text.h"
 #include "console/video.h"
 #include "format/mdf_name.h"
+#include "runner/allowed_directory_file.h"
 #include "runner/command_batch.h"
+#include "runner/restriction.h"
 #include "runner/runner.h"
 
 namespace {
@@ -26,6 +28,10 @@ std::string OpenFailureText(const std::string& name, int err, FileKind kind) {
     return word.empty() ? "IS NOT A FILE!"
                         : "IS A " + Capitals(std::string(word)) + ", NOT A FILE!";
   }
+  // A name longer than the system takes (a part of it over 255 bytes, or
+  // the whole over 4095) is never cut to one it would take: that one would
+  // be another file.
+  if (err == ENAMETOOLONG) return "NAME TOO LONG!";
   if (err == ENOENT || err == ENOTDIR) {
     const PathFault fault = FindPathFault(name);
     if (fault.error == ENOENT) return "DIRECTORY " + fault.part + " NOT FOUND!";
@@ -41,6 +47,11 @@ void OpenDefinitionFile(Runner& runner, std::string& name, TextReader& reader, b
   name = AddMdfExtension(name);
   const int err = OpenTextReader(reader, name);
   if (err == 0) return;
+  RefuseDefinitionFile(runner, name, OpenFailureText(name, err, reader.kind), emptyBatch);
+}
+
+void RefuseDefinitionFile(Runner& runner, const std::string& name, std::string_view reason,
+                          bool emptyBatch) {
   Console& con = runner.con;
   if (emptyBatch) WriteEmptyCommandBatch(con, runner.batchDirectory);
   Window(con, 1, 1, kScreenColumns, kScreenRows);
@@ -48,8 +59,7 @@ void OpenDefinitionFile(Runner& runner, std::string& name, TextReader& reader, b
   HideCursor(con, false);
   // The name, and the path parts a reason may name, are the locale's bytes,
   // and may hold control codes.
-  Write(con, VisibleText("   DEFINITION FILE: " + name + "    " +
-                         OpenFailureText(name, err, reader.kind)));
+  Write(con, VisibleText("   DEFINITION FILE: " + name + "    " + std::string(reason)));
   WriteChar(con, 7);
   WriteLn(con);
   EndProgram(con, 0);
@@ -61,4 +71,44 @@ void LoadMenuModel(Runner& runner, TextReader& reader) {
   const bool readFailed = reader.error != 0;
   RuntimeError(runner.con, RuntimeErrorCode(readFailed ? FileOp::Read : FileOp::Close, err),
                (readFailed ? "reading " : "closing ") + runner.model.fileName);
+}
+
+void KeepFirstFileInside(Runner& runner, const std::string& name, TextReader& reader) {
+  std::string place;
+  const int err = DirectoryOfOpenedFile(reader.fd, place);
+  std::string refusal;
+  if (err != 0) {
+    refusal = "CANNOT BE CHECKED: " + Capitals(ErrnoText(err)) + "!";
+  } else if (!runner.allowedDirectory.empty() && place != runner.allowedDirectory) {
+    refusal = "IS OUTSIDE THE MENU'S DIRECTORY!";
+  }
+  if (!refusal.empty()) {
+    CloseTextReader(reader);
+    RefuseDefinitionFile(runner, name, refusal);
+  }
+  if (!runner.allowedDirectory.empty()) return;
+  // Without a directory given, the first file's own is the one: the loop
+  // learns it here and gives it to the rounds after, which may start on
+  // another file.
+  runner.allowedDirectory = place;
+  if (!runner.batchDirectory.empty()) {
+    WriteAllowedDirectory(runner.con, runner.batchDirectory, place);
+  }
+}
+
+std::string_view OpenFileInside(Runner& runner, std::string& name, TextReader& reader) {
+  name = AddMdfExtension(name);
+  if (const int err = OpenTextReader(reader, name)) {
+    if (err == ENOENT || err == ENOTDIR) return "Not allowed: that menu file does not exist";
+    if (err == ENAMETOOLONG) return "Not allowed: that menu file's name is too long";
+    return "Not allowed: that menu file cannot be read";
+  }
+  // The file that was opened is judged, not its name: the name may lead
+  // elsewhere by now.
+  const Placement place = PlaceOfOpenedFile(runner.allowedDirectory, reader.fd);
+  if (place == Placement::Inside) return {};
+  CloseTextReader(reader);
+  return place == Placement::Outside
+             ? "Not allowed: that menu file is outside this menu's directory"
+             : "Not allowed: where that menu file lies cannot be told";
 }

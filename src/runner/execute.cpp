@@ -13,7 +13,6 @@
 #include "runner/load_path.h"
 #include "runner/menu_draw.h"
 #include "runner/menu_text.h"
-#include "runner/restriction.h"
 #include "runner/runner.h"
 #include "runner/shell_word.h"
 
@@ -84,20 +83,25 @@ void LoadOtherFile(Runner& runner, TextReader& reader, CommandBatch& batch,
   Console& con = runner.con;
   // Nothing of this block is run: the runner goes on with the other file.
   DiscardCommandBatch(con, batch);
+  // A line longer than the reader keeps has lost the end of its name, and
+  // what is left would name another file.
+  const bool nameCut = reader.cut;
   CloseDefinitionFile(runner, reader, nullptr);
   std::string name = LoadPath(DirectoryOfFile(runner.model.fileName), AddMdfExtension(line));
   if (runner.restricted) {
-    const LoadCheck check = CheckLoad(runner.allowedDirectory, AddMdfExtension(name));
-    if (check != LoadCheck::Allowed) {
+    const std::string_view refusal = nameCut ? "Not allowed: that menu file's name is too long"
+                                             : OpenFileInside(runner, name, reader);
+    if (!refusal.empty()) {
       BackToMenu(runner);
-      ShowNotice(runner, check == LoadCheck::Missing
-                             ? "Not allowed: that menu file does not exist"
-                             : "Not allowed: that menu file is outside this menu's directory");
+      ShowNotice(runner, refusal);
       return;
     }
+    ClrScr(con);
+  } else {
+    if (nameCut) RefuseDefinitionFile(runner, name, "NAME TOO LONG!", /*emptyBatch=*/true);
+    ClrScr(con);
+    OpenDefinitionFile(runner, name, reader, /*emptyBatch=*/true);
   }
-  ClrScr(con);
-  OpenDefinitionFile(runner, name, reader, /*emptyBatch=*/true);
   runner.model.fileName = name;
   LoadMenuModel(runner, reader);
   if (runner.model.screenCount < 1) EndWithoutScreens(runner);

@@ -4,6 +4,7 @@
 
 #include "format/text_file.h"
 #include "runner/menu_draw.h"
+#include "runner/restriction.h"
 #include "runner/runner.h"
 
 namespace {
@@ -19,6 +20,10 @@ constexpr std::string_view kUnreadable =
     "The menu file cannot be read: the last good menu is shown";
 constexpr std::string_view kNoScreens =
     "The menu file has no menu screens: the last good menu is shown";
+constexpr std::string_view kOutside =
+    "The menu file is outside the menu's directory: the last good menu is shown";
+constexpr std::string_view kUnchecked =
+    "Where the menu file lies cannot be told: the last good menu is shown";
 
 std::int64_t NowMs(Runner& runner) {
   return runner.con.backend ? runner.con.backend->MonotonicMs() : 0;
@@ -78,9 +83,19 @@ void ReloadDefinitionFile(Runner& runner) {
   fresh.fileName = model.fileName;
   TextReader reader;
   int err = OpenTextReader(reader, fresh.fileName);
-  if (err == 0) err = LoadMenuModelFrom(fresh, reader);
-  if (err != 0 || fresh.screenCount < 1) {
-    runner.staleNotice = err != 0 ? kUnreadable : kNoScreens;
+  // In restricted mode the file opened is judged again: its name may be a
+  // link that now leads outside.
+  std::string_view refusal;
+  if (err == 0 && runner.restricted) {
+    const Placement place = PlaceOfOpenedFile(runner.allowedDirectory, reader.fd);
+    if (place != Placement::Inside) {
+      CloseTextReader(reader);
+      refusal = place == Placement::Outside ? kOutside : kUnchecked;
+    }
+  }
+  if (err == 0 && refusal.empty()) err = LoadMenuModelFrom(fresh, reader);
+  if (!refusal.empty() || err != 0 || fresh.screenCount < 1) {
+    runner.staleNotice = !refusal.empty() ? refusal : err != 0 ? kUnreadable : kNoScreens;
     ShowNotice(runner, runner.staleNotice);
     return;
   }

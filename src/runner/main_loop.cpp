@@ -14,7 +14,6 @@
 #include "runner/input_wait.h"
 #include "runner/menu_draw.h"
 #include "runner/menu_key.h"
-#include "runner/restriction.h"
 #include "runner/runner.h"
 
 namespace {
@@ -121,11 +120,12 @@ void StartRunner(Runner& runner, const std::string* fileArgument) {
   ChooseColorScheme(runner);
   NormalVideo(con);
 
-  runner.model.fileName =
-      fileArgument ? fileArgument->substr(0, kMaxLineLength) : std::string(kDefaultMdfName);
+  // Never cut: a name cut short would be another file's, and the loop hands
+  // over whatever name the last round ran with.
+  runner.model.fileName = fileArgument ? *fileArgument : std::string(kDefaultMdfName);
   TextReader reader;
   OpenDefinitionFile(runner, runner.model.fileName, reader);
-  if (runner.restricted) runner.allowedDirectory = RealDirectoryOf(runner.model.fileName);
+  if (runner.restricted) KeepFirstFileInside(runner, runner.model.fileName, reader);
   DrawMenuFrame(runner);
   LoadMenuModel(runner, reader);
   if (runner.model.screenCount < 1) EndWithoutScreens(runner);

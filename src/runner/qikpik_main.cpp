@@ -6,6 +6,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "console/untrusted_text.h"
 #include "runner/check.h"
 #include "runner/command_batch.h"
+#include "runner/restriction.h"
 #include "runner/runner.h"
 
 namespace {
@@ -41,8 +43,10 @@ int PrintHelp() {
       "                       FILE, one line each, and exit: 0 clean, 1 warnings,\n"
       "                       2 errors; the terminal is not used\n"
       "  -q                   with --check: print nothing, only set the exit status\n"
-      "      --restricted     for a login shell: refuse F2 (the editor), Ctrl-Z, and\n"
-      "                       Load a MDF lines naming a file outside FILE's directory\n"
+      "      --restricted[=DIR]  for a login shell: refuse F2 (the editor), Ctrl-Z,\n"
+      "                       and every definition file outside DIR (default: the\n"
+      "                       directory FILE lies in, which --batch-dir then also\n"
+      "                       gets as {TEMP}.DIR, for the rounds after)\n"
       "      --help           display this help and exit\n"
       "      --version        output version information and exit\n"
       "\n"
@@ -90,6 +94,7 @@ int CheckFiles(char** names, int count, bool quiet) {
 
 constexpr std::string_view kBatchDirOption = "--batch-dir";
 constexpr std::string_view kBatchDirWithValue = "--batch-dir=";
+constexpr std::string_view kRestrictedWithValue = "--restricted=";
 
 }  // namespace
 
@@ -102,6 +107,8 @@ int main(int argc, char** argv) {
   int first = 1;
   bool haveBatchDirectory = false;
   bool restricted = false;
+  bool haveRestrictedTo = false;
+  std::string restrictedTo;
   bool check = false, quiet = false;
   std::string batchDirectory;
   for (; first < argc; ++first) {
@@ -118,6 +125,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--restricted") {
       restricted = true;
+    } else if (arg.starts_with(kRestrictedWithValue)) {
+      restricted = true;
+      restrictedTo = arg.substr(kRestrictedWithValue.size());
+      haveRestrictedTo = true;
     } else if (arg == "--check") {
       check = true;
     } else if (arg == "-q") {
@@ -148,6 +159,16 @@ int main(int argc, char** argv) {
     return UsageError("cannot write {TEMP}.BAT in '" + StreamText(batchDirectory) + "': " + reason);
   }
 
+  // Taken as its real path once: a link or a ".." in DIR that leads
+  // elsewhere later changes nothing.
+  std::string allowedDirectory;
+  if (haveRestrictedTo) {
+    if (const int err = RealDirectory(restrictedTo, allowedDirectory)) {
+      return UsageError("cannot keep the menu to '" + StreamText(restrictedTo) +
+                        "': " + std::strerror(err));
+    }
+  }
+
   // A suspended menu would give the terminal to the shell that started it;
   // the terminal backend does not stop a program that starts with Ctrl-Z
   // ignored.
@@ -169,6 +190,7 @@ int main(int argc, char** argv) {
   runner.programDirectory = ProgramDirectory(argc > 0 ? argv[0] : nullptr);
   runner.batchDirectory = batchDirectory;
   runner.restricted = restricted;
+  runner.allowedDirectory = allowedDirectory;
   const int code = RunRunner(runner, haveFile ? &file : nullptr);
   EndProgram(con, code);
 }

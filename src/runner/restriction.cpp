@@ -1,14 +1,14 @@
 #include "runner/restriction.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
-namespace {
+#include "format/file_calls.h"
 
-std::string RealPath(const std::string& path) {
-  char resolved[PATH_MAX];
-  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
-}
+namespace {
 
 std::string DirectoryPart(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -18,18 +18,30 @@ std::string DirectoryPart(const std::string& path) {
 
 }  // namespace
 
-std::string RealDirectoryOf(const std::string& fileName) {
-  // As CheckLoad sees the files it is given: a first file that is a link
-  // stands where the file it names stands.
-  const std::string real = RealPath(fileName);
-  return real.empty() ? std::string() : DirectoryPart(real);
+int RealDirectory(const std::string& directory, std::string& real) {
+  real.clear();
+  char resolved[PATH_MAX];
+  if (directory.empty()) return ENOENT;
+  if (::realpath(directory.c_str(), resolved) == nullptr) return errno;
+  struct stat st {};
+  if (const int err = SysStat(resolved, st)) return err;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  real = resolved;
+  return 0;
 }
 
-LoadCheck CheckLoad(const std::string& directory, const std::string& name) {
-  // The file itself resolved, not only its directory: a link beside the
-  // menu may point anywhere.
-  const std::string real = RealPath(name);
-  if (real.empty()) return LoadCheck::Missing;
-  if (directory.empty() || DirectoryPart(real) != directory) return LoadCheck::Outside;
-  return LoadCheck::Allowed;
+int DirectoryOfOpenedFile(int fd, std::string& directory) {
+  directory.clear();
+  std::string path;
+  if (const int err = SysOpenedPath(fd, path)) return err;
+  // A regular file's is a full path; anything else is no place to judge.
+  if (path.empty() || path.front() != '/') return ENOENT;
+  directory = DirectoryPart(path);
+  return 0;
+}
+
+Placement PlaceOfOpenedFile(const std::string& directory, int fd) {
+  std::string place;
+  if (directory.empty() || DirectoryOfOpenedFile(fd, place) != 0) return Placement::Unknown;
+  return place == directory ? Placement::Inside : Placement::Outside;
 }

@@ -1,15 +1,22 @@
 // Restricted mode, for a menu that is someone's login shell: no editor, and
-// no other definition file than those beside the first one.
+// no definition file outside one directory. A file is judged by what its
+// open found, never by its name: a link changed after a look at the name
+// must not lead anywhere else.
 #pragma once
 
 #include <string>
 
-// The real path of the directory that holds the file fileName names, links
-// resolved ("" when it cannot be resolved, which then allows nothing).
-std::string RealDirectoryOf(const std::string& fileName);
+// The real path of `directory`, links and ".." resolved, for the allowed
+// directory given on the command line: 0, or the errno of why it cannot be
+// one (ENOTDIR when it is no directory).
+int RealDirectory(const std::string& directory, std::string& real);
 
-enum class LoadCheck { Allowed, Outside, Missing };
-// Whether a Load a MDF line may switch to `name` (the name rule applied):
-// the file, with ".." and symbolic links resolved, must exist and lie in
-// `directory` itself.
-LoadCheck CheckLoad(const std::string& directory, const std::string& name);
+// The real directory of the file open on fd, as the system knows the file;
+// 0 or the errno of why it cannot be told.
+int DirectoryOfOpenedFile(int fd, std::string& directory);
+
+enum class Placement { Inside, Outside, Unknown };
+// Whether the file open on fd lies in `directory` (a real path) itself, not
+// in a directory below it. Unknown when that cannot be told, which allows
+// nothing either.
+Placement PlaceOfOpenedFile(const std::string& directory, int fd);

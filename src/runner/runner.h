@@ -31,8 +31,9 @@ struct Runner {
   // not be read again: what the description row says then. The file's line
   // numbers no longer match the menu, so nothing is executed from it.
   std::string_view staleNotice{};
-  // Restricted mode: no editor, and Load a MDF lines only to files in
-  // allowedDirectory, the real directory of the first file.
+  // Restricted mode: no editor, and no definition file but those in
+  // allowedDirectory (a real path): the one given, or else the real
+  // directory of the first file, set once that is open.
   bool restricted = false;
   std::string allowedDirectory{};
 };

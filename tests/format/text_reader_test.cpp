@@ -167,6 +167,20 @@ TEST(TextReader, MegabyteLineIsSkippedNotCollected) {
   CloseTextReader(reader);
 }
 
+// What a caller must not take for the whole line (a file name) says so.
+TEST(TextReader, ALineLongerThanWhatIsKeptIsMarkedCut) {
+  TempDir dir;
+  const std::string file =
+      dir.Write("cut.mdf", Filler(255) + "\r\n" + Filler(256) + "\r\nx\r\n" + Filler(9000));
+  TextReader reader;
+  ASSERT_EQ(OpenTextReader(reader, file), 0);
+  std::string line;
+  std::vector<bool> cut;
+  while (ReadTextLine(reader, line)) cut.push_back(reader.cut);
+  EXPECT_EQ(cut, (std::vector<bool>{false, true, false, true}));
+  CloseTextReader(reader);
+}
+
 TEST(TextReader, NothingIsReadAfter1AhEvenOnLaterCalls) {
   TempDir dir;
   const std::string file = dir.Write("eof.mdf", "a\x1A\r\nb\r\n");

@@ -2,7 +2,8 @@
 // lives: every call is recorded (its name, the file it was about, a write's
 // or read's size, how it ended) and passed on to the system, except that
 // the test can make any one of them fail with a chosen errno, make a write
-// take fewer bytes than it was given, or let the disk fill up.
+// take fewer bytes than it was given, let the disk fill up, or change the
+// files at the moment of a call.
 #pragma once
 
 #include <string.h>
@@ -93,9 +94,10 @@ struct FakeFileCalls {
   }
 
   std::vector<RecordedCall> calls;
-  // Runs at the moment of every open, just before the system's: what it
-  // changes is what the open finds.
-  std::function<void(const std::string& path)> beforeOpen;
+  // Runs at the moment of every call but a write, just before the system's
+  // (given the call's name and file as the trace shows them): what it
+  // changes is what the call finds.
+  std::function<void(const std::string& call, const std::string& file)> onCall;
 
  private:
   struct Fault {
@@ -141,6 +143,7 @@ struct FakeFileCalls {
   // Records the call and makes it fail when that is its turn: true then.
   static bool Begin(const char* name, std::string file) {
     FakeFileCalls& f = *Active();
+    if (f.onCall) f.onCall(name, file);
     f.calls.push_back(RecordedCall{name, std::move(file), {}, {}, 0, {}});
     const std::optional<Fault> fault = f.Turn(name);
     if (!fault || fault->error == 0) return false;
@@ -158,7 +161,6 @@ struct FakeFileCalls {
   static int Open(const char* path, int flags, mode_t mode) {
     FakeFileCalls& f = *Active();
     if (Begin("open", f.Shown(path))) return -1;
-    if (f.beforeOpen) f.beforeOpen(path);
     const int fd = Ended(SystemFileCalls().open(path, flags, mode));
     if (fd >= 0) f.fds_[fd] = f.Shown(path);
     return fd;
@@ -256,8 +258,8 @@ struct FakeFileCalls {
     return Ended(SystemFileCalls().readlink(path, buffer, size));
   }
 
-  static constexpr FileCalls kTable{Open,  MakeTemp, Read,  Write,  Fsync,  Fchmod,  Fchown,
-                                    Fstat, Stat,     Lstat, Rename, Unlink, Close, Readlink};
+  static constexpr FileCalls kTable{Open,  MakeTemp, Read,  Write,  Fsync,  Fchmod, Fchown,
+                                    Fstat, Stat,     Lstat, Rename, Unlink, Close,  Readlink};
 
   const FileCalls* before_ = nullptr;
   std::vector<Fault> faults_;
