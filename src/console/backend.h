@@ -57,6 +57,12 @@ class Backend {
   // so that its owner may read it later, outside a dialogue, without the
   // wait spinning meanwhile. A backend that cannot watch never reports.
   virtual void WatchFd(int /*fd*/) {}
+  // Forgets every key and mouse report typed before now: those waiting in
+  // the terminal, those read and not yet decoded, those decoded and not yet
+  // given out. Called once a program's first frame is shown, so that what
+  // was typed for another screen (a command that ran before) never acts on
+  // this one. A backend without such input has nothing to forget.
+  virtual void DiscardTypedAhead() {}
 
   virtual LocalTime Now() = 0;
   // A clock that only goes forward, for pauses and timeouts.

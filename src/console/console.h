@@ -134,6 +134,9 @@ Key ReadKeyPress(Console& con);
 Key ReadLastKey(Console& con);
 // Uses up every key waiting.
 void DiscardKeys(Console& con);
+// Shows the screen, then forgets every key and mouse button typed before
+// that, in the console and in the backend (Backend::DiscardTypedAhead).
+void DiscardTypedAhead(Console& con);
 // Echoed line input of at most maxColumns cells of characters (more are not
 // taken; an extended key adds the character of its scan code); Enter ends
 // it and moves to the next row.

@@ -100,6 +100,13 @@ void DiscardKeys(Console& con) {
   while (KeyPressed(con)) con.pendingKeys.clear();
 }
 
+void DiscardTypedAhead(Console& con) {
+  Flush(con);
+  if (con.backend) con.backend->DiscardTypedAhead();
+  con.pendingKeys.clear();
+  con.pointer.releases[0] = con.pointer.releases[1] = 0;
+}
+
 std::u32string ReadLine(Console& con, int maxColumns) {
   std::u32string line;
   int used = 0;  // cells the line takes

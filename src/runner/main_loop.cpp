@@ -70,6 +70,11 @@ void ActOnExtendedKey(Runner& runner, std::uint8_t code) {
 }
 
 void RunMainLoop(Runner& runner) {
+  // The first frame goes out whole, clock included. Keys typed before it
+  // was shown (an Enter for the last round's commands, while they ran)
+  // were meant for those: they go, and only keys typed at the menu act.
+  DrawClock(runner);
+  DiscardTypedAhead(runner.con);
   for (;;) {
     const MenuKey key = WaitForMenuKey(runner);
     std::uint8_t code = key.code;

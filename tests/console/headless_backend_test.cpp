@@ -5,6 +5,8 @@
 
 #include <csignal>
 
+#include "support/console_fixture.h"
+
 namespace {
 
 TEST(HeadlessBackend, EventsArriveInOrderAtTheirTimes) {
@@ -47,6 +49,34 @@ TEST(HeadlessBackend, ClockFollowsVirtualTimeAcrossMidnight) {
   EXPECT_EQ(t.minute, 0);
   EXPECT_EQ(t.second, 0);
   EXPECT_EQ(t.hundredths, 10);
+}
+
+// What is due by now was typed before: it goes, keys and mouse alike, in
+// the backend and in the console; a signal or a watch report stays, and so
+// does what comes later.
+TEST(HeadlessBackend, TypedAheadInputIsDiscardedAndTheRestStays) {
+  HeadlessConsole h(true, true);
+  HeadlessBackend& b = h.backend;
+  b.PushKey('a', 0);
+  b.PushMouseRelease(0, 40, 12, 0);
+  b.PushWatch(0);
+  b.PushTerminate(SIGTERM, 0);
+  b.PushKey('z');  // due at 10
+  // One key already taken into the console, as a look at the mouse does.
+  Console& con = h.con;
+  con.pendingKeys.push_back(Key{'x', false});
+  con.pointer.releases[0] = 1;
+  DiscardTypedAhead(con);
+  EXPECT_TRUE(con.pendingKeys.empty());
+  EXPECT_EQ(con.pointer.releases[0], 0);
+  EXPECT_GE(b.presents(), 1) << "the screen is shown first";
+  InputEvent e;
+  ASSERT_TRUE(b.WaitEvent(-1, e));
+  EXPECT_EQ(e.kind, InputKind::Watch);
+  ASSERT_TRUE(b.WaitEvent(-1, e));
+  EXPECT_EQ(e.kind, InputKind::Terminate);
+  ASSERT_TRUE(b.WaitEvent(-1, e));
+  EXPECT_EQ(e.code, 'z');
 }
 
 }  // namespace

@@ -122,6 +122,36 @@ TEST(MenuLoop, AFunctionKeyEndsThePauseWholly) {
   EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
 }
 
+// A key typed while a selection's command runs is the command's, or no
+// one's: the next round's menu drops it once it is shown, and acts only on
+// the keys typed at it.
+TEST(MenuLoop, AnEnterTypedWhileACommandRunsDoesNotActOnTheNextMenu) {
+  ScratchDir dir;
+  WriteBytes("demo.MDF", DosLines({"%" + kTitle, "*Wait For Go", "?Waits for the go file",
+                                   "+echo ran >> ran.log; echo WAITING-FOR-GO; "
+                                   "while [ ! -e go ]; do sleep 0.01; done",
+                                   "*Second", "?The second selection", "+echo SECOND", "#"}));
+  PtySession s;
+  ASSERT_TRUE(StartOnMenu(s, ProgramOptions({"/bin/sh", MENU_PATH, "demo.MDF"})));
+  SendBytes(s, "\r");
+  ASSERT_TRUE(WaitForText(s, "WAITING-FOR-GO")) << ScreenDump(s);
+  // Typed while the command runs, and only then is it let finish.
+  SendBytes(s, "\r");
+  WriteBytes("go", "");
+  ASSERT_TRUE(WaitForMenuAgain(s, "WAITING-FOR-GO"));
+  EXPECT_NE(RowText(s, 21).find("Waits for the go file"), std::string::npos) << ScreenDump(s);
+  // A key typed at the menu acts.
+  SendBytes(s, KeySequence(TermKey::Down));
+  ASSERT_TRUE(WaitUntil(s, [](const PtySession& p) {
+    return RowText(p, 21).find("The second selection") != std::string::npos;
+  })) << ScreenDump(s);
+  EXPECT_EQ(ReadBytes("ran.log"), "ran\n");
+  SendBytes(s, "\x1b");
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_EQ(ReadBytes("ran.log"), "ran\n");
+  EXPECT_EQ(s.transcript.find("SECOND"), std::string::npos);
+}
+
 TEST(RunnerEnd, NotFoundMessageStaysOnTheScreen) {
   ScratchDir dir;
   PtySession s;

@@ -77,6 +77,7 @@ class HandoffBackend : public Backend {
   bool MousePresent() override { return inner_.MousePresent(); }
   void SetMouseReporting(bool on) override { inner_.SetMouseReporting(on); }
   bool WaitEvent(int t, InputEvent& e) override { return inner_.WaitEvent(t, e); }
+  void DiscardTypedAhead() override { inner_.DiscardTypedAhead(); }
   LocalTime Now() override { return inner_.Now(); }
   std::int64_t MonotonicMs() override { return inner_.MonotonicMs(); }
   void Suspend() override {

@@ -359,4 +359,27 @@ TEST(MainLoop, TheNameGetsItsExtension) {
   EXPECT_EQ(MenuRun::Batch(), Executed("echo S1-1"));
 }
 
+// What was typed before the menu was shown (while the last round's
+// commands ran) was meant for those: it never acts on the menu, while the
+// keys typed at the shown menu do. The script's events with no gap are due
+// at once, before the first frame.
+TEST(MainLoop, KeysAndClicksTypedBeforeTheMenuIsShownDoNothing) {
+  for (const bool mouse : {false, true}) {
+    SCOPED_TRACE(mouse ? "with a mouse" : "without a mouse");
+    MenuRun run(kThreeScreens, true, mouse);
+    run.h.backend.PushKey(13, 0);
+    run.h.backend.PushKey('b', 0);
+    if (mouse) run.h.backend.PushMouseRelease(0, 40, 12, 0);
+    run.h.backend.PushExtended(scan::kDown);
+    run.h.backend.PushKey(13);
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_EQ(MenuRun::Batch(), Executed("echo S1-2"));
+    // Once, right after the first frame, which was the whole menu.
+    ASSERT_EQ(run.recorder.framesAtDiscard, std::vector<std::size_t>{1});
+    const ScreenBuffer& first = run.recorder.frames.front().screen;
+    EXPECT_NE(ScreenText(first, 3, 2, 76).find("Main Menu"), std::string::npos);
+    EXPECT_EQ(ScreenText(first, 3, 23, 17), "03/07/88  9:07 am") << DumpScreen(first);
+  }
+}
+
 }  // namespace

@@ -53,6 +53,10 @@ class RecordingBackend : public Backend {
     return inner_.WaitEvent(timeoutMs, event);
   }
   void WatchFd(int fd) override { inner_.WatchFd(fd); }
+  void DiscardTypedAhead() override {
+    framesAtDiscard.push_back(frames.size());
+    inner_.DiscardTypedAhead();
+  }
   LocalTime Now() override { return inner_.Now(); }
   std::int64_t MonotonicMs() override { return inner_.MonotonicMs(); }
   void Suspend() override { inner_.Suspend(); }
@@ -64,6 +68,8 @@ class RecordingBackend : public Backend {
   static constexpr int kWaitLimit = 2'000'000;
 
   std::vector<Frame> frames;
+  // How many frames had been shown at each DiscardTypedAhead.
+  std::vector<std::size_t> framesAtDiscard;
   int waits = 0;
   int blockingWaits = 0;  // those that may have slept (timeout not 0)
 

@@ -113,6 +113,14 @@ bool HeadlessBackend::WaitEvent(int timeoutMs, InputEvent& event) {
   return true;
 }
 
+void HeadlessBackend::DiscardTypedAhead() {
+  ++discards_;
+  std::erase_if(script_, [this](const Scripted& s) {
+    const InputKind kind = s.event.kind;
+    return s.dueMs <= nowMs_ && kind != InputKind::Terminate && kind != InputKind::Watch;
+  });
+}
+
 void HeadlessBackend::SetClock(const LocalTime& time) {
   std::tm tm = TmFromLocalTime(time);
   const long long seconds = static_cast<long long>(timegm(&tm));

@@ -56,6 +56,11 @@ class HeadlessBackend : public Backend {
   void SetMouseReporting(bool on) override { mouseReporting_ = on; }
   bool WaitEvent(int timeoutMs, InputEvent& event) override;
   void WatchFd(int fd) override { watchedFd_ = fd; }
+  // Drops the keys and mouse events of the script that are due by now: the
+  // ones a test pushes with a gap of 0 before the program starts were typed
+  // ahead. Signals and watch reports stay.
+  void DiscardTypedAhead() override;
+  int discards() const { return discards_; }
   LocalTime Now() override;
   std::int64_t MonotonicMs() override { return nowMs_; }
   void Suspend() override {}
@@ -83,4 +88,5 @@ class HeadlessBackend : public Backend {
   int watchedFd_ = -1;
   int bells_ = 0;
   int presents_ = 0;
+  int discards_ = 0;
 };

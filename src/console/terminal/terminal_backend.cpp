@@ -123,6 +123,7 @@ class TerminalBackend final : public Backend {
 
   bool WaitEvent(int timeoutMs, InputEvent& event) override;
   void WatchFd(int fd) override { watchFd_ = fd; }
+  void DiscardTypedAhead() override;
 
   LocalTime Now() override { return LocalNow(); }
   std::int64_t MonotonicMs() override { return MonotonicNowMs(); }
@@ -169,6 +170,7 @@ class TerminalBackend final : public Backend {
   std::string ResetBytes() const;
   void ReadInput();
   void LoseInput();
+  void ResetDecoder();
   void Queue(const std::vector<InputEvent>& events);
   void TakeSignals();
   void StopForJobControl();
@@ -417,9 +419,7 @@ void TerminalBackend::Leave(LeaveFor why) {
 void TerminalBackend::Enter() {
   suspended_ = false;
   tcsetattr(outputFd_, TCSADRAIN, &raw_);
-  const char32_t* highHalf = decoder_.highHalf;
-  decoder_ = InputDecoder{};
-  decoder_.highHalf = highHalf;
+  ResetDecoder();
   Out(setup_.caps.civis);
   cursorShown_ = false;
   shapeSent_ = false;
@@ -444,6 +444,27 @@ void TerminalBackend::StopForJobControl() {
   StopProcessGroup();
   // Taken again in WaitEvent, unless what continued us was the way out.
   reenter_ = true;
+}
+
+void TerminalBackend::DiscardTypedAhead() {
+  if (!active_ || suspended_) return;
+  // After what is to be seen has gone out: a key typed once it shows acts.
+  SendPending();
+  // The terminal's own queue: bytes typed while another program had it,
+  // echoed or not, which no one has read.
+  tcflush(inputFd_, TCIFLUSH);
+  ResetDecoder();
+  std::erase_if(queue_, [](const InputEvent& e) {
+    return e.kind != InputKind::Terminate && e.kind != InputKind::Watch;
+  });
+}
+
+// A decoder that holds nothing read so far, still reading the locale's
+// upper half as it did.
+void TerminalBackend::ResetDecoder() {
+  const char32_t* highHalf = decoder_.highHalf;
+  decoder_ = InputDecoder{};
+  decoder_.highHalf = highHalf;
 }
 
 void TerminalBackend::Queue(const std::vector<InputEvent>& events) {
