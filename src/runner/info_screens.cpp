@@ -16,6 +16,8 @@ enum class Tone { Heading, Text };
 struct BodyLine {
   Tone tone;
   std::string_view text;
+  // What restricted mode refuses: left out there, since it is not offered.
+  bool refusedWhenRestricted = false;
 };
 
 // The arrows and the Enter glyph are code page 437 characters below 20h; the
@@ -24,7 +26,7 @@ constexpr BodyLine kHelpLines[] = {
     {Tone::Heading, "GENERAL"},
     {Tone::Text, "   Esc               Quit the menu"},
     {Tone::Text, "   F1                Help"},
-    {Tone::Text, "   F2                Make CHANGES to the current menu"},
+    {Tone::Text, "   F2                Make CHANGES to the current menu", true},
     {Tone::Text, "   F3                Program information"},
     {Tone::Text, "   F4                Blank the screen (manually)"},
     {Tone::Heading, "CHOOSING A SELECTION"},
@@ -90,12 +92,15 @@ void ShowScreen(Runner& runner, const InfoScreen& screen) {
 
   Window(con, screen.bodyLeft, 4, 77, 21);
   ClrScr(con);
-  for (std::size_t i = 0; i < screen.body.size(); ++i) {
-    const BodyLine& line = screen.body[i];
+  bool first = true;
+  for (const BodyLine& line : screen.body) {
+    if (line.refusedWhenRestricted && runner.restricted) continue;
+    // A line end before each line but the first, none after the last: a
+    // full window would scroll.
+    if (!first) WriteLn(con);
+    first = false;
     TextColor(con, line.tone == Tone::Heading ? colors.infoHeadingColor : colors.infoTextColor);
     Write(con, line.text);
-    // No line end after the last: a full window would scroll.
-    if (i + 1 < screen.body.size()) WriteLn(con);
   }
 
   TextColor(con, colors.infoHeadingColor + 128);

@@ -133,6 +133,35 @@ TEST(HelpScreen, CellsInColourAndMonochrome) {
   }
 }
 
+// Restricted mode refuses F2: its line is not offered, and the lines after
+// it move up one row.
+TEST(HelpScreen, RestrictedModeLeavesOutWhatItRefuses) {
+  for (const Display& d : kDisplays) {
+    SCOPED_TRACE(d.color ? "colour" : "monochrome");
+    MenuRun run(kMenu, d.color);
+    run.runner.restricted = true;
+    const Shown shown = ShowOn(run, ShowHelpScreen);
+    const ColorScheme& s = *d.scheme;
+
+    ScreenBuffer expected = Overlay(shown.menu, s, "QikPik COMMANDS", 34, 10);
+    int row = 4;
+    for (const Line& line : kHelpBody) {
+      if (line.text.starts_with("   F2 ")) continue;
+      const std::uint8_t attr = MakeAttr(line.heading ? s.infoHeadingColor : s.infoTextColor, 0);
+      for (std::size_t j = 0; j < line.text.size(); ++j)
+        expected.at(10 + static_cast<int>(j), row) =
+            Cp437Cell(static_cast<std::uint8_t>(line.text[j]), attr);
+      ++row;
+    }
+    EXPECT_EQ(row, 20);
+    EXPECT_EQ(shown.frame.screen, expected) << DumpScreen(shown.frame.screen);
+    const ScreenBuffer& f = shown.frame.screen;
+    EXPECT_EQ(ScreenText(f, 10, 6, 25), "   F1                Help");
+    EXPECT_EQ(ScreenText(f, 10, 7, 40), "   F3                Program information");
+    EXPECT_EQ(ScreenText(f, 10, 20, 68), std::string(68, ' '));
+  }
+}
+
 TEST(InfoScreen, CellsInColourAndMonochrome) {
   for (const Display& d : kDisplays) {
     SCOPED_TRACE(d.color ? "colour" : "monochrome");
