@@ -76,4 +76,77 @@ TEST(RestrictedE2e, TheMenuLoopRefusesTheEditorAndFilesOutsideOnEveryRound) {
   EXPECT_EQ(s.transcript.find("OUTSIDE-RAN"), std::string::npos);
 }
 
+// The menu's file a link beside the menu, pointed outside while the menu
+// is shown: the reload refuses what the link leads to now, the last good
+// menu stays and says so, and nothing outside runs.
+TEST(RestrictedE2e, ALinkPointedOutsideWhileShownIsRefusedWhenItReloads) {
+  ScratchDir dir;
+  std::filesystem::create_directory("m");
+  WriteBytes("OUT.MDF", DosLines({"%Outside Menu", "*Out", "+echo OUTSIDE-RAN", "#"}));
+  WriteBytes("m/T.MDF", DosLines({"%Kept Menu", "*Run", "+echo INSIDE-RAN", "#"}));
+  std::filesystem::create_symlink("T.MDF", "m/LINK.MDF");
+  PtySession s;
+  std::string error;
+  ASSERT_TRUE(StartPty(s, ProgramOptions({QIKPIK_PATH, "--restricted", "m/LINK.MDF"}), &error))
+      << error;
+  ASSERT_TRUE(Shown(s, 2, "Kept Menu"));
+  // As ln -sfn does it: a new link renamed over the old one.
+  std::filesystem::create_symlink("../OUT.MDF", "m/LINK.new");
+  std::filesystem::rename("m/LINK.new", "m/LINK.MDF");
+  ASSERT_TRUE(
+      Shown(s, 21, "The menu file is outside the menu's directory: the last good menu is shown"));
+  EXPECT_NE(RowText(s, 2).find("Kept Menu"), std::string::npos) << ScreenDump(s);
+  // Enter runs nothing from the file the name leads to now.
+  SendBytes(s, "\r");
+  ASSERT_TRUE(WaitQuiet(s, 200));
+  EXPECT_FALSE(s.status.ended) << DescribeEnd(s.status);
+  EXPECT_NE(RowText(s, 2).find("Kept Menu"), std::string::npos) << ScreenDump(s);
+  SendBytes(s, KeySequence(TermKey::Esc));
+  ASSERT_TRUE(WaitExit(s));
+  EXPECT_EQ(ReadBytes("{TEMP}.BAT"), "");
+}
+
+// --restricted=DIR on the command line: a first file outside DIR is told as
+// a missing one is; a DIR that is none is a usage error before the terminal
+// is touched; bare --restricted leaves the first file's directory beside
+// the batch for the rounds after.
+TEST(RestrictedE2e, TheAllowedDirectoryOnTheCommandLine) {
+  ScratchDir dir;
+  std::filesystem::create_directory("m");
+  std::filesystem::create_directory("b");
+  WriteBytes("OUT.MDF", DosLines({"%Outside Menu", "*Out", "#"}));
+  WriteBytes("m/T.MDF", DosLines({"%Kept Menu", "*Run", "#"}));
+  {
+    PtySession s;
+    std::string error;
+    ASSERT_TRUE(StartPty(s, ProgramOptions({QIKPIK_PATH, "--restricted=m", "OUT"}), &error))
+        << error;
+    ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+    EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
+    EXPECT_EQ(RowText(s, 1), "   DEFINITION FILE: OUT.MDF    IS OUTSIDE THE MENU'S DIRECTORY!")
+        << ScreenDump(s);
+  }
+  {
+    PtySession s;
+    std::string error;
+    ASSERT_TRUE(StartPty(s, ProgramOptions({QIKPIK_PATH, "--restricted=none", "m/T"}), &error))
+        << error;
+    ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+    EXPECT_TRUE(s.status.exited && s.status.code == 2) << DescribeEnd(s.status);
+    EXPECT_EQ(s.transcript,
+              "qikpik: cannot keep the menu to 'none': No such file or directory\r\n");
+  }
+  {
+    PtySession s;
+    std::string error;
+    ASSERT_TRUE(
+        StartPty(s, ProgramOptions({QIKPIK_PATH, "--restricted", "--batch-dir=b", "m/T"}), &error))
+        << error;
+    ASSERT_TRUE(Shown(s, 2, "Kept Menu"));
+    EXPECT_EQ(ReadBytes("b/{TEMP}.DIR"), std::filesystem::canonical("m").string());
+    SendBytes(s, KeySequence(TermKey::Esc));
+    ASSERT_TRUE(WaitExit(s));
+  }
+}
+
 }  // namespace
