@@ -88,8 +88,7 @@ class SshLogin : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  // Runs the selection and reads what it listed; then back to the menu and
-  // out, so that the whole round trip is seen to work.
+  // Runs the selection and reads what it listed; it then waits for a key.
   ::testing::AssertionResult ListEnvironment(PtySession& s,
                                              std::map<std::string, std::string>* env) {
     SendBytes(s, "\r");
@@ -104,6 +103,12 @@ class SshLogin : public ::testing::Test {
       return ::testing::AssertionFailure() << "no ENV-BEGIN:\n" << TranscriptTail(s, 3000);
     }
     *env = ParseEnvironment(std::string_view(s.transcript).substr(begin, end - begin));
+    return ::testing::AssertionSuccess();
+  }
+
+  // A key after the listing, and Esc on the menu that comes back: the whole
+  // round trip works.
+  static ::testing::AssertionResult BackToTheMenuAndOut(PtySession& s) {
     SendBytes(s, " ");
     if (!WaitUntil(s,
                    [](const PtySession& p) {
@@ -314,6 +319,7 @@ TEST_F(SshLogin, ASelectionGetsNoAgentNoDisplayAndNoVariableTheClientSets) {
   ASSERT_TRUE(LogIn(s, {"-A", "-X", "-o", "SetEnv=LD_PRELOAD=" + preload}, {}, env));
   std::map<std::string, std::string> listed;
   ASSERT_TRUE(ListEnvironment(s, &listed));
+  EXPECT_TRUE(BackToTheMenuAndOut(s));
   // The display was asked for, and refused.
   EXPECT_TRUE(Said(s, "X11 forwarding request failed")) << TranscriptTail(s, 3000);
 
@@ -352,6 +358,7 @@ TEST_F(SshLoginPlanted, ASelectionGetsTheLoopsCleanEnvironment) {
   ASSERT_TRUE(LogIn(s, {"-o", "SendEnv=LANG LC_*"}, {}, env));
   std::map<std::string, std::string> listed;
   ASSERT_TRUE(ListEnvironment(s, &listed));
+  EXPECT_TRUE(BackToTheMenuAndOut(s));
 
   // All of it did reach the menu's door.
   const std::string given = ReadBytes(server.dir / "given-env").value_or("");
