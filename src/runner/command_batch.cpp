@@ -79,6 +79,14 @@ void DiscardCommandBatch(Console& con, CommandBatch& batch) {
   StopRegistering(con, batch);
 }
 
+void WriteCommandBatch(Console& con, const std::string& directory,
+                       const std::vector<std::string>& lines) {
+  CommandBatch batch;
+  BeginCommandBatch(con, batch, directory);
+  for (const std::string& line : lines) WriteCommandLine(batch, line);
+  CommitCommandBatch(con, batch);
+}
+
 void WriteEmptyCommandBatch(Console& con, const std::string& directory) {
   CommandBatch batch;
   BeginCommandBatch(con, batch, directory);

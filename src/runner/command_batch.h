@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "format/replace_file.h"
@@ -32,5 +33,9 @@ void WriteCommandLine(CommandBatch& batch, std::string_view line);
 void CommitCommandBatch(Console& con, CommandBatch& batch);
 // Removes the private file; "{TEMP}.BAT" stays as it was.
 void DiscardCommandBatch(Console& con, CommandBatch& batch);
+// Puts the batch of `lines` (CR LF after each) in place in `directory`. A
+// failure is the run-time error stop.
+void WriteCommandBatch(Console& con, const std::string& directory,
+                       const std::vector<std::string>& lines);
 // Leaves "{TEMP}.BAT" in `directory` as a file of 0 bytes.
 void WriteEmptyCommandBatch(Console& con, const std::string& directory);
