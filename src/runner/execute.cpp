@@ -75,7 +75,9 @@ void FinishCommandBatch(Runner& runner, const ExecutionState& state) {
     ShowNotice(runner, RefusalText(refusal));
     return;
   }
-  WriteCommandBatch(con, runner.batchDirectory, lines);
+  // The menu loop reads the next menu's name from there, not from the batch.
+  const bool forLoop = !runner.batchDirectory.empty();
+  WriteCommandBatch(con, runner.batchDirectory, lines, forLoop ? &runner.model.fileName : nullptr);
   Window(con, 1, 1, kScreenColumns, kScreenRows);
   NormalVideo(con);
   ClrScr(con);
