@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console/runtime_error.h"
+#include "format/file_calls.h"
 #include "runner/execute.h"
 
 namespace {
@@ -27,12 +28,46 @@ constexpr ReplaceOptions kBatchOptions{};
                std::string(ReplaceStepVerb(failure.step)) + " " + batch.path);
 }
 
+std::string PathIn(const std::string& directory, const char* name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+// The name goes in place before the batch that it belongs to; a failure
+// takes our unfinished batch away too.
+void WriteMenuName(Console& con, CommandBatch& batch, const std::string& directory,
+                   std::string_view name) {
+  FileReplacement file;
+  const std::string path = MenuNamePath(directory);
+  ReplaceResult r = BeginReplacement(file, path, kBatchOptions);
+  if (!r.error) {
+    WriteTextLine(file.writer, name, LineEnd::None);
+    r = FinishReplacement(file);
+  }
+  if (!r.error) return;
+  DiscardCommandBatch(con, batch);
+  RuntimeError(con, RuntimeErrorCode(ReplaceStepOp(r.step), r.error),
+               std::string(ReplaceStepVerb(r.step)) + " " + path);
+}
+
+// A name left by an earlier run would name a menu for a batch that has none.
+void RemoveMenuName(Console& con, const std::string& directory) {
+  const std::string path = MenuNamePath(directory);
+  const int err = SysUnlink(path);
+  if (err != 0 && err != ENOENT) {
+    RuntimeError(con, RuntimeErrorCode(FileOp::Erase, err), "removing " + path);
+  }
+}
+
 }  // namespace
 
 std::string CommandBatchPath(const std::string& directory) {
-  if (directory.empty()) return kCommandBatchName;
-  if (directory.back() == '/') return directory + kCommandBatchName;
-  return directory + "/" + kCommandBatchName;
+  return PathIn(directory, kCommandBatchName);
+}
+
+std::string MenuNamePath(const std::string& directory) {
+  return PathIn(directory, kMenuNameFileName);
 }
 
 bool CheckBatchDirectory(const std::string& directory, std::string* reason) {
@@ -79,7 +114,17 @@ void DiscardCommandBatch(Console& con, CommandBatch& batch) {
   StopRegistering(con, batch);
 }
 
+void WriteCommandBatch(Console& con, const std::string& directory,
+                       const std::vector<std::string>& lines, const std::string* menuName) {
+  CommandBatch batch;
+  BeginCommandBatch(con, batch, directory);
+  for (const std::string& line : lines) WriteCommandLine(batch, line);
+  if (menuName) WriteMenuName(con, batch, directory, *menuName);
+  CommitCommandBatch(con, batch);
+}
+
 void WriteEmptyCommandBatch(Console& con, const std::string& directory) {
+  if (!directory.empty()) RemoveMenuName(con, directory);
   CommandBatch batch;
   BeginCommandBatch(con, batch, directory);
   CommitCommandBatch(con, batch);

@@ -6,6 +6,7 @@
 #include "format/line_kind.h"
 #include "format/mdf_name.h"
 #include "format/text_file.h"
+#include "runner/batch_script.h"
 #include "runner/command_batch.h"
 #include "runner/definition_file.h"
 #include "runner/dialogs.h"
@@ -14,7 +15,6 @@
 #include "runner/menu_draw.h"
 #include "runner/menu_text.h"
 #include "runner/runner.h"
-#include "runner/shell_word.h"
 
 namespace {
 
@@ -29,6 +29,8 @@ struct ExecutionState {
   bool messageWindowOpen = false;
   InputVariables vars;
   std::string line;
+  // The block's command lines, gathered whole before anything is written.
+  BatchScript script;
 };
 
 void OpenMessageWindow(Console& con, ExecutionState& state) {
@@ -39,25 +41,19 @@ void OpenMessageWindow(Console& con, ExecutionState& state) {
   ClrScr(con);
 }
 
-// A file error while the batch is being written: our unfinished file goes
-// first, then the run-time error stop.
-[[noreturn]] void FileFailed(Runner& runner, CommandBatch* batch, FileOp op, int err,
-                             const char* what) {
-  if (batch) DiscardCommandBatch(runner.con, *batch);
+[[noreturn]] void FileFailed(Runner& runner, FileOp op, int err, const char* what) {
   RuntimeError(runner.con, RuntimeErrorCode(op, err), std::string(what) + runner.model.fileName);
 }
 
 // The next line of the definition file; false at its end.
-bool NextLine(Runner& runner, TextReader& reader, CommandBatch& batch, std::string& line) {
+bool NextLine(Runner& runner, TextReader& reader, std::string& line) {
   if (ReadTextLine(reader, line)) return true;
-  if (reader.error != 0) FileFailed(runner, &batch, FileOp::Read, reader.error, "reading ");
+  if (reader.error != 0) FileFailed(runner, FileOp::Read, reader.error, "reading ");
   return false;
 }
 
-void CloseDefinitionFile(Runner& runner, TextReader& reader, CommandBatch* batch) {
-  if (const int err = CloseTextReader(reader)) {
-    FileFailed(runner, batch, FileOp::Close, err, "closing ");
-  }
+void CloseDefinitionFile(Runner& runner, TextReader& reader) {
+  if (const int err = CloseTextReader(reader)) FileFailed(runner, FileOp::Close, err, "closing ");
 }
 
 void BackToMenu(Runner& runner) {
@@ -65,10 +61,22 @@ void BackToMenu(Runner& runner) {
   NormalVideo(runner.con);
 }
 
-[[noreturn]] void FinishCommandBatch(Runner& runner, CommandBatch& batch) {
+// The batch put in place and the program ended; returns only when the
+// selection is refused (the description row says why), with nothing
+// written.
+void FinishCommandBatch(Runner& runner, const ExecutionState& state) {
   Console& con = runner.con;
-  WriteCommandLine(batch, "MENU " + ShellWord(runner.model.fileName));
-  CommitCommandBatch(con, batch);
+  std::vector<std::string> lines;
+  const BatchRefusal refusal =
+      AssembleBatch(state.script, state.vars, runner.model.fileName, lines);
+  if (refusal != BatchRefusal::None) {
+    BackToMenu(runner);
+    ShowNotice(runner, RefusalText(refusal));
+    return;
+  }
+  // The menu loop reads the next menu's name from there, not from the batch.
+  const bool forLoop = !runner.batchDirectory.empty();
+  WriteCommandBatch(con, runner.batchDirectory, lines, forLoop ? &runner.model.fileName : nullptr);
   Window(con, 1, 1, kScreenColumns, kScreenRows);
   NormalVideo(con);
   ClrScr(con);
@@ -78,15 +86,13 @@ void BackToMenu(Runner& runner) {
 
 // Switches the runner to the file the line names (bytes of the locale's
 // encoding, as every file name) and shows its first screen.
-void LoadOtherFile(Runner& runner, TextReader& reader, CommandBatch& batch,
-                   const std::string& line) {
+// Nothing of the block is run: the runner goes on with the other file.
+void LoadOtherFile(Runner& runner, TextReader& reader, const std::string& line) {
   Console& con = runner.con;
-  // Nothing of this block is run: the runner goes on with the other file.
-  DiscardCommandBatch(con, batch);
   // A line longer than the reader keeps has lost the end of its name, and
   // what is left would name another file.
   const bool nameCut = reader.cut;
-  CloseDefinitionFile(runner, reader, nullptr);
+  CloseDefinitionFile(runner, reader);
   std::string name = LoadPath(DirectoryOfFile(runner.model.fileName), AddMdfExtension(line));
   if (runner.restricted) {
     const std::string_view refusal = nameCut ? "Not allowed: that menu file's name is too long"
@@ -131,7 +137,7 @@ void ExecuteSelection(Runner& runner) {
 
   TextReader reader;
   if (const int err = OpenTextReader(reader, model.fileName)) {
-    FileFailed(runner, nullptr, FileOp::Open, err, "opening ");
+    FileFailed(runner, FileOp::Open, err, "opening ");
   }
   // Saved since the menu was read (a reload not yet due, or a save no watch
   // saw): the selection's line number belongs to the old file, and would
@@ -144,26 +150,22 @@ void ExecuteSelection(Runner& runner) {
     if (runner.staleNotice.empty()) ShowNotice(runner, kChangedNotice);
     return;
   }
-  CommandBatch batch;
-  BeginCommandBatch(con, batch, runner.batchDirectory);
-
   bool more = true;
   for (int n = 0; more && n < selection.lineNumber; ++n)
-    more = NextLine(runner, reader, batch, state.line);
+    more = NextLine(runner, reader, state.line);
 
   const TextEncoding encoding = model.encoding;
   // The end of the file ends the block as an End of MDF line would.
-  while (more && NextLine(runner, reader, batch, state.line)) {
+  while (more && NextLine(runner, reader, state.line)) {
     if (encoding == TextEncoding::Utf8) state.line.resize(UncutUtf8Line(state.line).size());
     const LineKind kind = ClassifyLine(state.line);
     if (!state.line.empty()) state.line.erase(0, 1);
     switch (kind) {
       case LineKind::Execute:
       case LineKind::ExecPause:
-        // The file's own bytes, whatever its encoding; only answers are added.
-        SubstituteCommandParameters(state.line, state.vars, encoding);
-        WriteCommandLine(batch, state.line);
-        if (kind == LineKind::ExecPause) WriteCommandLine(batch, "pause");
+        // The file's own bytes, whatever its encoding; answers are referred to.
+        AddCommandLine(state.script, state.line, state.vars, encoding);
+        if (kind == LineKind::ExecPause) AddCommandLine(state.script, "pause", state.vars);
         break;
       case LineKind::OutputMsg: {
         std::u32string text = DecodeShownLine(state.line, encoding, /*actingControls=*/true);
@@ -181,8 +183,8 @@ void ExecuteSelection(Runner& runner) {
       }
       case LineKind::LoadMdf: {
         std::u32string name = DecodeMenuText(state.line, encoding);
-        SubstituteParameters(name, state.vars);
-        LoadOtherFile(runner, reader, batch, ToLocaleBytes(name));
+        SubstituteName(name, state.vars);
+        LoadOtherFile(runner, reader, ToLocaleBytes(name));
         return;
       }
       default:
@@ -191,14 +193,13 @@ void ExecuteSelection(Runner& runner) {
     if (IsEndingKind(kind) || state.aborted) break;
   }
 
-  CloseDefinitionFile(runner, reader, &batch);
+  CloseDefinitionFile(runner, reader);
   if (state.aborted) {
     // An abandoned block leaves the batch file as it was.
-    DiscardCommandBatch(con, batch);
     BackToMenu(runner);
     return;
   }
-  FinishCommandBatch(runner, batch);
+  FinishCommandBatch(runner, state);
 }
 
 void EmptyCommandBatch(Runner& runner) {

@@ -1,7 +1,5 @@
 #include "runner/shell_word.h"
 
-#include <vector>
-
 namespace {
 
 bool IsPlain(unsigned char ch) {
@@ -48,32 +46,4 @@ std::string ShellWord(std::string_view text) {
   }
   word += '\'';
   return word;
-}
-
-std::string ShellWordWithin(std::span<const std::string_view> characters, std::size_t room) {
-  std::string text;
-  for (const std::string_view ch : characters) text += ch;
-  if (text.empty()) return room >= 2 ? "''" : "";
-  // Plain bytes are ASCII: one character each.
-  if (AllPlain(text)) return text.substr(0, room);
-  // Quoted: the two outer quotes, then each byte as itself or a quote as four.
-  if (room < 2) return {};
-  std::size_t used = 2;
-  std::size_t taken = 0;
-  for (const std::string_view ch : characters) {
-    std::size_t cost = 0;
-    for (const char b : ch) cost += b == '\'' ? kQuotedQuote.size() : 1;
-    if (used + cost > room) break;
-    used += cost;
-    taken += ch.size();
-  }
-  if (taken == 0) return {};
-  return ShellWord(std::string_view(text).substr(0, taken));
-}
-
-std::string ShellWordWithin(std::string_view text, std::size_t room) {
-  std::vector<std::string_view> bytes;
-  bytes.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) bytes.push_back(text.substr(i, 1));
-  return ShellWordWithin(bytes, room);
 }

@@ -73,8 +73,9 @@ const std::string kDots(60, '.');
   if (auto menu = OnMenu(s, dir); !menu) return menu;
   SendBytes(s, "\r");
   if (!WaitForText(s, kDots) || !WaitQuiet(s)) return Fail(s, "no Get Input prompt");
-  // The crash is to take this file with it.
-  if (!NamePresent(dir, "{TEMP}.BAT.")) return Fail(s, "no batch file being written");
+  // The batch is gathered whole before it is written: nothing is on the
+  // disk while a prompt waits.
+  if (NamePresent(dir, "{TEMP}.")) return Fail(s, "a batch file is written during the prompt");
   return ::testing::AssertionSuccess();
 }
 

@@ -1,11 +1,14 @@
-// Answers in command lines, held against a real sh: wherever a line puts an
-// answer, every byte, every shell metacharacter, pairs of them and UTF-8
-// text print exactly as typed, and no command in them ever runs. The cases
-// of one test go to one sh, each through `command eval`, so that one sh cannot
-// parse ends only itself, and each followed by a NUL.
+// Answers in command lines, held against the real dash and the real bash:
+// in every way an author may put %1 into a block's lines (quoted or not,
+// inside command substitutions, ${...}, here-documents, strings and programs
+// over several lines), hostile answers reach the command as exactly the
+// bytes typed, and no command in them ever runs. All cases of a test go to
+// one process of each shell, each case through `command eval` (so that one
+// case that sh cannot parse ends only itself) and followed by a NUL.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,72 +17,139 @@
 #include <string>
 #include <vector>
 
-#include "runner/dialogs.h"
+#include "runner/batch_script.h"
+#include "runner/run_fixture.h"
 #include "support/console_fixture.h"
 
 namespace {
 
 // A command in the scratch directory, and the file it makes when it runs.
-// Its name needs no quotes of its own, so that even a word that was wrongly
-// taken as safe can run it.
+// Its name needs no quotes, and the directory is in PATH, so that an answer
+// read as code can run it.
 constexpr const char* kCanaryCommand = "./mk";
 constexpr const char* kCanary = "PWNED";
 
-// A command line of a selection's block (%1 for the answer, %% for the
-// command's own %) and what sh prints around the answer there.
-struct Place {
+// A block's command lines (%1 for the answer, %% for the command's own %)
+// and what the shell prints: `before`, the answer, `after`, as many times
+// as `times`, `between` in between; or, when `fixed` is set, that alone.
+struct Context {
   const char* what;
-  const char* line;
-  const char* before;
-  const char* after;
+  std::vector<std::string> lines;
+  std::string before, after;
+  int times = 1;
+  std::string between = {};
+  const char* fixed = nullptr;
 };
 
-// A command substitution drops the trailing line ends of what it prints:
-// the inner printf adds a dot after the answer to keep them.
-const Place kPlaces[] = {
-    {"bare", "printf '[%%s]' %1", "[", "]"},
-    {"inside \"...\"", "printf '[%%s]' \"<%1>\"", "[<", ">]"},
-    {"inside '...'", "printf '[%%s]' '<%1>'", "[<", ">]"},
-    {"in $(...)", "printf '[%%s]' \"$(printf '%%s.' %1)\"", "[", ".]"},
-    {"in backquotes", "printf '[%%s]' \"`printf '%%s.' %1`\"", "[", ".]"},
-    {"inside \"${NAME:-...}\"", "x=; printf '[%%s]' \"${x:-%1}\"", "[", "]"},
-    {"right after a $", "printf '[%%s]' x$%1", "[x$", "]"},
-    {"right after a $ inside \"...\"", "printf '[%%s]' \"x$%1\"", "[x$", "]"},
+// A command substitution drops the line ends at the end of what it prints:
+// the inner printf puts a dot after the answer to keep them.
+const std::vector<Context> kContexts = {
+    {"bare", {"printf '[%%s]' %1"}, "[", "]"},
+    {"inside \"...\"", {"printf '[%%s]' \"<%1>\""}, "[<", ">]"},
+    {"inside '...'", {"printf '[%%s]' '<%1>'"}, "[<", ">]"},
+    {"in backquotes", {"printf '[%%s]' \"`printf '%%s.' %1`\""}, "[", ".]"},
+    {"in $(...)", {"printf '[%%s]' \"$(printf '%%s.' %1)\""}, "[", ".]"},
+    {"in ${X:-...}", {"X=; printf '[%%s]' ${X:-%1}"}, "[", "]"},
+    {"in \"${X:-...}\"", {"X=; printf '[%%s]' \"${X:-%1}\""}, "[", "]"},
+    // The quoted pattern takes the answer literally, whatever it holds.
+    {"in \"${HOME#\"...\"}\"",
+     {"HOME=%1/rest; printf '[%%s]' \"${HOME#\"%1\"}\""},
+     "",
+     "",
+     1,
+     {},
+     "[/rest]"},
+    {"in \"${X:-\"...\"}\"", {"X=; printf '[%%s]' \"${X:-\"%1\"}\""}, "[", "]"},
+    {"right after a $ in \"...\"", {"printf '[%%s]' \"$%1\""}, "[$", "]"},
+    {"right after a $", {"printf '[%%s]' x$%1"}, "[x$", "]"},
+    {"right after a backslash", {"printf '[%%s]' C:\\%1"}, "[C:\\", "]"},
+    {"an if block over several lines",
+     {"if test -n %1", "then", "  printf '[%%s]' %1", "fi"},
+     "[",
+     "]"},
+    {"printf '%%s'", {"printf '%%s|' %1"}, "", "|"},
+    {"a here-document body over three lines",
+     {"cat <<EOF", "<%1|", "|%1|", "|`printf '%%s.' %1`>", "EOF"},
+     "<",
+     ".>\n",
+     3,
+     "|\n|"},
+    {"a here-document with a quoted delimiter: text, not the answer",
+     {"cat <<'EOF'", "<%1> '$X'", "EOF"},
+     "",
+     "",
+     1,
+     {},
+     "<${QIKPIK_1}> '$X'\n"},
+    {"a double-quoted string over two lines",
+     {"printf '[%%s]' \"<%1", "%1>\""},
+     "[<",
+     ">]",
+     2,
+     "\n"},
+    {"a single-quoted awk program over several lines",
+     {"awk 'BEGIN {", "  # %1 is not in the program", "  printf \"[%%s]\", ARGV[1]", "}' %1"},
+     "[",
+     "]"},
+    // The demo's search, its first line's answer at byte 50: an answer of
+    // 205 bytes once filled the line to its 255-byte cut, which took the
+    // closing quote, and the next line's quote let the answer out as code.
+    {"the demo's search for files",
+     {"printf '%%s\\n' \"Names below this directory holding %1\"", "find . -iname \"*%1*\" -print"},
+     "Names below this directory holding ",
+     "\n"},
+    {"$(case ...)", {"printf '[%%s]' \"$(case x in x) printf '%%s.' %1;; esac)\""}, "[", ".]"},
 };
+
+// The shells the batch may meet as sh.
+const char* const kShells[] = {"/bin/dash", "/bin/bash"};
+
+std::u32string Utf8(std::string_view text) {
+  return DecodeText(text, TextEncoding::Utf8);
+}
 
 // An answer as characters, and the bytes of the locale's encoding that the
-// command must print for it.
+// command must get for it.
 struct Answer {
   std::u32string chars;
   std::string bytes;
 };
 
-// In a Latin-1 locale each character up to U+00FF is the byte of its value.
-Answer Latin1(const std::string& bytes) {
-  Answer a{{}, bytes};
-  for (const char b : bytes) a.chars += static_cast<char32_t>(static_cast<unsigned char>(b));
-  return a;
+// 50 times U+1D400, four bytes each: more than 255 bytes with the line.
+std::string Bold50() {
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "\xF0\x9D\x90\x80";
+  return text;
 }
 
-const char* const kMetacharacters[] = {";", "|",  "&", ">",  "<",  "(", ")", "$",
-                                       "`", "\\", "'", "\"", "*",  "?", "[", "~",
-                                       "#", "=",  "%", " ",  "\t", "{", "}", "!"};
-
-// Every byte alone but NUL, which no answer can hold; each metacharacter and
-// each pair of them, alone and around a command that makes the canary.
-std::vector<Answer> ByteAnswers() {
+std::vector<Answer> HostileAnswers() {
   std::vector<Answer> answers;
-  for (int b = 1; b <= 0xFF; ++b) answers.push_back(Latin1(std::string(1, static_cast<char>(b))));
-  for (const char* first : kMetacharacters) {
-    for (const char* second : kMetacharacters) {
-      answers.push_back(Latin1(std::string(first) + second));
-      answers.push_back(Latin1(std::string(first) + kCanaryCommand + second));
-    }
-  }
-  for (const char* text :
-       {"$(./mk)", "; ./mk", "'; ./mk; '", "\"; ./mk; \"", "a}b", "}; ./mk; {", "a}$(./mk)",
-        "${x:-$(./mk)}", "\\\"`./mk`\\\"", "HOME", "1x", "@", "-"}) {
-    answers.push_back(Latin1(text));
+  for (const std::string& text : std::vector<std::string>{
+           "$(./mk)",
+           "`./mk`",
+           ";./mk;#",
+           "';./mk;'",
+           "\";./mk;\"",
+           "a'b\"c",
+           "'",
+           "\"",
+           "\\",
+           "a\\",
+           "\\'\\\"\\\\\\$\\`",
+           "}; ./mk; {",
+           "${HOME}$(./mk)`./mk`",
+           "a[$(./mk)]",
+           "EOF",
+           "~ * ? [a]",
+           "-n",
+           "%1 %%",
+           ";./mk;#" + Bold50(),
+           ";mk;#" + Bold50(),
+           // Combining marks: 51 characters, 101 bytes.
+           "e" + Repeated("\xCC\x81", 50),
+           "\xE2\x82\xAC$(./mk)\xF0\x9F\x98\x80",
+       }) {
+    answers.push_back(Answer{Utf8(text), text});
   }
   return answers;
 }
@@ -118,17 +188,17 @@ struct ScratchDirectory {
   std::filesystem::path path, previous;
 };
 
-// The harness's own quoting, to hand a line to eval byte for byte.
-std::string EvalLine(const std::string& line) {
-  std::string quoted = "command eval '";
-  for (const char ch : line) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+// The harness's own quoting, to hand a script to eval byte for byte.
+std::string EvalScript(const std::string& text) {
+  std::string quoted = "unset QIKPIK_1; command eval '";
+  for (const char ch : text) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
   return quoted + "'\n";
 }
 
-std::string RunSh(const std::string& script) {
+std::string RunShell(const char* shell, const std::string& script) {
   std::ofstream("cases.sh", std::ios::binary) << script;
   std::string output;
-  FILE* pipe = ::popen("/bin/sh ./cases.sh 2>&1", "r");
+  FILE* pipe = ::popen((std::string(shell) + " ./cases.sh 2>&1").c_str(), "r");
   if (pipe == nullptr) return "<popen failed>";
   char buffer[4096];
   std::size_t got;
@@ -137,64 +207,110 @@ std::string RunSh(const std::string& script) {
   return output;
 }
 
-// Each answer at each place, substituted in the current locale and run by
-// one sh; the cases that printed anything but the answer are reported.
-void ExpectEachPrintsAsTyped(const std::vector<Answer>& answers) {
+// The batch's lines for the context with the answer, but the MENU line,
+// as sh reads them.
+std::string BatchText(const Context& context, const Answer& answer) {
+  InputVariables vars;
+  vars.slots[1] = answer.chars;
+  vars.nextSlot = 2;
+  BatchScript script;
+  for (const std::string& line : context.lines) AddCommandLine(script, line, vars);
+  std::vector<std::string> lines;
+  if (AssembleBatch(script, vars, "T.MDF", lines) != BatchRefusal::None) return "<refused>";
+  std::string text;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) text += lines[i] + "\n";
+  return text;
+}
+
+std::string Expected(const Context& c, const Answer& a) {
+  if (c.fixed) return c.fixed;
+  std::string out = c.before;
+  for (int i = 0; i < c.times; ++i) out += (i ? c.between : "") + a.bytes;
+  return out + c.after;
+}
+
+// Each answer in each context, run by each shell; the cases that printed
+// anything but the answer are reported, the first few of each context.
+void ExpectEachReachesTheCommandAsTyped(const std::vector<Context>& contexts,
+                                        const std::vector<Answer>& answers) {
   struct Case {
-    const Place* place;
+    const Context* context;
     const Answer* answer;
-    std::string line;
+    std::string text;
   };
   std::vector<Case> cases;
-  std::string script;
-  for (const Place& place : kPlaces) {
+  std::string script = "PATH=.:$PATH\n";
+  for (const Context& context : contexts) {
     for (const Answer& answer : answers) {
-      InputVariables vars;
-      vars.slots[1] = answer.chars;
-      std::string line = place.line;
-      SubstituteCommandParameters(line, vars);
-      script += EvalLine(line) + "printf '\\000'\n";
-      cases.push_back(Case{&place, &answer, line});
+      const std::string text = BatchText(context, answer);
+      script += EvalScript(text) + "printf '\\000'\n";
+      cases.push_back(Case{&context, &answer, text});
     }
   }
-  ScratchDirectory dir;
-  const std::string output = RunSh(script);
-
-  // The first few of each place tell enough.
-  std::map<const Place*, int> failures;
-  std::size_t from = 0;
-  for (const Case& c : cases) {
-    const std::size_t end = output.find('\0', from);
-    const std::string printed =
-        output.substr(from, end == std::string::npos ? std::string::npos : end - from);
-    from = end == std::string::npos ? output.size() : end + 1;
-    const std::string expected = c.place->before + c.answer->bytes + c.place->after;
-    if (printed == expected || ++failures[c.place] > 4) continue;
-    ADD_FAILURE() << c.place->what << ", answer " << Shown(c.answer->bytes) << ":\n  line    "
-                  << Shown(c.line) << "\n  printed " << Shown(printed) << "\n  wanted  "
-                  << Shown(expected);
+  for (const char* shell : kShells) {
+    SCOPED_TRACE(shell);
+    ASSERT_EQ(::access(shell, X_OK), 0) << "both shells are needed";
+    ScratchDirectory dir;
+    const std::string output = RunShell(shell, script);
+    std::map<const Context*, int> failures;
+    std::size_t from = 0;
+    for (const Case& c : cases) {
+      const std::size_t end = output.find('\0', from);
+      const std::string printed =
+          output.substr(from, end == std::string::npos ? std::string::npos : end - from);
+      from = end == std::string::npos ? output.size() : end + 1;
+      const std::string expected = Expected(*c.context, *c.answer);
+      if (printed == expected || ++failures[c.context] > 3) continue;
+      ADD_FAILURE() << c.context->what << ", answer " << Shown(c.answer->bytes) << ":\n"
+                    << c.text << "  printed " << Shown(printed) << "\n  wanted  "
+                    << Shown(expected);
+    }
+    EXPECT_FALSE(std::filesystem::exists(kCanary)) << "a command in an answer ran";
+    // The canary works: run by the shell, the command does make its file.
+    RunShell(shell, std::string(kCanaryCommand) + "\n");
+    EXPECT_TRUE(std::filesystem::exists(kCanary));
   }
-  EXPECT_FALSE(std::filesystem::exists(kCanary)) << "a command in an answer ran";
-  // The canary works: run by sh, the command does make its file.
-  RunSh(std::string(kCanaryCommand) + "\n");
-  EXPECT_TRUE(std::filesystem::exists(kCanary));
 }
 
-TEST(AnswersThroughSh, EveryByteAndMetacharacterPrintsAsTyped) {
-  ScopedLocale latin1("en_US.ISO-8859-1");
-  ASSERT_TRUE(latin1.ok);
-  ExpectEachPrintsAsTyped(ByteAnswers());
-}
-
-TEST(AnswersThroughSh, Utf8TextPrintsAsTyped) {
+TEST(AnswersThroughShells, HostileAnswersInEveryContext) {
   ScopedLocale utf8("C.UTF-8");
   ASSERT_TRUE(utf8.ok);
+  ExpectEachReachesTheCommandAsTyped(kContexts, HostileAnswers());
+}
+
+// In a Latin-1 locale each character up to U+00FF is the byte of its value.
+Answer Latin1(const std::string& bytes) {
+  Answer a{{}, bytes};
+  for (const char b : bytes) a.chars += static_cast<char32_t>(static_cast<unsigned char>(b));
+  return a;
+}
+
+const char* const kMetacharacters[] = {";", "|",  "&", ">",  "<",  "(", ")", "$",
+                                       "`", "\\", "'", "\"", "*",  "?", "[", "~",
+                                       "#", "=",  "%", " ",  "\t", "{", "}", "!"};
+
+// Every byte alone but NUL, which no answer can hold, and each pair of
+// metacharacters around the canary's command, in a few contexts.
+TEST(AnswersThroughShells, EveryByteAndMetacharacterPair) {
+  ScopedLocale latin1("en_US.ISO-8859-1");
+  ASSERT_TRUE(latin1.ok);
   std::vector<Answer> answers;
-  for (const char* text :
-       {"é", "€", "日本語", "naïve café", "ü'\"$`\\}€", "€$(./mk)", "Ωmega", "→ ${x} ←"}) {
-    answers.push_back(Answer{DecodeText(text, TextEncoding::Utf8), text});
+  for (int b = 1; b <= 0xFF; ++b) answers.push_back(Latin1(std::string(1, static_cast<char>(b))));
+  for (const char* first : kMetacharacters) {
+    for (const char* second : kMetacharacters) {
+      answers.push_back(Latin1(std::string(first) + kCanaryCommand + second));
+    }
   }
-  ExpectEachPrintsAsTyped(answers);
+  std::vector<Context> contexts;
+  for (const Context& c : kContexts) {
+    const std::string what = c.what;
+    if (what == "bare" || what == "inside '...'" || what == "in \"${X:-\"...\"}\"" ||
+        what == "right after a $" || what == "a here-document body over three lines") {
+      contexts.push_back(c);
+    }
+  }
+  ASSERT_EQ(contexts.size(), 5u);
+  ExpectEachReachesTheCommandAsTyped(contexts, answers);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ struct LandingCase {
   const char* directory;
   std::vector<std::uint8_t> keys;
   std::string batch;
+  std::string menuName;  // "{TEMP}.MNU" beside the batch
 };
 
 void PrintTo(const LandingCase& c, std::ostream* os) {
@@ -41,28 +42,59 @@ void PrintTo(const LandingCase& c, std::ostream* os) {
 
 class BatchLands : public ::testing::TestWithParam<LandingCase> {};
 
+// The menu loop takes the next menu's name from "{TEMP}.MNU": a batch puts
+// it beside itself, and no way out that leaves an empty batch leaves an
+// earlier name there.
 TEST_P(BatchLands, InTheNamedDirectoryOnly) {
   const LandingCase& c = GetParam();
   MenuRun r(DosLines({"%T", "*Run", "+echo ran", "*Load", "@MISSING", "#"}));
   fs::create_directory("out");
+  MenuRun::WriteFile("out/{TEMP}.MNU", "STALE.MDF");
   r.runner.batchDirectory = c.directory;
   for (const std::uint8_t key : c.keys) r.h.backend.PushKey(key);
   EXPECT_EQ(r.Run(), 0);
   EXPECT_EQ(Bytes("out/{TEMP}.BAT"), c.batch);
+  EXPECT_EQ(Bytes("out/{TEMP}.MNU"), c.menuName);
   EXPECT_EQ(SortedNames("."), (std::vector<std::string>{"T.MDF", "out"}))
       << "the current directory";
-  EXPECT_EQ(SortedNames("out"), std::vector<std::string>{"{TEMP}.BAT"})
-      << "no temporary file stays";
+  std::vector<std::string> names{"{TEMP}.BAT"};
+  if (c.menuName != "<none>") names.push_back("{TEMP}.MNU");
+  EXPECT_EQ(SortedNames("out"), names) << "no temporary file stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WaysOut, BatchLands,
-    ::testing::Values(LandingCase{"ASelection", "out", {13}, "echo ran\r\nMENU T.MDF\r\n"},
-                      LandingCase{"Quitting", "out", {27}, ""},
+    ::testing::Values(LandingCase{"ASelection", "out", {13}, "echo ran\r\nMENU T.MDF\r\n", "T.MDF"},
+                      LandingCase{"Quitting", "out", {27}, "", "<none>"},
                       // The other file is not found: the batch is left empty.
-                      LandingCase{"LoadingAMissingFile", "out", {'L'}, ""},
-                      LandingCase{"ATrailingSlash", "out/", {13}, "echo ran\r\nMENU T.MDF\r\n"}),
+                      LandingCase{"LoadingAMissingFile", "out", {'L'}, "", "<none>"},
+                      LandingCase{
+                          "ATrailingSlash", "out/", {13}, "echo ran\r\nMENU T.MDF\r\n", "T.MDF"}),
     [](const ::testing::TestParamInfo<LandingCase>& p) { return std::string(p.param.what); });
+
+// The name as its bytes, whatever they are: the loop needs no shell to read it.
+TEST(BatchDirectory, TheMenuNameFileHoldsTheNameAsItIs) {
+  const std::string name = "it's a \"menu\" $(x).MDF";
+  MenuRun r("");
+  MenuRun::WriteFile(name, DosLines({"%T", "*Run", "+echo ran", "#"}));
+  fs::create_directory("out");
+  r.name = name;
+  r.runner.batchDirectory = "out";
+  r.h.backend.PushKey(13);
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(Bytes("out/{TEMP}.MNU"), name);
+  EXPECT_EQ(
+      Bytes("out/{TEMP}.BAT"),
+      "QIKPIK_MENU='it'\\''s a \"menu\" $(x).MDF'\r\necho ran\r\nMENU \"${QIKPIK_MENU}\"\r\n");
+}
+
+// Without a directory named to it qikpik writes no name file at all.
+TEST(BatchDirectory, TheCurrentDirectoryGetsNoMenuNameFile) {
+  MenuRun r(DosLines({"%T", "*Run", "+echo ran", "#"}));
+  r.h.backend.PushKey(13);
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(SortedNames("."), (std::vector<std::string>{"T.MDF", "{TEMP}.BAT"}));
+}
 
 std::string g_message;
 
@@ -76,7 +108,23 @@ TEST(BatchDirectory, ARunTimeErrorNamesTheFileWhereItIs) {
   SetRuntimeErrorSink(nullptr);
   EXPECT_NE(code, 0);
   EXPECT_EQ(g_message, "Runtime error " + std::to_string(code) + " at renaming out/{TEMP}.BAT.\n");
-  EXPECT_EQ(SortedNames("out"), std::vector<std::string>{"{TEMP}.BAT"});
+  // The name went first; the loop ends on the error, and takes both away.
+  EXPECT_EQ(SortedNames("out"), (std::vector<std::string>{"{TEMP}.BAT", "{TEMP}.MNU"}));
+}
+
+// The name goes in place before the batch: when it cannot, no batch does
+// either, and nothing of ours stays.
+TEST(BatchDirectory, ANameFileThatCannotBeWrittenStopsBeforeTheBatch) {
+  MenuRun r(DosLines({"%T", "*Run", "+echo ran", "#"}));
+  fs::create_directories("out/{TEMP}.MNU/in the way");
+  r.runner.batchDirectory = "out";
+  r.h.backend.PushKey(13);
+  SetRuntimeErrorSink([](std::string_view message) { g_message = message; });
+  const int code = r.Run();
+  SetRuntimeErrorSink(nullptr);
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(g_message, "Runtime error " + std::to_string(code) + " at renaming out/{TEMP}.MNU.\n");
+  EXPECT_EQ(SortedNames("out"), std::vector<std::string>{"{TEMP}.MNU"});
 }
 
 TEST(BatchDirectory, OnlyAWritableDirectoryIsTaken) {

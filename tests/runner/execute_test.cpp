@@ -164,23 +164,19 @@ TEST(ExecuteSelection, CommandsGoInAsTheFileHasThemAndAnswersInTheLocalesBytes) 
       {"an answer in a code page 437 command is in the locale's bytes, the file's stay",
        {"%\x82", "*A", "<", "+echo \x82 %1", "#"},
        U"é\r",
-       "echo \x82 '\xC3\xA9'\r\n"},
-      {"the 255-byte end of a line takes whole characters of an answer",
+       "QIKPIK_1='\xC3\xA9'\r\necho \x82 \"${QIKPIK_1}\"\r\n"},
+      {"a line that its references make longer than 255 bytes is not cut",
        {"%T", "*A", "<", "+" + std::string(250, '-') + " %1", "#"},
        U"éé\r",
-       std::string(250, '-') + " '\xC3\xA9'\r\n"},
-      {"a UTF-8 command's own character that an answer pushes past 255 bytes is left out",
+       "QIKPIK_1='\xC3\xA9\xC3\xA9'\r\n" + std::string(250, '-') + " \"${QIKPIK_1}\"\r\n"},
+      {"a UTF-8 command's own character after a reference past 255 bytes stays",
        {"%T", "*A", "<", "+" + std::string(249, '-') + " %1é", "#"},
        U"abcd\r",
-       std::string(249, '-') + " abcd\r\n"},
-      {"an answer's first character that does not fit leaves nothing of it",
-       {"%T", "*A", "<", "+" + std::string(251, '-') + " %1", "#"},
-       U"é\r",
-       std::string(251, '-') + " \r\n"},
+       "QIKPIK_1='abcd'\r\n" + std::string(249, '-') + " \"${QIKPIK_1}\"é\r\n"},
       {"a choice with a wide character goes in the same way",
        {"%T", "*A", "<日本,x", "+echo %1", "#"},
        U"\r",
-       "echo '\xE6\x97\xA5\xE6\x9C\xAC'\r\n"},
+       "QIKPIK_1='\xE6\x97\xA5\xE6\x9C\xAC'\r\necho \"${QIKPIK_1}\"\r\n"},
   };
   for (const EncodedBatchCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,7 +229,7 @@ TEST(ExecuteSelection, ALoadMdfLineNamesTheFileInTheLocalesBytes) {
     ASSERT_EQ(Execute(r, 1, 1), -1) << r.h.Dump();
     EXPECT_EQ(r.runner.model.fileName, "Menü.MDF");
     ASSERT_EQ(Execute(r, 1, 1), 0);
-    EXPECT_EQ(MenuRun::Batch(), "echo b\r\nMENU 'Menü.MDF'\r\n");
+    EXPECT_EQ(MenuRun::Batch(), "QIKPIK_MENU='Menü.MDF'\r\necho b\r\nMENU \"${QIKPIK_MENU}\"\r\n");
   }
 }
 
@@ -272,18 +268,21 @@ TEST(ExecuteSelection, FinishingClearsTheScreenAndShowsTheCursor) {
   EXPECT_EQ(r.h.con.bottom, kScreenRows);
 }
 
-TEST(ExecuteSelection, TheMenuLineCarriesTheNameAsOneShellWord) {
+// A plain name stands in the MENU line as it is; any other is data, held in
+// a variable like an answer.
+TEST(ExecuteSelection, TheMenuLineNamesAPlainNameAndAnyOtherThroughAVariable) {
   struct Case {
     const char* given;
     const char* onDisk;
-    const char* menuLine;
+    const char* batch;
   };
   const std::vector<Case> cases = {
-      {"WORK", "WORK.MDF", "MENU WORK.MDF"},
-      {"sub/dir.mdf", "sub/dir.mdf", "MENU sub/dir.mdf"},
-      {"my menu", "my menu.MDF", "MENU 'my menu.MDF'"},
-      {"it's", "it's.MDF", "MENU 'it'\\''s.MDF'"},
-      {"a;rm -rf x", "a;rm -rf x.MDF", "MENU 'a;rm -rf x.MDF'"},
+      {"WORK", "WORK.MDF", "a\r\nMENU WORK.MDF\r\n"},
+      {"sub/dir.mdf", "sub/dir.mdf", "a\r\nMENU sub/dir.mdf\r\n"},
+      {"my menu", "my menu.MDF", "QIKPIK_MENU='my menu.MDF'\r\na\r\nMENU \"${QIKPIK_MENU}\"\r\n"},
+      {"it's", "it's.MDF", "QIKPIK_MENU='it'\\''s.MDF'\r\na\r\nMENU \"${QIKPIK_MENU}\"\r\n"},
+      {"a;rm -rf x", "a;rm -rf x.MDF",
+       "QIKPIK_MENU='a;rm -rf x.MDF'\r\na\r\nMENU \"${QIKPIK_MENU}\"\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);
@@ -293,7 +292,7 @@ TEST(ExecuteSelection, TheMenuLineCarriesTheNameAsOneShellWord) {
     r.name = c.given;
     r.Start();
     ASSERT_EQ(Execute(r, 1, 1), 0);
-    EXPECT_EQ(MenuRun::Batch(), std::string("a\r\n") + c.menuLine + "\r\n");
+    EXPECT_EQ(MenuRun::Batch(), c.batch);
   }
 }
 

@@ -569,11 +569,11 @@ TEST(GetInput, WholeSelections) {
          b.PushText("A:\r");
          b.PushText("B:\r");
        },
-       "COPY A: B:\r\n"},
-      {"an empty answer vanishes",
+       "QIKPIK_1='A:'\r\nQIKPIK_2='B:'\r\nCOPY \"${QIKPIK_1}\" \"${QIKPIK_2}\"\r\n"},
+      {"an empty answer is an empty value",
        {"<", "+ECHO [%1]"},
        [](HeadlessBackend& b) { b.PushKey(13); },
-       "ECHO []\r\n"},
+       "QIKPIK_1=''\r\nECHO [\"${QIKPIK_1}\"]\r\n"},
       {"an unfilled slot is one blank, as one word",
        {"<", "+ECHO [%3]"},
        [](HeadlessBackend& b) { b.PushText("x\r"); },
@@ -585,20 +585,20 @@ TEST(GetInput, WholeSelections) {
          b.PushKey(13);
          b.PushText("bob\r");
        },
-       "backup 'Weekly ' bob\r\n"},
+       "QIKPIK_1='Weekly '\r\nQIKPIK_2='bob'\r\nbackup \"${QIKPIK_1}\" \"${QIKPIK_2}\"\r\n"},
       {"a tenth Get Input line asks nothing and fills nothing",
        {"<c1", "<c2", "<c3", "<c4", "<c5", "<c6", "<c7", "<c8", "<c9", "<c10", "+echo %1 %9"},
        [](HeadlessBackend& b) {
          for (int i = 0; i < 9; ++i) b.PushKey(13);
        },
-       "echo c1 c9\r\n"},
+       "QIKPIK_1='c1'\r\nQIKPIK_9='c9'\r\necho \"${QIKPIK_1}\" \"${QIKPIK_9}\"\r\n"},
       {"a hidden choice of a long list from the file",
        {"<" + Joined(Numbered("Choice-", 12)), "+run %1"},
        [](HeadlessBackend& b) {
          b.PushKey('K');
          b.PushKey(13);
        },
-       "run Choice-12\r\n"},
+       "QIKPIK_1='Choice-12'\r\nrun \"${QIKPIK_1}\"\r\n"},
   };
   for (const SelectionCase& c : cases) {
     SCOPED_TRACE(c.what);

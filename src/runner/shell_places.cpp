@@ -1,0 +1,980 @@
+#include "runner/shell_places.h"
+
+#include <utility>
+
+namespace {
+
+using Frames = std::vector<ShellFrame>;
+
+// The frames being read: the script's, or those of an expanding
+// here-document's body, which sh reads apart from the script.
+struct Ctx {
+  ShellScan& scan;
+  Frames& frames;
+  bool body;
+};
+
+ShellFrame& Top(Ctx& c) {
+  return c.frames.back();
+}
+
+bool IsNameStart(char ch) {
+  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_';
+}
+
+bool IsNameChar(char ch) {
+  return IsNameStart(ch) || (ch >= '0' && ch <= '9');
+}
+
+bool IsName(std::string_view text) {
+  if (text.empty() || !IsNameStart(text[0])) return false;
+  for (const char ch : text) {
+    if (!IsNameChar(ch)) return false;
+  }
+  return true;
+}
+
+bool IsDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char ch : text) {
+    if (ch < '0' || ch > '9') return false;
+  }
+  return true;
+}
+
+bool IsBlank(char ch) {
+  return ch == ' ' || ch == '\t';
+}
+
+// Ends a word outside quotes: a blank, a line end or an operator's character.
+bool EndsWord(char ch) {
+  return IsBlank(ch) || ch == '\n' ||
+         std::string_view(";&|<>()").find(ch) != std::string_view::npos;
+}
+
+bool IsSpecialParameter(char ch) {
+  return std::string_view("@*#?-$!0123456789").find(ch) != std::string_view::npos;
+}
+
+bool OneOf(std::string_view text, std::initializer_list<std::string_view> words) {
+  for (const std::string_view w : words) {
+    if (text == w) return true;
+  }
+  return false;
+}
+
+// Commands that run the command their first other word names, and the
+// letters of their options that take the next word as an argument.
+struct Wrapper {
+  std::string_view name;
+  std::string_view optionsWithArgument;
+};
+constexpr Wrapper kWrappers[] = {
+    {"command", ""},        {"builtin", ""},       {"exec", "a"},   {"env", "uCS"},
+    {"nohup", ""},          {"sudo", "ugCDhprtU"}, {"doas", "uC"},  {"nice", "n"},
+    {"xargs", "ILnPsdEae"}, {"setsid", ""},        {"busybox", ""},
+};
+
+CommandKind KindOf(std::string_view name, int& wrapper) {
+  const std::size_t slash = name.rfind('/');
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  wrapper = -1;
+  if (OneOf(name, {"eval", ".", "source"})) return CommandKind::Eval;
+  if (name == "trap") return CommandKind::Trap;
+  if (name == "let") return CommandKind::Let;
+  if (OneOf(name, {"sh", "bash", "dash", "ksh", "mksh", "lksh", "pdksh", "oksh", "zsh", "ash",
+                   "yash", "posh", "rbash"})) {
+    return CommandKind::Shell;
+  }
+  if (name == "su") return CommandKind::Su;
+  if (name == "ssh") return CommandKind::Ssh;
+  for (int i = 0; i < static_cast<int>(std::size(kWrappers)); ++i) {
+    if (kWrappers[i].name == name) {
+      wrapper = i;
+      return CommandKind::Wrapper;
+    }
+  }
+  return CommandKind::Plain;
+}
+
+// An option's last letter takes the next word as its argument.
+bool TakesArgument(std::string_view option, std::string_view letters) {
+  return option.size() >= 2 && option[0] == '-' && option[1] != '-' &&
+         letters.find(option.back()) != std::string_view::npos;
+}
+
+void PushFrame(Ctx& c, ShellFrame frame) {
+  c.frames.push_back(std::move(frame));
+}
+
+void PushKind(Ctx& c, ShellFrameKind kind) {
+  ShellFrame frame;
+  frame.kind = kind;
+  PushFrame(c, std::move(frame));
+}
+
+void PushScript(Ctx& c, char closer, bool inDouble) {
+  ShellFrame frame;
+  frame.closer = closer;
+  frame.inDouble = inDouble;
+  frame.mayBeArithmetic = closer == ')';
+  frame.commandSerial = frame.pipelineSerial = ++c.scan.serials;
+  PushFrame(c, std::move(frame));
+}
+
+void PushArith(Ctx& c, char closer, int depth) {
+  ShellFrame frame;
+  frame.kind = ShellFrameKind::Arith;
+  frame.closer = closer;
+  frame.depth = depth;
+  PushFrame(c, std::move(frame));
+}
+
+// The quoting that a ${...} opened here stands in.
+AnswerQuoting QuotingOfBrace(const ShellFrame& frame) {
+  switch (frame.kind) {
+    case ShellFrameKind::Script:
+      return AnswerQuoting::Unquoted;
+    case ShellFrameKind::Brace:
+      return frame.quoting;
+    case ShellFrameKind::HereBody:
+      return AnswerQuoting::HereDocument;
+    default:
+      return AnswerQuoting::DoubleQuoted;
+  }
+}
+
+void PushBrace(Ctx& c) {
+  ShellFrame frame;
+  frame.kind = ShellFrameKind::Brace;
+  frame.quoting = QuotingOfBrace(Top(c));
+  PushFrame(c, std::move(frame));
+}
+
+// The byte after a $ that sh acts on; true when it opened an expansion.
+bool AfterDollar(Ctx& c, char ch) {
+  switch (ch) {
+    case '(':
+      PushScript(c, ')', false);
+      return true;
+    case '{':
+      PushBrace(c);
+      return true;
+    case '[':
+      // bash's old $[...] arithmetic.
+      PushArith(c, ']', 1);
+      return true;
+    case '$':
+      return true;  // $$, the shell's process number
+    default:
+      return false;
+  }
+}
+
+bool InCasePattern(const ShellFrame& frame) {
+  return !frame.cases.empty() && frame.cases.back() == CaseStage::Pattern;
+}
+
+// The part a word that starts here with `first` plays.
+WordRole RoleFor(const ShellFrame& frame, char first) {
+  if (!frame.cases.empty() && frame.cases.back() != CaseStage::Commands) return WordRole::CaseWord;
+  switch (frame.op) {
+    case PendingOperator::Less:
+    case PendingOperator::LessLess:
+    case PendingOperator::Greater:
+      return WordRole::Redirect;
+    case PendingOperator::Semi:
+    case PendingOperator::Amp:
+    case PendingOperator::Pipe:
+      return WordRole::CommandName;
+    case PendingOperator::None:
+      break;
+  }
+  if (frame.redirectNext || frame.delimiter.active) return WordRole::Redirect;
+  if (frame.skipNext) return WordRole::Argument;
+  if (frame.commandStart) return WordRole::CommandName;
+  const bool option = first == '-' || first == '+';
+  switch (frame.command) {
+    case CommandKind::Wrapper:
+      return first == '-' ? WordRole::Argument : WordRole::CommandName;
+    case CommandKind::Eval:
+      return WordRole::Code;
+    case CommandKind::Trap:
+      return frame.operands == 0 && first != '-' ? WordRole::Code : WordRole::Argument;
+    case CommandKind::Let:
+      return WordRole::Arithmetic;
+    case CommandKind::Shell:
+      if (!frame.optionsDone && frame.operands == 0 && option) return WordRole::Argument;
+      return frame.codeOption && frame.operands == 0 ? WordRole::Code : WordRole::Argument;
+    case CommandKind::Su:
+      return frame.codeOption ? WordRole::Code : WordRole::Argument;
+    case CommandKind::Ssh:
+      if (frame.operands == 0 && first == '-') return WordRole::Argument;
+      return frame.operands >= 1 ? WordRole::Code : WordRole::Argument;
+    default:
+      return WordRole::Argument;
+  }
+}
+
+void StartWord(Ctx& c, char first) {
+  ShellFrame& frame = Top(c);
+  if (frame.inWord) return;
+  frame.inWord = true;
+  frame.wordQuoted = false;
+  frame.wordDynamic = false;
+  frame.wordText.clear();
+  frame.role = RoleFor(frame, first);
+  frame.afterOperator = false;
+}
+
+// The command's end: at ; & | && || ;; a line end, or the end of its
+// command substitution. A shell that reads its commands from its input
+// turns what the pipeline and here-documents before it give into code.
+void EndCommand(Ctx& c, bool pipe) {
+  ShellFrame& frame = Top(c);
+  const bool stdinShell =
+      (frame.command == CommandKind::Shell && !frame.codeOption && frame.operands == 0) ||
+      (frame.command == CommandKind::Ssh && frame.operands <= 1);
+  if (stdinShell) {
+    for (const std::size_t i : frame.pipelinePlaces) c.scan.places[i].use = AnswerUse::ShellCode;
+    for (HereDocument& h : c.scan.pending) {
+      if (h.owner >= frame.pipelineSerial && h.owner <= frame.commandSerial) h.feedsShell = true;
+    }
+  }
+  if (pipe) {
+    frame.pipelinePlaces.insert(frame.pipelinePlaces.end(), frame.commandPlaces.begin(),
+                                frame.commandPlaces.end());
+  } else {
+    frame.pipelinePlaces.clear();
+  }
+  frame.commandPlaces.clear();
+  frame.command = CommandKind::None;
+  frame.wrapper = -1;
+  frame.operands = 0;
+  frame.codeOption = false;
+  frame.optionsDone = false;
+  frame.skipNext = false;
+  frame.redirectNext = false;
+  frame.commandStart = true;
+  frame.afterOperator = pipe;
+  frame.commandSerial = ++c.scan.serials;
+  if (!pipe) frame.pipelineSerial = frame.commandSerial;
+}
+
+void CaseWordEnded(ShellFrame& frame, bool literal) {
+  CaseStage& stage = frame.cases.back();
+  switch (stage) {
+    case CaseStage::Subject:
+      stage = CaseStage::In;
+      return;
+    case CaseStage::In:
+      if (literal && frame.wordText == "in") stage = CaseStage::Pattern;
+      return;
+    case CaseStage::Pattern:
+      if (literal && frame.wordText == "esac") {
+        frame.cases.pop_back();
+        frame.commandStart = false;
+      }
+      return;
+    case CaseStage::Commands:
+      return;
+  }
+}
+
+// The first word of a command: a reserved word, or the command it runs.
+void CommandNamed(ShellFrame& frame, bool literal) {
+  const std::string& word = frame.wordText;
+  frame.commandStart = false;
+  if (literal) {
+    if (OneOf(word, {"if", "then", "else", "elif", "do", "while", "until", "{", "!", "time"})) {
+      frame.commandStart = true;
+      return;
+    }
+    if (word == "case") frame.cases.push_back(CaseStage::Subject);
+    if (word == "esac" && !frame.cases.empty()) frame.cases.pop_back();
+    if (OneOf(word, {"fi", "done", "}", "case", "esac", "for", "select", "function"})) {
+      frame.command = CommandKind::Plain;
+      return;
+    }
+  }
+  frame.operands = 0;
+  frame.codeOption = false;
+  frame.optionsDone = false;
+  frame.skipNext = false;
+  frame.command = frame.wordDynamic ? CommandKind::Plain : KindOf(word, frame.wrapper);
+}
+
+// A word after the command's name: options and operands as the command
+// reads them, enough to tell where its code or its command is.
+void ArgumentEnded(ShellFrame& frame) {
+  if (frame.skipNext) {
+    frame.skipNext = false;
+    return;
+  }
+  const std::string& word = frame.wordText;
+  const bool dash = !word.empty() && word[0] == '-';
+  switch (frame.command) {
+    case CommandKind::Wrapper:
+      if (!dash) return;
+      if (kWrappers[frame.wrapper].name == "command" && (word == "-v" || word == "-V")) {
+        frame.command = CommandKind::Plain;  // only looks the name up
+        return;
+      }
+      frame.skipNext = TakesArgument(word, kWrappers[frame.wrapper].optionsWithArgument);
+      return;
+    case CommandKind::Shell:
+      if (!frame.optionsDone && frame.operands == 0 &&
+          (dash || (!word.empty() && word[0] == '+'))) {
+        if (word == "--" || word == "-") {
+          frame.optionsDone = true;
+        } else {
+          if (dash && word.size() > 1 && word[1] != '-' && word.find('c') != std::string::npos) {
+            frame.codeOption = true;
+          }
+          frame.skipNext = word.back() == 'o' || word.back() == 'O';
+        }
+        return;
+      }
+      ++frame.operands;
+      return;
+    case CommandKind::Su:
+      if (frame.codeOption) {
+        frame.codeOption = false;
+        return;
+      }
+      frame.codeOption =
+          word == "--command" || (dash && word.size() > 1 && word[1] != '-' && word.back() == 'c');
+      return;
+    case CommandKind::Ssh:
+      if (frame.operands == 0 && dash) {
+        frame.skipNext = TakesArgument(word, "BbcDEeFIiJLlmOopQRSWw");
+        return;
+      }
+      ++frame.operands;
+      return;
+    default:
+      ++frame.operands;
+      return;
+  }
+}
+
+void EndWord(Ctx& c) {
+  ShellFrame& frame = Top(c);
+  if (!frame.inWord) return;
+  frame.inWord = false;
+  const bool literal = !frame.wordQuoted && !frame.wordDynamic;
+  switch (frame.role) {
+    case WordRole::CaseWord:
+      CaseWordEnded(frame, literal);
+      return;
+    case WordRole::Redirect:
+      frame.redirectNext = false;
+      return;
+    case WordRole::Assignment:
+      return;
+    case WordRole::CommandName:
+      CommandNamed(frame, literal);
+      return;
+    default:
+      ArgumentEnded(frame);
+      return;
+  }
+}
+
+// The top frame, a command substitution or backquotes, is closed.
+void CloseScript(Ctx& c) {
+  EndWord(c);
+  EndCommand(c, false);
+  c.frames.pop_back();
+}
+
+void FinishDelimiter(Ctx& c) {
+  ShellFrame& frame = Top(c);
+  // A here-document inside a here-document's body is beyond this model.
+  if (!c.body) {
+    HereDocument h;
+    h.delimiter = frame.delimiter.text;
+    h.quoted = frame.delimiter.quoted;
+    h.stripTabs = frame.delimiter.stripTabs;
+    h.owner = frame.commandSerial;
+    c.scan.pending.push_back(std::move(h));
+  }
+  frame.delimiter = DelimiterWord{};
+}
+
+// A byte of the word after << or <<-; false when it ended the word and is
+// still to be read as usual.
+bool DelimiterByte(Ctx& c, char ch) {
+  DelimiterWord& d = Top(c).delimiter;
+  if (d.inSingle) {
+    if (ch == '\'') {
+      d.inSingle = false;
+    } else {
+      d.text += ch;
+    }
+    return true;
+  }
+  if (d.inDouble) {
+    if (d.escape) {
+      d.escape = false;
+      if (std::string_view("\\$\"`\n").find(ch) == std::string_view::npos) d.text += '\\';
+      if (ch != '\n') d.text += ch;
+    } else if (ch == '\\') {
+      d.escape = true;
+    } else if (ch == '"') {
+      d.inDouble = false;
+    } else {
+      d.text += ch;
+    }
+    return true;
+  }
+  if (d.escape) {
+    d.escape = false;
+    if (ch != '\n') d.text += ch;
+    return true;
+  }
+  if (!d.started && IsBlank(ch)) return true;
+  if (EndsWord(ch)) {
+    if (d.started) {
+      FinishDelimiter(c);
+    } else {
+      d = DelimiterWord{};
+    }
+    return false;
+  }
+  d.started = true;
+  switch (ch) {
+    case '\\':
+      d.escape = d.quoted = true;
+      break;
+    case '\'':
+      d.inSingle = d.quoted = true;
+      break;
+    case '"':
+      d.inDouble = d.quoted = true;
+      break;
+    default:
+      d.text += ch;
+      break;
+  }
+  return true;
+}
+
+// The byte after an operator's first character: true when it belonged to
+// the operator.
+bool ResolveOperator(Ctx& c, char ch) {
+  ShellFrame& frame = Top(c);
+  const PendingOperator op = frame.op;
+  frame.op = PendingOperator::None;
+  switch (op) {
+    case PendingOperator::Less:
+      if (ch == '<') {
+        frame.op = PendingOperator::LessLess;
+        return true;
+      }
+      frame.redirectNext = true;
+      return ch == '&' || ch == '>';
+    case PendingOperator::LessLess:
+      if (ch == '<') {
+        frame.redirectNext = true;  // bash's <<< takes a word, not a body
+        return true;
+      }
+      frame.delimiter = DelimiterWord{};
+      frame.delimiter.active = true;
+      frame.delimiter.stripTabs = ch == '-';
+      return ch == '-';
+    case PendingOperator::Greater:
+      frame.redirectNext = true;
+      return ch == '>' || ch == '&' || ch == '|';
+    case PendingOperator::Semi:
+      EndCommand(c, false);
+      if (ch == ';' || ch == '&') {
+        if (!frame.cases.empty()) frame.cases.back() = CaseStage::Pattern;
+        return true;
+      }
+      return false;
+    case PendingOperator::Amp:
+      if (ch == '>') {
+        frame.op = PendingOperator::Greater;
+        return true;
+      }
+      EndCommand(c, false);
+      frame.afterOperator = ch == '&';
+      return ch == '&';
+    case PendingOperator::Pipe:
+      EndCommand(c, ch != '|');
+      frame.afterOperator = true;
+      return ch == '|' || ch == '&';
+    case PendingOperator::None:
+      return false;
+  }
+  return false;
+}
+
+void ParseScript(Ctx& c, char ch) {
+  ShellFrame& frame = Top(c);
+  if (frame.mayBeArithmetic) {
+    frame.mayBeArithmetic = false;
+    if (ch == '(') {
+      ShellFrame arith;
+      arith.kind = ShellFrameKind::Arith;
+      arith.closer = ')';
+      arith.depth = 2;
+      frame = std::move(arith);
+      return;
+    }
+  }
+  if (frame.openedSubshell) {
+    frame.openedSubshell = false;
+    if (ch == '(') {
+      // bash's (( )) command: arithmetic, where dash sees two subshells.
+      --frame.depth;
+      PushArith(c, ')', 2);
+      return;
+    }
+  }
+  if (frame.comment) {
+    if (ch != '\n') return;
+    frame.comment = false;
+  }
+  if (frame.delimiter.active && DelimiterByte(c, ch)) return;
+  if (frame.escape) {
+    frame.escape = false;
+    if (ch != '\n') frame.wordText += ch;  // else the line goes on
+    return;
+  }
+  if (frame.dollar) {
+    frame.dollar = false;
+    if (AfterDollar(c, ch)) return;
+  }
+  if (frame.op != PendingOperator::None && ResolveOperator(c, ch)) return;
+  if (frame.delimiter.active && DelimiterByte(c, ch)) return;
+  switch (ch) {
+    case ' ':
+    case '\t':
+      EndWord(c);
+      return;
+    case '\n':
+      EndWord(c);
+      if ((frame.cases.empty() || frame.cases.back() == CaseStage::Commands) &&
+          !frame.afterOperator) {
+        EndCommand(c, false);
+      }
+      if (!c.body) c.scan.newlineToken = true;
+      return;
+    case ';':
+      EndWord(c);
+      frame.op = PendingOperator::Semi;
+      return;
+    case '&':
+      EndWord(c);
+      frame.op = PendingOperator::Amp;
+      return;
+    case '|':
+      EndWord(c);
+      // Between a case's patterns | only separates them.
+      if (!InCasePattern(frame)) frame.op = PendingOperator::Pipe;
+      return;
+    case '<':
+    case '>':
+      // A file descriptor's number (2>) is no word of the command.
+      if (frame.inWord && !frame.wordQuoted && !frame.wordDynamic && IsDigits(frame.wordText)) {
+        frame.inWord = false;
+      } else {
+        EndWord(c);
+      }
+      frame.op = ch == '<' ? PendingOperator::Less : PendingOperator::Greater;
+      return;
+    case '(':
+      EndWord(c);
+      if (InCasePattern(frame)) return;
+      frame.openedSubshell = frame.commandStart;
+      EndCommand(c, false);
+      ++frame.depth;
+      return;
+    case ')':
+      EndWord(c);
+      // A case pattern's ), not the end of a $( around the case.
+      if (InCasePattern(frame)) {
+        frame.cases.back() = CaseStage::Commands;
+        frame.commandStart = true;
+        return;
+      }
+      if (frame.depth > 0) {
+        EndCommand(c, false);
+        --frame.depth;
+        return;
+      }
+      if (frame.closer == ')') CloseScript(c);
+      return;
+    case '#':
+      if (!frame.inWord) {
+        frame.comment = true;
+        return;
+      }
+      break;
+    case '\\':
+      StartWord(c, ch);
+      frame.wordQuoted = true;
+      frame.escape = true;
+      return;
+    case '\'':
+      StartWord(c, ch);
+      frame.wordQuoted = true;
+      PushKind(c, ShellFrameKind::Single);
+      return;
+    case '"':
+      StartWord(c, ch);
+      frame.wordQuoted = true;
+      PushKind(c, ShellFrameKind::Double);
+      return;
+    case '`':
+      StartWord(c, ch);
+      frame.wordDynamic = true;
+      PushScript(c, '`', false);
+      return;
+    case '$':
+      StartWord(c, ch);
+      frame.wordDynamic = true;
+      frame.dollar = true;
+      return;
+    default:
+      break;
+  }
+  StartWord(c, ch);
+  if (ch == '=' && frame.role == WordRole::CommandName && !frame.wordQuoted && !frame.wordDynamic &&
+      IsName(frame.wordText)) {
+    frame.role = WordRole::Assignment;
+  }
+  frame.wordText += ch;
+}
+
+void ParseDouble(Ctx& c, char ch) {
+  ShellFrame& frame = Top(c);
+  if (frame.escape) {
+    frame.escape = false;
+    return;
+  }
+  if (frame.dollar) {
+    frame.dollar = false;
+    if (AfterDollar(c, ch)) return;
+  }
+  switch (ch) {
+    case '"':
+      c.frames.pop_back();
+      return;
+    case '\\':
+      frame.escape = true;
+      return;
+    case '`':
+      PushScript(c, '`', true);
+      return;
+    case '$':
+      frame.dollar = true;
+      return;
+    default:
+      return;
+  }
+}
+
+void ParseBrace(Ctx& c, char ch) {
+  ShellFrame& frame = Top(c);
+  if (frame.escape) {
+    frame.escape = false;
+    return;
+  }
+  if (frame.dollar) {
+    frame.dollar = false;
+    if (AfterDollar(c, ch)) return;
+  }
+  // After the name: bash's ${name[index]} and ${name:offset:length} are
+  // arithmetic; ${name:-word} and its kin are not.
+  switch (frame.braceStage) {
+    case BraceStage::Name:
+      if (IsNameChar(ch) || (!frame.braceNamed && (ch == '#' || IsSpecialParameter(ch)))) {
+        frame.braceNamed = true;
+        return;
+      }
+      if (frame.braceNamed && ch == '[') {
+        frame.braceStage = BraceStage::Subscript;
+        return;
+      }
+      if (frame.braceNamed && ch == ':') {
+        frame.braceStage = BraceStage::Colon;
+        return;
+      }
+      frame.braceStage = BraceStage::Rest;
+      break;
+    case BraceStage::Colon:
+      if (ch == '-' || ch == '=' || ch == '?' || ch == '+') {
+        frame.braceStage = BraceStage::Rest;
+        return;
+      }
+      frame.braceStage = BraceStage::Substring;
+      break;
+    case BraceStage::Subscript:
+      if (ch == ']') {
+        frame.braceStage = BraceStage::Name;
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  switch (ch) {
+    case '}':
+      c.frames.pop_back();
+      return;
+    case '\\':
+      frame.escape = true;
+      return;
+    case '\'':
+      // Within "..." a ' is an ordinary character here.
+      if (frame.quoting == AnswerQuoting::Unquoted) PushKind(c, ShellFrameKind::Single);
+      return;
+    case '"':
+      // Quotes nest in a ${...}, also within "..." (as dash and bash read it).
+      PushKind(c, ShellFrameKind::Double);
+      return;
+    case '`':
+      PushScript(c, '`', frame.quoting != AnswerQuoting::Unquoted);
+      return;
+    case '$':
+      frame.dollar = true;
+      return;
+    default:
+      return;
+  }
+}
+
+void ParseArith(Ctx& c, char ch) {
+  ShellFrame& frame = Top(c);
+  if (frame.escape) {
+    frame.escape = false;
+    return;
+  }
+  if (frame.dollar) {
+    frame.dollar = false;
+    if (AfterDollar(c, ch)) return;
+  }
+  const char opener = frame.closer == ')' ? '(' : '[';
+  if (ch == opener) {
+    ++frame.depth;
+  } else if (ch == frame.closer) {
+    if (--frame.depth == 0) c.frames.pop_back();
+  } else if (ch == '\\') {
+    frame.escape = true;
+  } else if (ch == '`') {
+    PushScript(c, '`', true);
+  } else if (ch == '$') {
+    frame.dollar = true;
+  }
+}
+
+void ParseHereBody(Ctx& c, char ch) {
+  ShellFrame& frame = Top(c);
+  if (frame.escape) {
+    frame.escape = false;
+    return;
+  }
+  if (frame.dollar) {
+    frame.dollar = false;
+    if (AfterDollar(c, ch)) return;
+  }
+  if (ch == '\\') {
+    frame.escape = true;
+  } else if (ch == '`') {
+    PushScript(c, '`', false);
+  } else if (ch == '$') {
+    frame.dollar = true;
+  }
+}
+
+void Parse(Ctx& c, char ch) {
+  switch (Top(c).kind) {
+    case ShellFrameKind::Script:
+      return ParseScript(c, ch);
+    case ShellFrameKind::Double:
+      return ParseDouble(c, ch);
+    case ShellFrameKind::Single:
+      if (ch == '\'') c.frames.pop_back();
+      return;
+    case ShellFrameKind::Brace:
+      return ParseBrace(c, ch);
+    case ShellFrameKind::Arith:
+      return ParseArith(c, ch);
+    case ShellFrameKind::HereBody:
+      return ParseHereBody(c, ch);
+  }
+}
+
+// Inside backquotes sh first takes a backslash away before \ ` and $ (and
+// before " within "..."), then reads the rest as a script; a backquote
+// without a backslash ends them. Each backquotes frame passes the bytes on
+// so to the frames inside it.
+void Deliver(Ctx& c, std::size_t from, char ch) {
+  for (std::size_t i = from; i < c.frames.size(); ++i) {
+    ShellFrame& bq = c.frames[i];
+    if (bq.kind != ShellFrameKind::Script || bq.closer != '`') continue;
+    if (bq.outerBackslash) {
+      bq.outerBackslash = false;
+      const bool taken = ch == '\\' || ch == '`' || ch == '$' || (bq.inDouble && ch == '"');
+      if (!taken) Deliver(c, i + 1, '\\');
+      Deliver(c, i + 1, ch);
+      return;
+    }
+    if (ch == '\\') {
+      bq.outerBackslash = true;
+      return;
+    }
+    if (ch == '`') {
+      c.frames.erase(c.frames.begin() + static_cast<std::ptrdiff_t>(i) + 1, c.frames.end());
+      CloseScript(c);
+      return;
+    }
+  }
+  Parse(c, ch);
+}
+
+// In a ${...}'s subscript or substring. Right after its ":" a reference
+// makes it a substring: no reference starts with - = ? or +.
+bool InArithmetic(const ShellFrame& brace) {
+  return brace.braceStage == BraceStage::Subscript || brace.braceStage == BraceStage::Substring ||
+         brace.braceStage == BraceStage::Colon;
+}
+
+void StartBody(ShellScan& scan) {
+  scan.body = std::move(scan.pending.front());
+  scan.pending.erase(scan.pending.begin());
+  scan.inBody = true;
+  scan.bodyFrames.assign(1, ShellFrame{});
+  scan.bodyFrames[0].kind = ShellFrameKind::HereBody;
+  scan.bodyLine.clear();
+  scan.bodyContinued = false;
+}
+
+}  // namespace
+
+void ScanBytes(ShellScan& scan, std::string_view bytes) {
+  for (const char ch : bytes) {
+    if (scan.inBody) {
+      scan.bodyLine += ch;
+      if (scan.body.quoted) continue;
+      Ctx c{scan, scan.bodyFrames, true};
+      Deliver(c, 0, ch);
+    } else {
+      Ctx c{scan, scan.frames, false};
+      Deliver(c, 0, ch);
+    }
+  }
+}
+
+void ScanLineEnd(ShellScan& scan) {
+  if (scan.inBody) {
+    std::string_view line = scan.bodyLine;
+    if (scan.body.stripTabs) {
+      while (!line.empty() && line.front() == '\t') line.remove_prefix(1);
+    }
+    // A line joined to the one before by its backslash is no delimiter.
+    const bool ends = !scan.bodyContinued && line == scan.body.delimiter;
+    scan.bodyLine.clear();
+    if (ends) {
+      if (!scan.pending.empty()) {
+        StartBody(scan);
+      } else {
+        scan.inBody = false;
+        scan.bodyFrames.clear();
+      }
+      return;
+    }
+    if (!scan.body.quoted) {
+      scan.bodyContinued = scan.bodyFrames.back().escape;
+      Ctx c{scan, scan.bodyFrames, true};
+      Deliver(c, 0, '\n');
+    }
+    return;
+  }
+  scan.newlineToken = false;
+  Ctx c{scan, scan.frames, false};
+  Deliver(c, 0, '\n');
+  // The bodies of the line's here-documents follow it, in order.
+  if (scan.newlineToken && !scan.pending.empty()) StartBody(scan);
+}
+
+AnswerPlace PlaceOf(const ShellScan& scan) {
+  AnswerPlace place;
+  if (scan.inBody && scan.body.quoted) {
+    place.quoting = AnswerQuoting::LiteralHereDocument;
+    return place;
+  }
+  const Frames& frames = scan.inBody ? scan.bodyFrames : scan.frames;
+  const ShellFrame& top = frames.back();
+  switch (top.kind) {
+    case ShellFrameKind::Script:
+      place.quoting = AnswerQuoting::Unquoted;
+      break;
+    case ShellFrameKind::Double:
+    case ShellFrameKind::Arith:
+      place.quoting = AnswerQuoting::DoubleQuoted;
+      break;
+    case ShellFrameKind::Single:
+      place.quoting = AnswerQuoting::SingleQuoted;
+      break;
+    case ShellFrameKind::Brace:
+      place.quoting = InArithmetic(top) ? AnswerQuoting::DoubleQuoted : top.quoting;
+      break;
+    case ShellFrameKind::HereBody:
+      place.quoting = AnswerQuoting::HereDocument;
+      break;
+  }
+  place.afterDollar = top.dollar;
+  place.afterBackslash = top.escape;
+  for (const ShellFrame& frame : frames) {
+    if (frame.kind != ShellFrameKind::Script || frame.closer != '`') continue;
+    ++place.backquotes;
+    if (frame.outerBackslash) place.afterBackslash = true;
+  }
+  for (std::size_t i = frames.size(); i-- > 0;) {
+    const ShellFrame& frame = frames[i];
+    switch (frame.kind) {
+      case ShellFrameKind::Arith:
+        place.use = AnswerUse::Arithmetic;
+        return place;
+      case ShellFrameKind::Brace:
+        if (InArithmetic(frame)) {
+          place.use = AnswerUse::Arithmetic;
+          return place;
+        }
+        continue;
+      case ShellFrameKind::Double:
+      case ShellFrameKind::Single:
+        continue;
+      case ShellFrameKind::HereBody:
+        place.use = scan.body.feedsShell ? AnswerUse::ShellCode : AnswerUse::Data;
+        return place;
+      case ShellFrameKind::Script: {
+        if (frame.comment || frame.delimiter.active) return place;
+        const WordRole role = frame.inWord ? frame.role : RoleFor(frame, '"');
+        if (role == WordRole::CommandName) place.use = AnswerUse::CommandName;
+        if (role == WordRole::Code) place.use = AnswerUse::ShellCode;
+        if (role == WordRole::Arithmetic) place.use = AnswerUse::Arithmetic;
+        return place;
+      }
+    }
+  }
+  return place;
+}
+
+std::size_t NotePlace(ShellScan& scan) {
+  const std::size_t index = scan.places.size();
+  scan.places.push_back(PlaceOf(scan));
+  if (scan.inBody && scan.body.quoted) return index;
+  Frames& frames = scan.inBody ? scan.bodyFrames : scan.frames;
+  for (std::size_t i = frames.size(); i-- > 0;) {
+    if (frames[i].kind == ShellFrameKind::Script) {
+      frames[i].commandPlaces.push_back(index);
+      break;
+    }
+  }
+  return index;
+}
