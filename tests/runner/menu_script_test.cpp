@@ -3,6 +3,7 @@
 // "{TEMP}.DIR" contents behind.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -488,6 +489,30 @@ TEST(MenuScript, HangupAndTerminateDuringACommandEndItAndTheLoop) {
       EXPECT_TRUE(EndsWithin(command, 10000)) << "the command still runs";
       EXPECT_EQ(SortedNames(m.tmp), std::vector<std::string>{});
     }
+  }
+}
+
+// A loop that does not lead its process group shares it with the program
+// that started it: SIGTERM during a command then ends the batch's shell,
+// whose commands the signal does not reach, and that program lives on.
+TEST(MenuScript, TerminateReachesOnlyTheBatchInAGroupNotTheLoops) {
+  for (const std::string& shell : Shells()) {
+    SCOPED_TRACE(shell);
+    MenuLoop m;
+    m.UseShell(shell);
+    const fs::path pidFile = m.root / "command.pid";
+    m.Round(1, "sh -c 'echo $$ > \"$1\"; kill -s TERM \"$2\"; exec sleep 30' sh '" +
+                   pidFile.string() + "' \"$PPID\"\r\necho not reached\r\nMENU X.MDF\r\n");
+    m.Next(1, "X.MDF");
+    const fs::path after = m.root / "after";
+    // The group's leader starts the loop, then says how it ended.
+    EXPECT_EQ(m.Run("setsid -w sh -c '\"$@\"; echo $? > \"" + after.string() + "\"' sh " +
+                    m.Menu() + " X"),
+              0);
+    EXPECT_EQ(ReadAll(after), "143\n") << "the loop's starter did not live on";
+    EXPECT_EQ(m.output, "");
+    const pid_t command = std::atoi(ReadAll(pidFile).c_str());
+    if (command > 0) ::kill(command, SIGKILL);
   }
 }
 
