@@ -1,6 +1,8 @@
 // Walks the lines with the loader's own rules (screens, selections, the
 // lines each selection reads when executed, the limits and the encoding)
-// and tells what the runner would silently drop, cut or ignore.
+// and tells what the runner would silently drop, cut or ignore, and where
+// a command would run an answer as code: each block's command lines are
+// read as the runner's batch reads them (batch_script.h).
 #include "runner/check.h"
 
 #include <fcntl.h>
@@ -19,6 +21,9 @@
 #include "format/mdf_name.h"
 #include "format/regular_file.h"
 #include "format/text_file.h"
+#include "runner/batch_script.h"
+#include "runner/dialogs.h"
+#include "runner/get_input.h"
 #include "runner/load_path.h"
 #include "runner/menu_model.h"
 #include "runner/menu_text.h"
@@ -38,6 +43,11 @@ enum class Problem : std::uint8_t {
   LineCut,
   NoEndMarker,
   MissingAnswer,
+  AnswerNotExpanded,
+  AnswerAsCode,
+  AnswerAsCommand,
+  AnswerInArithmetic,
+  AnswerNamesFile,
   MissingFile,
   NoCommand,
   UnknownKind,
@@ -52,7 +62,7 @@ struct SeverityRule {
   Problem problem;
   Severity severity;
 };
-constexpr std::array<SeverityRule, 18> kSeverities = {{
+constexpr std::array<SeverityRule, 23> kSeverities = {{
     {Problem::ScreenWithoutSelection, Severity::Warning},
     {Problem::NinthScreen, Severity::Warning},
     {Problem::NinthSelection, Severity::Warning},
@@ -65,6 +75,11 @@ constexpr std::array<SeverityRule, 18> kSeverities = {{
     {Problem::LineCut, Severity::Warning},
     {Problem::NoEndMarker, Severity::Warning},
     {Problem::MissingAnswer, Severity::Error},
+    {Problem::AnswerNotExpanded, Severity::Warning},
+    {Problem::AnswerAsCode, Severity::Warning},
+    {Problem::AnswerAsCommand, Severity::Warning},
+    {Problem::AnswerInArithmetic, Severity::Warning},
+    {Problem::AnswerNamesFile, Severity::Warning},
     {Problem::MissingFile, Severity::Error},
     {Problem::NoCommand, Severity::Error},
     {Problem::UnknownKind, Severity::Warning},
@@ -138,8 +153,33 @@ struct Block {
   bool live = false;  // and that selection is in the menu
   int selectionLine = 0;
   int getInputs = 0;
-  bool acts = false;  // a command or a Load a MDF line
+  bool acts = false;   // a command or a Load a MDF line
+  bool loads = false;  // ends in a Load a MDF line, so its commands never run
+  // The command lines as the runner's batch has them, and the file line of
+  // each batch line: what the shell does with an answer is known only once
+  // the block is read whole (a later "| sh" still changes it).
+  BatchScript script;
+  std::vector<int> fileLines;
+  // Of each slot, the choices of the list that fills it when the list holds
+  // no answer of its own: then the answer is the author's text, not the
+  // user's. Empty for a typed answer.
+  std::vector<std::u32string> choices[kAnswerSlots + 1];
 };
+
+// The first "%1"-"%9" of each slot in a line, as the runner reads them: a
+// "%" takes the character after it, so "%%1" is no reference.
+std::vector<int> SlotsReferred(std::string_view content) {
+  std::vector<int> slots;
+  for (std::size_t i = content.find('%'); i != std::string_view::npos && i + 1 < content.size();
+       i = content.find('%', i + 2)) {
+    const char digit = content[i + 1];
+    if (digit < '1' || digit > '9') continue;
+    if (std::find(slots.begin(), slots.end(), digit - '0') == slots.end()) {
+      slots.push_back(digit - '0');
+    }
+  }
+  return slots;
+}
 
 struct Checker {
   std::vector<Diagnostic> out;
@@ -175,6 +215,7 @@ struct Checker {
       Report(block.selectionLine, Problem::NoCommand,
              "selection with no command; choosing it runs nothing");
     }
+    if (block.open && block.live && !block.loads) CheckAnswerUses();
     if (block.open) blockEnd = line;
     block = Block{};
   }
@@ -285,21 +326,89 @@ struct Checker {
   }
 
   void CheckAnswers(int line, std::string_view content) {
-    bool told[kAnswerSlots + 1] = {};
-    // Every "%" starts a reference and takes the character after it.
-    for (std::size_t i = content.find('%'); i != std::string_view::npos && i + 1 < content.size();
-         i = content.find('%', i + 2)) {
-      const char digit = content[i + 1];
-      if (digit < '1' || digit > '9') continue;
-      const int slot = digit - '0';
-      if (slot <= block.getInputs || told[slot]) continue;
-      told[slot] = true;
+    for (const int slot : SlotsReferred(content)) {
+      if (slot <= block.getInputs) continue;
       const std::string before = block.getInputs == 0
                                      ? "no Get Input line"
                                      : "only " + std::to_string(block.getInputs) +
                                            " Get Input line" + (block.getInputs == 1 ? "" : "s");
       Report(line, Problem::MissingAnswer,
-             std::string("%") + digit + " but " + before + " before it; it becomes a blank");
+             "%" + std::to_string(slot) + " but " + before + " before it; it becomes a blank");
+    }
+  }
+
+  bool Typed(int slot) const { return block.choices[slot].empty(); }
+
+  // Whether the answer of `slot` may be other than a number where the block
+  // evaluates it as arithmetic. A list's choices are tried as the runner
+  // would take them: the batch is refused for a non-number before anything
+  // else, and the other slots hold a number.
+  bool MayRefuseArithmetic(int slot) const {
+    if (Typed(slot)) return true;
+    InputVariables vars;
+    // assign, not = U"0": gcc 12 warns wrongly (-Wrestrict).
+    for (int other = 1; other <= kAnswerSlots; ++other) vars.slots[other].assign(1, U'0');
+    std::vector<std::string> batch;
+    for (const std::u32string& choice : block.choices[slot]) {
+      vars.slots[slot] = FitColumns(choice, kMaxAnswerColumns);
+      if (AssembleBatch(block.script, vars, "M", batch) == BatchRefusal::NotANumber) return true;
+    }
+    return false;
+  }
+
+  // What the shell does with each answer the block's commands refer to, one
+  // diagnostic for each slot and problem on a line.
+  void CheckAnswerUses() {
+    struct Told {
+      int line;
+      int slot;
+      Problem problem;
+    };
+    std::vector<Told> told;
+    const BatchScript& script = block.script;
+    for (std::size_t i = 0; i < script.references.size(); ++i) {
+      const AnswerReference& ref = script.references[i];
+      if (!ref.filled) continue;  // a blank, told as a missing answer
+      const AnswerPlace& place = PlaceOfReference(script, i);
+      const int slot = ref.slot;
+      const std::string name = "%" + std::to_string(slot);
+      Problem problem;
+      std::string message;
+      if (place.quoting == AnswerQuoting::LiteralHereDocument) {
+        problem = Problem::AnswerNotExpanded;
+        message = name + " in a here-document with a quoted delimiter; the command gets ${" +
+                  AnswerVariable(slot) + "}, not the answer";
+      } else if (place.use == AnswerUse::ShellCode && Typed(slot)) {
+        problem = Problem::AnswerAsCode;
+        message = name + " is run as shell code; whoever types the answer can run any command";
+      } else if (place.use == AnswerUse::CommandName && Typed(slot)) {
+        problem = Problem::AnswerAsCommand;
+        message = name + " is the command's name; whoever types the answer picks the command";
+      } else if (place.use == AnswerUse::Arithmetic) {
+        if (!MayRefuseArithmetic(slot)) continue;
+        problem = Problem::AnswerInArithmetic;
+        message =
+            name + " in arithmetic; the answer must be a number, or the selection refuses to run";
+      } else {
+        continue;
+      }
+      const int line = block.fileLines[ref.line];
+      const bool again = std::any_of(told.begin(), told.end(), [&](const Told& t) {
+        return t.line == line && t.slot == slot && t.problem == problem;
+      });
+      if (again) continue;
+      told.push_back({line, slot, problem});
+      Report(line, problem, std::move(message));
+    }
+  }
+
+  // A file name made of a typed answer lets the user choose any file to load.
+  void CheckNamedByAnswer(int line, std::string_view content) {
+    for (const int slot : SlotsReferred(content)) {
+      if (slot > block.getInputs || !Typed(slot)) continue;
+      Report(line, Problem::AnswerNamesFile,
+             "Load a MDF takes its name from %" + std::to_string(slot) +
+                 "; whoever types the answer picks the file");
     }
   }
 
@@ -357,14 +466,32 @@ struct Checker {
                  "a tenth Get Input line; there are 9 answers at most, it is never asked");
         } else {
           ++block.getInputs;
+          // Only a list that holds no "%" is the author's text alone.
+          if (!content.empty() && content.find('%') == std::string_view::npos) {
+            block.choices[block.getInputs] =
+                SplitChoices(DecodeShownLine(content, encoding, /*actingControls=*/false));
+            if (block.choices[block.getInputs].empty())
+              block.choices[block.getInputs].emplace_back();
+          }
         }
         break;
       case LineKind::Execute:
-      case LineKind::ExecPause:
+      case LineKind::ExecPause: {
         block.acts = true;
+        InputVariables vars;
+        vars.nextSlot = block.getInputs + 1;
+        AddCommandLine(block.script, content, vars, encoding);
+        block.fileLines.push_back(line);
+        if (kind == LineKind::ExecPause) {
+          AddCommandLine(block.script, "pause", vars);
+          block.fileLines.push_back(line);
+        }
         break;
+      }
       case LineKind::LoadMdf:
         block.acts = true;
+        block.loads = true;
+        CheckNamedByAnswer(line, content);
         CheckLoadedFile(line, content);
         break;
       default:

@@ -1,6 +1,6 @@
 // Checking a definition file for what the runner would drop, cut or ignore
-// without a word, as one list of diagnostics that both the command line and
-// the editor show.
+// without a word, and for answers a command would run as code, as one list
+// of diagnostics that both the command line and the editor show.
 #pragma once
 
 #include <cstdint>

@@ -107,6 +107,99 @@ TEST(CheckLines, EachFixtureGivesItsDiagnostics) {
   }
 }
 
+// Lines 1-3 ask for %1 as free text; a case's lines start at line 4.
+const std::string kAsked = "%T\n*A\n<\n";
+
+TEST(CheckLines, AnAnswerRunAsCodeOrNeverExpandedIsToldOnItsLine) {
+  struct Case {
+    const char* name;
+    std::string lines;  // after kAsked, before "#"
+    std::string printed;
+  };
+  const std::string code =
+      ": warning: %1 is run as shell code; whoever types the answer can run any command\n";
+  const std::string named =
+      ": warning: %1 is the command's name; whoever types the answer picks the command\n";
+  const std::string literal =
+      ": warning: %1 in a here-document with a quoted delimiter; the command gets ${QIKPIK_1}, "
+      "not the answer\n";
+  const std::string arithmetic =
+      ": warning: %1 in arithmetic; the answer must be a number, or the selection refuses to "
+      "run\n";
+  const std::string loaded =
+      ": warning: Load a MDF takes its name from %1; whoever types the answer picks the file\n";
+  const Case cases[] = {
+      {"sh -c", "+sh -c %1\n", "F.MDF:4" + code},
+      {"bash -c inside the command string", "+bash -c \"ls %1\"\n", "F.MDF:4" + code},
+      {"eval", "+eval %1\n", "F.MDF:4" + code},
+      {"dot", "+. %1\n", "F.MDF:4" + code},
+      {"source", "+source ./%1\n", "F.MDF:4" + code},
+      {"trap", "+trap %1 EXIT\n", "F.MDF:4" + code},
+      {"su -c", "+su -c %1 root\n", "F.MDF:4" + code},
+      {"ssh's remote command", "+ssh host %1\n", "F.MDF:4" + code},
+      {"piped to a shell", "+echo %1 | sh\n", "F.MDF:4" + code},
+      {"piped to a shell on the next line", "+echo %1 |\n+sh\n", "F.MDF:4" + code},
+      {"a here-document fed to a shell", "+sh <<EOF\n+%1\n+EOF\n", "F.MDF:5" + code},
+      {"the command's name", "+%1 --help\n", "F.MDF:4" + named},
+      {"the name after env", "+env LANG=C %1\n", "F.MDF:4" + named},
+      {"the name after a semicolon", "+cd /tmp; %1\n", "F.MDF:4" + named},
+      {"a quoted here-document delimiter", "+cat <<'EOF'\n+%1\n+EOF\n", "F.MDF:5" + literal},
+      {"a backslashed delimiter with <<-", "+cat <<-\\EOF\n+\t%1\n+\tEOF\n", "F.MDF:5" + literal},
+      {"arithmetic", "+echo $((%1 + 1))\n", "F.MDF:4" + arithmetic},
+      {"let", "+let n=%1\n", "F.MDF:4" + arithmetic},
+      {"once for a repeated %1 on one line", "+eval %1; sh -c %1\n", "F.MDF:4" + code},
+      {"once for each slot on one line", "<\n+eval %1 %2\n",
+       "F.MDF:5" + code +
+           "F.MDF:5: warning: %2 is run as shell code; whoever types the answer "
+           "can run any command\n"},
+      {"each line after an Exec/Pause line's pause", "=sh -c %1\n+eval %1\n",
+       "F.MDF:4" + code + "F.MDF:5" + code},
+      {"a typed name to load", "@%1\n", "F.MDF:4" + loaded},
+      {"a list holding a typed answer names a file", "<%1,b\n@%2\n",
+       "F.MDF:5: warning: Load a MDF takes its name from %2; whoever types the answer picks the "
+       "file\n"},
+      {"a list of words in arithmetic", "<Long,Short\n+echo $((%2 + 1))\n",
+       "F.MDF:5: warning: %2 in arithmetic; the answer must be a number, or the selection "
+       "refuses to run\n"},
+
+      // Data in each quoting, and lines that only look like code.
+      {"an argument", "+echo %1\n", ""},
+      {"in double quotes", "+echo \"%1\"\n", ""},
+      {"in single quotes", "+echo '%1'\n", ""},
+      {"an expanding here-document", "+cat <<EOF\n+%1\n+EOF\n", ""},
+      {"command -v", "+command -v %1\n", ""},
+      {"eval of a command substitution", "+eval \"$(echo %1)\"\n", ""},
+      {"an argument of echo that says sh -c", "+echo sh -c %1\n", ""},
+      {"a shell comment", "+# sh -c %1\n", ""},
+      {"a comment line", ".sh -c %1\n+echo\n", ""},
+      {"a case subject", "+case %1 in a) ;; esac\n", ""},
+      {"an assignment", "+x=%1\n", ""},
+      {"%% before a digit", "+sh -c %%1\n", ""},
+      {"a list's own choices as the command", "<ls,pwd\n+%2\n+sh -c %2\n", ""},
+      {"a list of numbers in arithmetic", "<1,5, 10\n+sleep $((%2 * 60))\n", ""},
+      {"a list's own choices to load", "<demo,second\n@%2\n", ""},
+      // A Load a MDF line ends the block and nothing of it runs.
+      {"commands before a Load a MDF line", "+sh -c %1\n@OTHER\n", ""},
+  };
+  const CheckDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Printed(CheckLines(Lines(kAsked + c.lines + "#\n"), false, dir.path)), c.printed);
+  }
+}
+
+TEST(CheckLines, AnAnswerNotYetGivenIsToldOnlyAsMissing) {
+  const CheckDir dir;
+  EXPECT_EQ(
+      Printed(CheckLines(Lines(kScreen + "+sh -c %1\n<\n+sh -c %1 %2\n#\n"), false, dir.path)),
+      "F.MDF:4: error: %1 but no Get Input line before it; it becomes a blank\n"
+      "F.MDF:6: error: %2 but only 1 Get Input line before it; it becomes a blank\n"
+      "F.MDF:6: warning: %1 is run as shell code; whoever types the answer can run any "
+      "command\n");
+  EXPECT_EQ(Printed(CheckLines(Lines(kScreen + "<\n@%2\n#\n"), false, dir.path)),
+            "F.MDF:5: error: %2 but only 1 Get Input line before it; it becomes a blank\n");
+}
+
 TEST(CheckLines, ALoadAMdfNameIsLookedForBesideTheFile) {
   const CheckDir dir;
   const auto lines = Lines(kScreen + "@OTHER\n#\n");
