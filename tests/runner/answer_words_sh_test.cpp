@@ -19,6 +19,7 @@
 
 #include "runner/batch_script.h"
 #include "runner/run_fixture.h"
+#include "support/answer_contexts.h"
 #include "support/console_fixture.h"
 
 namespace {
@@ -28,78 +29,6 @@ namespace {
 // read as code can run it.
 constexpr const char* kCanaryCommand = "./mk";
 constexpr const char* kCanary = "PWNED";
-
-// A block's command lines (%1 for the answer, %% for the command's own %)
-// and what the shell prints: `before`, the answer, `after`, as many times
-// as `times`, `between` in between; or, when `fixed` is set, that alone.
-struct Context {
-  const char* what;
-  std::vector<std::string> lines;
-  std::string before, after;
-  int times = 1;
-  std::string between = {};
-  const char* fixed = nullptr;
-};
-
-// A command substitution drops the line ends at the end of what it prints:
-// the inner printf puts a dot after the answer to keep them.
-const std::vector<Context> kContexts = {
-    {"bare", {"printf '[%%s]' %1"}, "[", "]"},
-    {"inside \"...\"", {"printf '[%%s]' \"<%1>\""}, "[<", ">]"},
-    {"inside '...'", {"printf '[%%s]' '<%1>'"}, "[<", ">]"},
-    {"in backquotes", {"printf '[%%s]' \"`printf '%%s.' %1`\""}, "[", ".]"},
-    {"in $(...)", {"printf '[%%s]' \"$(printf '%%s.' %1)\""}, "[", ".]"},
-    {"in ${X:-...}", {"X=; printf '[%%s]' ${X:-%1}"}, "[", "]"},
-    {"in \"${X:-...}\"", {"X=; printf '[%%s]' \"${X:-%1}\""}, "[", "]"},
-    // The quoted pattern takes the answer literally, whatever it holds.
-    {"in \"${HOME#\"...\"}\"",
-     {"HOME=%1/rest; printf '[%%s]' \"${HOME#\"%1\"}\""},
-     "",
-     "",
-     1,
-     {},
-     "[/rest]"},
-    {"in \"${X:-\"...\"}\"", {"X=; printf '[%%s]' \"${X:-\"%1\"}\""}, "[", "]"},
-    {"right after a $ in \"...\"", {"printf '[%%s]' \"$%1\""}, "[$", "]"},
-    {"right after a $", {"printf '[%%s]' x$%1"}, "[x$", "]"},
-    {"right after a backslash", {"printf '[%%s]' C:\\%1"}, "[C:\\", "]"},
-    {"an if block over several lines",
-     {"if test -n %1", "then", "  printf '[%%s]' %1", "fi"},
-     "[",
-     "]"},
-    {"printf '%%s'", {"printf '%%s|' %1"}, "", "|"},
-    {"a here-document body over three lines",
-     {"cat <<EOF", "<%1|", "|%1|", "|`printf '%%s.' %1`>", "EOF"},
-     "<",
-     ".>\n",
-     3,
-     "|\n|"},
-    {"a here-document with a quoted delimiter: text, not the answer",
-     {"cat <<'EOF'", "<%1> '$X'", "EOF"},
-     "",
-     "",
-     1,
-     {},
-     "<${QIKPIK_1}> '$X'\n"},
-    {"a double-quoted string over two lines",
-     {"printf '[%%s]' \"<%1", "%1>\""},
-     "[<",
-     ">]",
-     2,
-     "\n"},
-    {"a single-quoted awk program over several lines",
-     {"awk 'BEGIN {", "  # %1 is not in the program", "  printf \"[%%s]\", ARGV[1]", "}' %1"},
-     "[",
-     "]"},
-    // The demo's search, its first line's answer at byte 50: an answer of
-    // 205 bytes once filled the line to its 255-byte cut, which took the
-    // closing quote, and the next line's quote let the answer out as code.
-    {"the demo's search for files",
-     {"printf '%%s\\n' \"Names below this directory holding %1\"", "find . -iname \"*%1*\" -print"},
-     "Names below this directory holding ",
-     "\n"},
-    {"$(case ...)", {"printf '[%%s]' \"$(case x in x) printf '%%s.' %1;; esac)\""}, "[", ".]"},
-};
 
 // The shells the batch may meet as sh.
 const char* const kShells[] = {"/bin/dash", "/bin/bash"};
@@ -209,7 +138,7 @@ std::string RunShell(const char* shell, const std::string& script) {
 
 // The batch's lines for the context with the answer, but the MENU line,
 // as sh reads them.
-std::string BatchText(const Context& context, const Answer& answer) {
+std::string BatchText(const AnswerContext& context, const Answer& answer) {
   InputVariables vars;
   vars.slots[1] = answer.chars;
   vars.nextSlot = 2;
@@ -222,25 +151,18 @@ std::string BatchText(const Context& context, const Answer& answer) {
   return text;
 }
 
-std::string Expected(const Context& c, const Answer& a) {
-  if (c.fixed) return c.fixed;
-  std::string out = c.before;
-  for (int i = 0; i < c.times; ++i) out += (i ? c.between : "") + a.bytes;
-  return out + c.after;
-}
-
 // Each answer in each context, run by each shell; the cases that printed
 // anything but the answer are reported, the first few of each context.
-void ExpectEachReachesTheCommandAsTyped(const std::vector<Context>& contexts,
+void ExpectEachReachesTheCommandAsTyped(const std::vector<AnswerContext>& contexts,
                                         const std::vector<Answer>& answers) {
   struct Case {
-    const Context* context;
+    const AnswerContext* context;
     const Answer* answer;
     std::string text;
   };
   std::vector<Case> cases;
   std::string script = "PATH=.:$PATH\n";
-  for (const Context& context : contexts) {
+  for (const AnswerContext& context : contexts) {
     for (const Answer& answer : answers) {
       const std::string text = BatchText(context, answer);
       script += EvalScript(text) + "printf '\\000'\n";
@@ -252,14 +174,14 @@ void ExpectEachReachesTheCommandAsTyped(const std::vector<Context>& contexts,
     ASSERT_EQ(::access(shell, X_OK), 0) << "both shells are needed";
     ScratchDirectory dir;
     const std::string output = RunShell(shell, script);
-    std::map<const Context*, int> failures;
+    std::map<const AnswerContext*, int> failures;
     std::size_t from = 0;
     for (const Case& c : cases) {
       const std::size_t end = output.find('\0', from);
       const std::string printed =
           output.substr(from, end == std::string::npos ? std::string::npos : end - from);
       from = end == std::string::npos ? output.size() : end + 1;
-      const std::string expected = Expected(*c.context, *c.answer);
+      const std::string expected = ExpectedOutput(*c.context, c.answer->bytes);
       if (printed == expected || ++failures[c.context] > 3) continue;
       ADD_FAILURE() << c.context->what << ", answer " << Shown(c.answer->bytes) << ":\n"
                     << c.text << "  printed " << Shown(printed) << "\n  wanted  "
@@ -275,7 +197,7 @@ void ExpectEachReachesTheCommandAsTyped(const std::vector<Context>& contexts,
 TEST(AnswersThroughShells, HostileAnswersInEveryContext) {
   ScopedLocale utf8("C.UTF-8");
   ASSERT_TRUE(utf8.ok);
-  ExpectEachReachesTheCommandAsTyped(kContexts, HostileAnswers());
+  ExpectEachReachesTheCommandAsTyped(kAnswerContexts, HostileAnswers());
 }
 
 // In a Latin-1 locale each character up to U+00FF is the byte of its value.
@@ -301,8 +223,8 @@ TEST(AnswersThroughShells, EveryByteAndMetacharacterPair) {
       answers.push_back(Latin1(std::string(first) + kCanaryCommand + second));
     }
   }
-  std::vector<Context> contexts;
-  for (const Context& c : kContexts) {
+  std::vector<AnswerContext> contexts;
+  for (const AnswerContext& c : kAnswerContexts) {
     const std::string what = c.what;
     if (what == "bare" || what == "inside '...'" || what == "in \"${X:-\"...\"}\"" ||
         what == "right after a $" || what == "a here-document body over three lines") {
