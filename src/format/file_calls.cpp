@@ -23,10 +23,20 @@ int StatCall(const char* path, struct stat* st) {
 int LstatCall(const char* path, struct stat* st) {
   return ::lstat(path, st);
 }
+int RenameNoReplaceCall(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  // A file system that cannot rename so: a new link is never made over a
+  // name either, and the old name then goes.
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+  if (::link(from, to) != 0) return -1;
+  ::unlink(from);
+  return 0;
+}
 
 constexpr FileCalls kSystemCalls{
-    OpenCall,  ::mkostemp, ::read,    ::write,  ::fsync,  ::fchmod, ::fchown,
-    FstatCall, StatCall,   LstatCall, ::rename, ::unlink, ::close,  ::readlink,
+    OpenCall,  ::mkostemp, ::read,    ::write,  ::fsync,           ::fchmod, ::fchown,
+    FstatCall, StatCall,   LstatCall, ::rename, RenameNoReplaceCall, ::unlink, ::close,
+    ::readlink, ::mkdir,   ::fallocate, ::ftruncate,
 };
 
 const FileCalls* gCalls = &kSystemCalls;
@@ -114,8 +124,26 @@ int SysRename(const std::string& from, const std::string& to) {
   return Retrying([&] { return gCalls->rename(from.c_str(), to.c_str()); });
 }
 
+int SysRenameNoReplace(const std::string& from, const std::string& to) {
+  return Retrying([&] { return gCalls->renameNoReplace(from.c_str(), to.c_str()); });
+}
+
 int SysUnlink(const std::string& path) {
   return Retrying([&] { return gCalls->unlink(path.c_str()); });
+}
+
+int SysMakeDirectory(const std::string& path, mode_t mode) {
+  return Retrying([&] { return gCalls->mkdir(path.c_str(), mode); });
+}
+
+int SysReserve(int fd, off_t length) {
+  if (length <= 0) return 0;
+  const int err = Retrying([&] { return gCalls->fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length); });
+  return err == EOPNOTSUPP || err == ENOSYS ? 0 : err;
+}
+
+int SysTruncate(int fd, off_t length) {
+  return Retrying([&] { return gCalls->ftruncate(fd, length); });
 }
 
 int SysOpenedPath(int fd, std::string& path) {

@@ -24,9 +24,14 @@ struct FileCalls {
   int (*stat)(const char* path, struct stat* st);
   int (*lstat)(const char* path, struct stat* st);
   int (*rename)(const char* from, const char* to);
+  // rename, but never over a file that has the new name: EEXIST then.
+  int (*renameNoReplace)(const char* from, const char* to);
   int (*unlink)(const char* path);
   int (*close)(int fd);
   ssize_t (*readlink)(const char* path, char* buffer, std::size_t size);
+  int (*mkdir)(const char* path, mode_t mode);
+  int (*fallocate)(int fd, int mode, off_t offset, off_t length);
+  int (*ftruncate)(int fd, off_t length);
 };
 
 // The system's calls.
@@ -50,7 +55,15 @@ int SysFstat(int fd, struct stat& st);
 int SysStat(const std::string& path, struct stat& st);
 int SysLstat(const std::string& path, struct stat& st);
 int SysRename(const std::string& from, const std::string& to);
+// EEXIST when `to` is taken: a name that is free is given, none is replaced.
+int SysRenameNoReplace(const std::string& from, const std::string& to);
 int SysUnlink(const std::string& path);
+int SysMakeDirectory(const std::string& path, mode_t mode);
+// Sets aside the disk blocks the first `length` bytes of the file need,
+// leaving its size and contents as they are, so that writing them later
+// cannot run out of space. 0 also where the file system cannot set aside.
+int SysReserve(int fd, off_t length);
+int SysTruncate(int fd, off_t length);
 // Where the file open on fd lies: its path with every link resolved, as
 // the system knows it (on Linux the link /proc/self/fd/N). The answer is
 // about what was opened, whatever its name has come to mean since.

@@ -34,6 +34,12 @@ OpenedFile Failed(int err) {
   return result;
 }
 
+FileStamp StampOfStat(const struct stat& st) {
+  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+          static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
 OpenedFile ClosedAfter(int fd, OpenedFile failure) {
   SysClose(fd);
   return failure;
@@ -62,9 +68,13 @@ std::string_view FileKindWord(FileKind kind) {
 FileStamp StampOf(int fd) {
   struct stat st;
   if (fd < 0 || ::fstat(fd, &st) != 0) return {};
-  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-          static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
-          static_cast<long long>(st.st_mtim.tv_nsec)};
+  return StampOfStat(st);
+}
+
+FileStamp StampOfPath(const std::string& path) {
+  struct stat st {};
+  if (SysStat(path, st) != 0) return {};
+  return StampOfStat(st);
 }
 
 OpenedFile OpenRegularFile(const std::string& path, int access) {

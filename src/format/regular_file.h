@@ -31,6 +31,9 @@ struct FileStamp {
 };
 // An empty stamp (size -1) when fd cannot be looked at.
 FileStamp StampOf(int fd);
+// The same for the file a path names now (links followed); an empty stamp
+// when there is none.
+FileStamp StampOfPath(const std::string& path);
 
 // `access` is O_RDONLY, O_WRONLY or O_RDWR. Symbolic links are followed: a
 // link to a regular file is that file.

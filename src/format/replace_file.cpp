@@ -1,8 +1,12 @@
 #include "format/replace_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include "format/file_calls.h"
+#include "format/kept_copies.h"
 #include "format/temp_files.h"
 
 namespace {
@@ -12,11 +16,6 @@ std::string DirectoryOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-std::string Beside(const std::string& target, const char* name) {
-  const std::size_t slash = target.rfind('/');
-  return (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + name;
 }
 
 ReplaceResult Failed(ReplaceStep step, int err, const std::string& file) {
@@ -54,48 +53,92 @@ bool OwnerGivenBack(const FileReplacement& r) {
   return SysFstat(r.writer.fd, st) == 0 && st.st_uid == r.oldOwner && st.st_gid == r.oldGroup;
 }
 
-int CopyContents(int from, int to) {
+// `touched`: a write to `to` was tried, so that it may no longer be as it was.
+int CopyContents(int from, int to, bool& touched) {
   char buffer[8192];
   for (;;) {
     std::size_t count = 0;
     if (const int err = SysRead(from, buffer, sizeof buffer, count)) return err;
     if (count == 0) return 0;
+    touched = true;
     if (const int err = SysWriteAll(to, buffer, count)) return err;
   }
 }
 
+// Our own copy, while the old file is still as it was, is worth nothing.
+ReplaceResult DroppingCopy(const std::string& copy, ReplaceStep step, int err,
+                           const std::string& file) {
+  SysUnlink(copy);
+  return Failed(step, err, file);
+}
+
 // Writes the complete copy in the temporary file into the old file itself.
-// From the moment the old file is cut, the copy may be the only whole one:
-// it is no longer removed however the program ends, and stays if this fails.
-ReplaceResult Overwrite(FileReplacement& r) {
-  SyncDirectoryOf(r.temp);
-  int from = -1;
-  if (const int err = SysOpen(r.temp, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0, from)) {
-    return Abandoned(r, ReplaceStep::Overwrite, err, r.target);
+// The copy first gets a name that says whose it is, so that should the
+// program end before the old file is whole again, the next one to open the
+// file finds it; from then on it is no longer removed however the program
+// ends, and it stays if writing fails once the old file was touched. The
+// room the new contents need is set aside first, so that a full disk or a
+// quota stops the save while the old file is still whole.
+ReplaceResult Overwrite(FileReplacement& r, const FileStamp& written) {
+  std::string copy;
+  if (const int err = PublishCopy(r.temp, r.base, CopyKind::Recover, copy)) {
+    return Abandoned(r, ReplaceStep::Rename, err, r.temp);
   }
   ForgetTempFile(r.tempSlot);
   r.tempSlot = -1;
+  r.temp.clear();
+  SyncDirectoryOf(copy);
+  int from = -1;
+  if (const int err = SysOpen(copy, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0, from)) {
+    return DroppingCopy(copy, ReplaceStep::Overwrite, err, r.target);
+  }
+  // What is written into the file must be what was written here, not a
+  // file someone put under the copy's name since.
+  const FileStamp opened = StampOf(from);
+  if (opened.device != written.device || opened.inode != written.inode) {
+    SysClose(from);
+    return Failed(ReplaceStep::Overwrite, EBUSY, r.target);
+  }
   int to = -1;
   // O_NONBLOCK: should the name have become a FIFO since, the open must not wait.
-  const int flags = O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  const int flags = O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
   if (const int err = SysOpen(r.target, flags, 0, to)) {
     SysClose(from);
-    return Abandoned(r, ReplaceStep::Overwrite, err, r.target);
+    return DroppingCopy(copy, ReplaceStep::Overwrite, err, r.target);
   }
-  int err = CopyContents(from, to);
+  const auto size = static_cast<off_t>(written.size);
+  if (const int err = SysReserve(to, size)) {
+    SysClose(to);
+    SysClose(from);
+    return DroppingCopy(copy, ReplaceStep::Overwrite, err, r.target);
+  }
+  bool touched = false;
+  int err = CopyContents(from, to, touched);
+  if (err == 0) {
+    touched = true;
+    err = SysTruncate(to, size);
+  }
   if (err == 0) err = SysSync(to);
+  ReplaceResult done;
+  if (err == 0) done.stamp = StampOf(to);
   const int closed = SysClose(to);
   if (err == 0) err = closed;
   SysClose(from);
   if (err != 0) {
+    if (!touched) return DroppingCopy(copy, ReplaceStep::Overwrite, err, r.target);
     ReplaceResult result = Failed(ReplaceStep::Overwrite, err, r.target);
-    result.keptCopy = r.temp;
-    r.temp.clear();
+    result.keptCopy = copy;
     return result;
   }
-  SysUnlink(r.temp);
-  r.temp.clear();
-  return {};
+  SysUnlink(copy);
+  SyncDirectoryOf(copy);
+  return done;
+}
+
+mode_t CreationMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -140,29 +183,30 @@ ReplaceResult BeginReplacement(FileReplacement& r, const std::string& target,
   r = FileReplacement{};
   r.target = target;
   r.options = options;
-  if (options.sameFile) {
+  r.base = target;
+  if (options.kind == ReplaceKind::SameFile) {
     struct stat st {};
-    r.hadOld = SysStat(target, st) == 0;
+    const int looked = SysStat(target, st);
+    // Only a file that is not there is made anew: one that cannot be
+    // looked at would lose its permissions and owner.
+    if (looked != 0 && looked != ENOENT) return Failed(ReplaceStep::Create, looked, target);
+    r.hadOld = looked == 0;
     r.oldMode = st.st_mode & 07777;
     r.oldOwner = st.st_uid;
     r.oldGroup = st.st_gid;
     r.oldLinks = st.st_nlink;
+    // Without an old file there is nothing to write in place: a new one is
+    // made beside it, where the directory allows.
+    if (options.copyBase != nullptr && r.hadOld) r.base = options.copyBase;
+  } else if (options.kind == ReplaceKind::UnsavedCopy && options.copyBase != nullptr) {
+    r.base = options.copyBase;
   }
-  std::string temp;
+  // Private until it is complete; then it gets the permissions it is to have.
+  std::string temp = r.base + ".XXXXXX";
   int fd = -1;
-  int err = 0;
-  if (options.tempName != nullptr) {
-    temp = Beside(target, options.tempName);
-    // A stale file or link of that name goes first; the new one is our own.
-    SysUnlink(temp);
-    // Private until it is complete; then it gets the old file's permissions.
-    err = SysOpen(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  r.hadOld ? 0600 : 0666, fd);
-  } else {
-    temp = target + ".XXXXXX";
-    err = SysMakeTemp(temp, O_CLOEXEC, fd);
+  if (const int err = SysMakeTemp(temp, O_CLOEXEC, fd)) {
+    return Failed(ReplaceStep::Create, err, temp);
   }
-  if (err != 0) return Failed(ReplaceStep::Create, err, temp);
   r.temp = temp;
   r.tempSlot = RegisterTempFile(temp);
   r.writer.fd = fd;
@@ -173,11 +217,20 @@ ReplaceResult FinishReplacement(FileReplacement& r) {
   if (const int err = FlushTextWriter(r.writer)) {
     return Abandoned(r, ReplaceStep::Write, err, r.temp);
   }
+  const ReplaceKind kind = r.options.kind;
   bool inPlace = false;
-  if (r.options.sameFile && r.hadOld) {
-    inPlace = r.oldLinks > 1 || !OwnerGivenBack(r);
-    // After the owner, whose change clears the set-user-ID and set-group-ID bits.
-    if (const int err = SysChmod(r.writer.fd, r.oldMode)) {
+  mode_t mode = 0;  // 0: as private as it was made
+  if (kind == ReplaceKind::SameFile && r.hadOld) {
+    inPlace = r.base != r.target || r.oldLinks > 1 || !OwnerGivenBack(r);
+    // Written in place, the file keeps its own permissions, and the copy
+    // stays private. Otherwise after the owner, whose change clears the
+    // set-user-ID and set-group-ID bits.
+    if (!inPlace) mode = r.oldMode;
+  } else if (kind == ReplaceKind::SameFile || kind == ReplaceKind::Create) {
+    mode = CreationMode();
+  }
+  if (mode != 0) {
+    if (const int err = SysChmod(r.writer.fd, mode)) {
       return Abandoned(r, ReplaceStep::Mode, err, r.temp);
     }
   }
@@ -185,19 +238,35 @@ ReplaceResult FinishReplacement(FileReplacement& r) {
   if (const int err = FlushTextWriter(r.writer, true)) {
     return Abandoned(r, ReplaceStep::Write, err, r.temp);
   }
+  const FileStamp written = StampOf(r.writer.fd);
   if (const int err = CloseTextWriter(r.writer)) {
     return Abandoned(r, ReplaceStep::Close, err, r.temp);
   }
-  if (inPlace) return Overwrite(r);
-  // The old file is replaced in one step: there is never a moment without it.
-  if (const int err = SysRename(r.temp, r.target)) {
-    return Abandoned(r, ReplaceStep::Rename, err, r.temp);
+  if (inPlace) return Overwrite(r, written);
+  ReplaceResult done;
+  done.stamp = written;
+  std::string named = r.target;
+  int err = 0;
+  switch (kind) {
+    case ReplaceKind::Replace:
+    case ReplaceKind::SameFile:
+      // The old file is replaced in one step: there is never a moment without it.
+      err = SysRename(r.temp, r.target);
+      break;
+    case ReplaceKind::Create:
+      err = SysRenameNoReplace(r.temp, r.target);
+      break;
+    case ReplaceKind::UnsavedCopy:
+      err = PublishCopy(r.temp, r.base, CopyKind::Unsaved, named);
+      done.made = named;
+      break;
   }
+  if (err != 0) return Abandoned(r, ReplaceStep::Rename, err, r.temp);
   r.temp.clear();
   ForgetTempFile(r.tempSlot);
   r.tempSlot = -1;
-  SyncDirectoryOf(r.target);
-  return {};
+  SyncDirectoryOf(named);
+  return done;
 }
 
 void AbandonReplacement(FileReplacement& r) {

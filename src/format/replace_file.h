@@ -1,8 +1,10 @@
 // Putting new contents in the place of a file so that nobody, a crash
 // included, ever finds it half written: the lines go into a temporary file
-// beside it, which reaches the disk before it is renamed over the old one.
+// of this replacement's own (a unique name beside the target, made
+// exclusively), which reaches the disk before it takes the target's name.
 // The temporary file is noted (temp_files.h) from its creation until it is
-// renamed or removed, so that however the program ends it does not stay.
+// renamed or removed, so that however the program ends it does not stay;
+// nothing else is ever removed but a copy this replacement made itself.
 #pragma once
 
 #include <sys/types.h>
@@ -11,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "format/regular_file.h"
 #include "format/text_file.h"
 
 enum class ReplaceStep : std::uint8_t {
@@ -19,29 +22,45 @@ enum class ReplaceStep : std::uint8_t {
   Write,      // writing it, or forcing it to the disk
   Mode,       // giving it the old file's permissions
   Close,      // closing it
-  Rename,     // renaming it over the old file
+  Rename,     // giving it its name
   Overwrite,  // writing the new contents into the old file itself
 };
 
+enum class ReplaceKind : std::uint8_t {
+  // A new file renamed over the target, which it replaces whatever it was.
+  Replace,
+  // The target's new contents: the new file takes the old one's
+  // permissions, owner and group. A file with other hard links, one whose
+  // owner and group cannot be given to a new file, or one in a directory
+  // that takes no new file (copyBase) is written over in place instead,
+  // once a complete copy is on the disk under a name that says whose it is
+  // (kept_copies.h); otherwise the links would be split or the owner lost.
+  SameFile,
+  // A file that is not there yet: it gets the name only once it is
+  // complete, and never over a file that took the name meanwhile (EEXIST).
+  Create,
+  // A copy of the target's text beside it: named CopyName of the target as
+  // the base, CopyKind::Unsaved and a unique part; never over a file.
+  UnsavedCopy,
+};
+
 struct ReplaceOptions {
-  // The temporary file's name in the target's directory, replacing any file
-  // or link of that name; null: the target's name and a unique suffix.
-  const char* tempName = nullptr;
-  // The new file is to be the old one with new contents: it takes its
-  // permissions, owner and group. A file with other hard links, or one
-  // whose owner and group cannot be given to a new file, is written over
-  // in place instead, once the temporary file, a complete copy, is on the
-  // disk; otherwise the links would be split or the owner lost.
-  bool sameFile = false;
+  ReplaceKind kind = ReplaceKind::Replace;
+  // SameFile: not null when the target's directory takes no new file. The
+  // target is then always written in place, and its temporary file and
+  // complete copy are made under this base (a path, see CacheBase) instead
+  // of beside it. UnsavedCopy: the copy's base instead of the target.
+  const char* copyBase = nullptr;
 };
 
 struct FileReplacement {
   std::string target;
+  std::string base;  // what the temporary file and a copy are named after
   std::string temp;  // the temporary file while there is one
   int tempSlot = -1;
   TextWriter writer;  // the new contents go here
   ReplaceOptions options;
-  // sameFile only: the old file as it was found.
+  // SameFile only: the old file as it was found.
   bool hadOld = false;
   mode_t oldMode = 0;
   uid_t oldOwner = 0;
@@ -56,6 +75,10 @@ struct ReplaceResult {
   // Not empty when writing over the old file in place failed once it had
   // begun: the complete new contents are kept in this file.
   std::string keptCopy;
+  // Done: the file as it now is (what a later look at it compares with),
+  // and for an UnsavedCopy the name it was given.
+  FileStamp stamp;
+  std::string made;
 };
 
 // The operation that failed, for RuntimeErrorCode, and the word a message

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -71,7 +72,7 @@ struct FakeFileCalls {
     fullError_ = error;
   }
 
-  // The calls as lines such as "write {TEMP}.$$$ 20", "rename A B",
+  // The calls as lines such as "write MENU.MDF.XXXXXX 20", "rename A B",
   // "unlink X: ENOENT" (a failure) or "write X 20: took 7" (a short write).
   // A name that mkostemp made is shown as the pattern it was made from.
   std::vector<std::string> Trace() const {
@@ -236,6 +237,42 @@ struct FakeFileCalls {
     if (failed) return -1;
     return Ended(SystemFileCalls().rename(from, to));
   }
+  // The copy a made name is published as keeps its random part: shown with
+  // the same X's.
+  static int RenameNoReplace(const char* from, const char* to) {
+    FakeFileCalls& f = *Active();
+    const bool failed = Begin("rename-noreplace", f.Shown(from));
+    const std::string shownFrom = f.Shown(from);
+    std::string shownTo = to;
+    const std::string made = from;
+    const std::size_t n = std::strlen(to);
+    if (shownFrom != made && shownFrom.size() >= 6 && made.size() >= 6 && n >= 6 &&
+        made.compare(made.size() - 6, 6, to + n - 6) == 0) {
+      shownTo.replace(shownTo.size() - 6, 6, "XXXXXX");
+      f.made_[to] = shownTo;
+    }
+    f.calls.back().to = shownTo;
+    if (failed) return -1;
+    return Ended(SystemFileCalls().renameNoReplace(from, to));
+  }
+  static int Mkdir(const char* path, mode_t mode) {
+    if (Begin("mkdir", path)) return -1;
+    return Ended(SystemFileCalls().mkdir(path, mode));
+  }
+  static int Fallocate(int fd, int mode, off_t offset, off_t length) {
+    FakeFileCalls& f = *Active();
+    const bool failed = Begin("fallocate", f.ShownFd(fd));
+    f.calls.back().size = static_cast<std::size_t>(length);
+    if (failed) return -1;
+    return Ended(SystemFileCalls().fallocate(fd, mode, offset, length));
+  }
+  static int Ftruncate(int fd, off_t length) {
+    FakeFileCalls& f = *Active();
+    const bool failed = Begin("ftruncate", f.ShownFd(fd));
+    f.calls.back().size = static_cast<std::size_t>(length);
+    if (failed) return -1;
+    return Ended(SystemFileCalls().ftruncate(fd, length));
+  }
   static int Unlink(const char* path) {
     if (Begin("unlink", Active()->Shown(path))) return -1;
     return Ended(SystemFileCalls().unlink(path));
@@ -258,8 +295,10 @@ struct FakeFileCalls {
     return Ended(SystemFileCalls().readlink(path, buffer, size));
   }
 
-  static constexpr FileCalls kTable{Open,  MakeTemp, Read,  Write,  Fsync,  Fchmod, Fchown,
-                                    Fstat, Stat,     Lstat, Rename, Unlink, Close,  Readlink};
+  static constexpr FileCalls kTable{Open,   MakeTemp, Read,   Write,           Fsync,
+                                    Fchmod, Fchown,   Fstat,  Stat,            Lstat,
+                                    Rename, RenameNoReplace, Unlink, Close,    Readlink,
+                                    Mkdir,  Fallocate, Ftruncate};
 
   const FileCalls* before_ = nullptr;
   std::vector<Fault> faults_;
