@@ -79,4 +79,8 @@ class Backend {
 
   // Puts the terminal back as it was found. Safe to call more than once.
   virtual void Shutdown() = 0;
+  // Shutdown, and nothing of the frame is left: the screen is cleared in the
+  // terminal's own colours and the cursor stands at its top, so that a
+  // message the program ends with stands on a line of its own.
+  virtual void ShutdownCleared() { Shutdown(); }
 };

@@ -33,21 +33,25 @@ void SetRuntimeErrorSink(void (*sink)(std::string_view message)) {
   g_sink = sink;
 }
 
+void LeaveWithMessage(Console& con, std::string_view message) {
+  Flush(con);
+  if (con.backend) con.backend->ShutdownCleared();
+  if (g_sink) {
+    g_sink(message);
+  } else {
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fflush(stderr);
+  }
+}
+
 void RuntimeError(Console& con, int code, std::string_view place) {
   // Nothing is cleaned up: whatever reached the disk stays as it is.
-  Flush(con);
-  if (con.backend) con.backend->Shutdown();
   // The place names a file, whose name may hold control codes: standard
   // error is often the terminal.
   std::string message = "Runtime error " + std::to_string(code) + " at ";
   message += StreamText(place);
   message += ".\n";
-  if (g_sink) {
-    g_sink(message);
-  } else {
-    std::fputs(message.c_str(), stderr);
-    std::fflush(stderr);
-  }
+  LeaveWithMessage(con, message);
   if (con.exitProcess) con.exitProcess(code);
   std::exit(code);
 }

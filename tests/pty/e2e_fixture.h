@@ -23,18 +23,23 @@
 #include "pty_keys.h"
 
 // A fresh directory that is the current one while the object lives; the
-// programs write "{TEMP}.BAT" and "{TEMP}.$$$" into the directory they run in,
-// and a child started by StartPty inherits it.
+// programs write "{TEMP}.BAT" and their other files into the directory they
+// run in, and a child started by StartPty inherits it. The editor's cache
+// (XDG_CACHE_HOME) is a directory of the test's own beside it.
 struct ScratchDir {
   ScratchDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "pty-e2e-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
     path = pattern;
+    cache = pattern + ".cache";
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     oldDir = std::filesystem::current_path();
     std::filesystem::current_path(path);
   }
   ~ScratchDir() {
     std::error_code ignored;
+    ::unsetenv("XDG_CACHE_HOME");
+    std::filesystem::remove_all(cache, ignored);
     std::filesystem::current_path(oldDir, ignored);
     // A test may have left a directory without write permission behind.
     std::filesystem::permissions(path, std::filesystem::perms::owner_all,
@@ -54,7 +59,7 @@ struct ScratchDir {
     return names;
   }
 
-  std::filesystem::path path, oldDir;
+  std::filesystem::path path, oldDir, cache;
 };
 
 inline void WriteBytes(const std::filesystem::path& name, const std::string& bytes) {
@@ -199,6 +204,26 @@ inline bool ScreenIsBlank(const PtySession& s) {
     if (!RowText(s, row).empty()) return false;
   }
   return true;
+}
+
+// What a program that ends with a message leaves: nothing of its frame,
+// every cell in the terminal's own colours, and the message (one or more
+// lines) alone from the top row. Empty when so; else what is wrong.
+inline std::string MessageAloneOnTheScreen(const PtySession& s,
+                                           const std::vector<std::string>& lines) {
+  for (int row = 1; row <= s.vt.rows; ++row) {
+    const std::size_t i = static_cast<std::size_t>(row - 1);
+    const std::string want = i < lines.size() ? lines[i] : "";
+    if (RowText(s, row) != want) return "row " + std::to_string(row) + ": " + RowText(s, row);
+    for (int column = 1; column <= s.vt.columns; ++column) {
+      const ScreenCell c = CellAt(s, column, row);
+      if (c.fg != kDefaultColor || c.bg != kDefaultColor) {
+        return "cell (" + std::to_string(column) + "," + std::to_string(row) + ") not in the "
+               "terminal's own colours";
+      }
+    }
+  }
+  return {};
 }
 
 // `length` cells of a row from `column` (1-based), as UTF-8.

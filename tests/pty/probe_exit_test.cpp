@@ -1,5 +1,6 @@
 // However the program ends, the terminal is left as it was found, and what
-// was on the screen stays there.
+// was on the screen stays there; only a run-time error clears it, so that
+// its message stands on its own.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -71,20 +72,21 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, ProbeEnd,
     ::testing::Values(EndCase{"Normal", {}, Ending::Key, 0, 0, false},
                       EndCase{"ExitCode", {"--exit-code", "3"}, Ending::Key, 0, 3, false},
-                      EndCase{
-                          "RuntimeError", {"--runtime-error", "101"}, Ending::Key, 0, 101, false},
                       EndCase{"Sigterm", {}, Ending::Signal, SIGTERM, 128 + SIGTERM, true},
                       EndCase{"Sighup", {}, Ending::Signal, SIGHUP, 128 + SIGHUP, true},
                       EndCase{"Sigint", {}, Ending::Signal, SIGINT, 128 + SIGINT, true}),
     [](const ::testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
 
-TEST(ProbeRuntimeError, MessageComesAfterTheTerminalIsRestored) {
+TEST(ProbeRuntimeError, MessageComesAfterTheTerminalIsRestoredAndCleared) {
   PtySession s;
   std::string error;
   ASSERT_TRUE(StartProbe(s, WithArgs({"--runtime-error", "101"}), &error)) << error;
   SendBytes(s, "q");
   ASSERT_TRUE(WaitExit(s));
+  EXPECT_TRUE(s.status.exited && s.status.code == 101) << DescribeEnd(s.status);
+  ExpectTerminalRestored(s);
   const std::string message = "Runtime error 101 at probe end.";
+  EXPECT_EQ(MessageAloneOnTheScreen(s, {message}), "") << ScreenDump(s);
   const std::size_t at = s.transcript.rfind(message);
   ASSERT_NE(at, std::string::npos) << ScreenDump(s);
   // Nothing that changes the terminal's modes comes after the message.

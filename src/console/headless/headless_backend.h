@@ -42,6 +42,8 @@ class HeadlessBackend : public Backend {
   int bells() const { return bells_; }
   int presents() const { return presents_; }
   bool shutDown() const { return shutDown_; }
+  // The terminal was given back with the screen cleared (ShutdownCleared).
+  bool cleared() const { return cleared_; }
   bool mouseReporting() const { return mouseReporting_; }
   // The descriptor last given to WatchFd (-1: none).
   int watchedFd() const { return watchedFd_; }
@@ -67,6 +69,10 @@ class HeadlessBackend : public Backend {
   void Resume() override {}
   int WaitForChild(int pid) override;
   void Shutdown() override { shutDown_ = true; }
+  void ShutdownCleared() override {
+    if (!shutDown_) cleared_ = true;
+    shutDown_ = true;
+  }
 
   static constexpr std::int64_t kDefaultGapMs = 10;
 
@@ -85,6 +91,7 @@ class HeadlessBackend : public Backend {
   bool mouse_;
   bool mouseReporting_ = false;
   bool shutDown_ = false;
+  bool cleared_ = false;
   int watchedFd_ = -1;
   int bells_ = 0;
   int presents_ = 0;

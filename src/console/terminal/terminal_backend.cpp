@@ -56,6 +56,7 @@ constexpr std::uint8_t kEsc = 27, kF10 = 68;
 enum class LeaveFor : std::uint8_t {
   End,      // for good, or for a child program: where the console's cursor is
   Suspend,  // Ctrl-Z: on the last row, for the shell's own lines
+  Clear,    // for good, the screen cleared: at the top
 };
 
 // The keys that still act while the terminal is too small for the frame:
@@ -143,16 +144,20 @@ class TerminalBackend final : public Backend {
 
   int WaitForChild(int pid) override;
 
-  void Shutdown() override {
+  void Shutdown() override { ShutdownFor(LeaveFor::End); }
+  void ShutdownCleared() override { ShutdownFor(LeaveFor::Clear); }
+
+ private:
+  void ShutdownFor(LeaveFor why) {
     if (!active_) return;
-    if (!suspended_) Leave(LeaveFor::End);
+    // A terminal given to someone else is theirs to leave as it is.
+    if (!suspended_) Leave(why);
     active_ = false;
     SetTerminalHandedOff(false);
     RemoveTerminalSignals();
     if (gLive == this) gLive = nullptr;
   }
 
- private:
   // Bytes wait here until the next frame, or until the program waits.
   void Out(std::string_view bytes) { pending_ += bytes; }
   void SendPending() {
@@ -167,6 +172,7 @@ class TerminalBackend final : public Backend {
   void Leave(LeaveFor why);
   void Enter();
   std::string LeavingCursor(LeaveFor why) const;
+  std::string ClearBytes() const;
   std::string ResetBytes() const;
   void ReadInput();
   void LoseInput();
@@ -390,8 +396,22 @@ void TerminalBackend::Draw() {
   repaint_ = false;
 }
 
+// The whole terminal blank in its own colours (the pen reset before), the
+// cursor in its top-left corner.
+std::string TerminalBackend::ClearBytes() const {
+  const TermCaps& caps = setup_.caps;
+  std::string s = caps.sgr0;
+  if (!caps.clear.empty()) return s + caps.clear;
+  for (int row = 0; row < rows_; ++row) {
+    s += CursorAddress(caps, row, 0);
+    s += caps.el.empty() ? std::string(static_cast<std::size_t>(columns_), ' ') : caps.el;
+  }
+  return s + CursorAddress(caps, 0, 0);
+}
+
 std::string TerminalBackend::LeavingCursor(LeaveFor why) const {
   const TermCaps& caps = setup_.caps;
+  if (why == LeaveFor::Clear) return ClearBytes();
   if (why == LeaveFor::Suspend || !shownValid_ || !layout_.fits) {
     return CursorAddress(caps, rows_ - 1, 0);
   }
