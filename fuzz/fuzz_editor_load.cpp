@@ -205,11 +205,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   walking = false;
 
   Window(con, 1, 1, kScreenColumns, kScreenRows);
-  SaveDefinitionFile(editor);
+  FUZZ_CHECK(SaveDefinitionFile(editor));
   ReleaseNodePool(editor);
   FUZZ_CHECK(ReadWhole(path.c_str()) ==
              ExpectedSave(std::string_view(reinterpret_cast<const char*>(data), size)));
-  FUZZ_CHECK(::access((dir + "/{TEMP}.$$$").c_str(), F_OK) != 0);
   FUZZ_CHECK(::unlink(path.c_str()) == 0 && ::rmdir(dir.c_str()) == 0);
   return 0;
 }

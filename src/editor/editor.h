@@ -6,8 +6,10 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
+#include "format/regular_file.h"
 #include "format/text_file.h"
 
 // One line of the definition file.
@@ -55,6 +57,14 @@ struct EditorColors {
 inline constexpr EditorColors kEditorColorSet{9, 15, 4, 12, 11, 15, 11, 6, 7, 0, 14, 1, 3, 0};
 inline constexpr EditorColors kEditorMonochromeSet{7, 15, 7, 7, 7, 15, 0, 7, 15, 0, 15, 0, 7, 0};
 
+// A copy of a file's text that this run may remove once that file is saved
+// whole: the copy the user took the text from, or one a failed write in
+// place kept. `file` is the file as a save names it (its link resolved).
+struct CopyForFile {
+  std::string file;
+  std::string copy;
+};
+
 struct Editor {
   Console& con;
   LineList list{};
@@ -68,6 +78,17 @@ struct Editor {
   // byte-order mark; the save keeps both.
   TextEncoding encoding = TextEncoding::Cp437;
   bool bom = false;
+  // The lines changed since the file was loaded or last saved: only then
+  // does an ending signal leave a copy of them.
+  bool changed = false;
+  // The file as it was read, or as the last save left it; a save first
+  // looks whether another program has changed it since.
+  FileStamp stamp{};
+  // The file's directory takes no new file: a save writes the file itself.
+  bool savesInPlace = false;
+  // The copy the lines were loaded from instead of the file, if any.
+  std::string takenCopy{};
+  std::vector<CopyForFile> spentOnSave{};
 };
 
 // The whole program after its options. Ends through EndProgram.

@@ -23,6 +23,13 @@ constexpr int kNameColumn = 4;
 // a character in the last cell of the last row would scroll the screen.
 constexpr int kLastStatusColumn = kScreenColumns - 1;
 constexpr int kMaxShownName = kLastStatusColumn - kNameColumn + 1 - 4;
+// Where saves go into the file itself, that is said behind the name, which
+// then gives way (from its start) so that the words end before the first
+// key hint: one blank, the note, one blank before column 35.
+constexpr std::string_view kInPlaceNote = "in place";
+constexpr int kFirstHintColumn = 35;
+constexpr int kMaxNameBesideNote =
+    kFirstHintColumn - 1 - kNameColumn - 4 - 1 - static_cast<int>(kInPlaceNote.size());
 
 void PutChar(Console& con, int column, int row, char c) {
   GotoXY(con, column, row);
@@ -85,12 +92,24 @@ void DrawStatusLine(Editor& editor) {
   // cannot scroll the screen nor a bell code ring.
   const std::u32string name = ShownName(editor.CurrentFileName);
   Write(con, "  ");
-  WriteCells(con, FittedText(name, kMaxShownName));
+  if (!editor.savesInPlace) {
+    WriteCells(con, FittedText(name, kMaxShownName));
+  } else if (TextWidth(name) <= kMaxNameBesideNote) {
+    WriteCells(con, name);
+  } else {
+    WriteCells(con, U"..." + std::u32string(FittedEnd(name, kMaxNameBesideNote - 3)));
+  }
   Write(con, "  ");
+  if (editor.savesInPlace) {
+    TextBackground(con, 0);
+    TextColor(con, editor.colors.StatusColor);
+    Write(con, " ");
+    Write(con, kInPlaceNote);
+  }
 
   TextBackground(con, 0);
   TextColor(con, editor.colors.StatusColor);
-  GotoXY(con, 35, kStatusRow);
+  GotoXY(con, kFirstHintColumn, kStatusRow);
   Write(con, "ESC = Quit");
   GotoXY(con, 52, kStatusRow);
   Write(con, "F9 = Check");

@@ -8,5 +8,6 @@
 void SetEditorColors(Editor& editor);
 // Resolves the name, asks when needed, and leaves the file open in editor.reader.
 void SelectDefinitionFile(Editor& editor, std::string& name);
-void WriteTemplate(Editor& editor, const std::string& name);
+// Creates the file `name` from the template; 0, or errno with nothing made.
+int WriteTemplate(const std::string& name);
 void EditorStartup(Editor& editor, const std::string* fileArgument);

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "editor/save_file.h"
 
-// Returns only when the user chose to edit another file (then loaded and shown).
+// Returns when the user chose to edit another file (then loaded and shown),
+// or, after a save that did not happen, to go on editing this one (the
+// screen then as it was before Esc). Otherwise it ends the program.
 void ExitDialog(Editor& editor);
-void SaveDefinitionFile(Editor& editor);
-// The lines a save writes: from the first (none for an empty file left
-// empty), each as its bytes without the line end.
-const LineNode* FirstSavedLine(const Editor& editor);
-void AppendSavedLine(std::string& line, const LineNode& node, TextEncoding encoding);
+// Saves into CurrentFileName, reporting on the dialog's current row:
+// "     Saving . . ." and then " DONE." or " FAILED.". True when saved.
+bool SaveDefinitionFile(Editor& editor);

@@ -54,9 +54,13 @@ Refusal FileRefusal(const std::string& name) {
   if (::lstat(name.c_str(), &st) == 0) return {"", name, " is a link to a missing file"};
   // Asked now rather than after the user agreed to create it.
   if (::access(DirectoryOf(name).c_str(), W_OK | X_OK) != 0) {
-    return {"", name, " cannot be created: " + Lowered(ErrnoText(errno))};
+    return CreateRefusal(name, errno);
   }
   return {};
+}
+
+Refusal CreateRefusal(const std::string& name, int err) {
+  return {"", name, " cannot be created: " + Lowered(ErrnoText(err))};
 }
 
 std::u32string RefusalText(const Refusal& refusal, int columns) {
@@ -73,4 +77,11 @@ std::u32string RefusalText(const Refusal& refusal, int columns) {
   const int keep = std::min(subjectWidth, std::max(kLeastKept, columns - std::min(columns, fixed)));
   const std::u32string text = lead + ellipsis + std::u32string(FittedEnd(subject, keep)) + rest;
   return std::u32string(FittedText(text, columns));
+}
+
+void WriteRefusalRow(Console& con, int row, const Refusal& text, int columns) {
+  GotoXY(con, 1, row);
+  ClrEol(con);
+  if (text.lead.empty() && text.subject.empty() && text.rest.empty()) return;
+  WriteCells(con, RefusalText(text, columns));
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "console/console.h"
+
 // `lead`, then the name (or the part of its path) at fault, then `rest`:
 // "MENU.MDF" " is a FIFO, not a file". All empty: no refusal.
 struct Refusal {
@@ -14,7 +16,15 @@ struct Refusal {
 // edited; no refusal when nothing of that name exists and it can be created.
 Refusal FileRefusal(const std::string& name);
 
+// Creating the file failed with `err`: "NAME cannot be created: no space
+// left on device".
+Refusal CreateRefusal(const std::string& name, int err);
+
 // The refusal as one text of at most `columns` cells, as the screen shows
 // it (see ShownName); when it is too long, the start of the subject gives
 // way first ("...").
 std::u32string RefusalText(const Refusal& refusal, int columns);
+
+// The text on that row of the current window, which is cleared first,
+// from its first column; an empty refusal only clears it.
+void WriteRefusalRow(Console& con, int row, const Refusal& text, int columns);

@@ -37,6 +37,7 @@ Key EditField(Editor& editor, LineNode& line) {
   FieldText field = OpenFieldText(LineChars(line.text, editor.encoding));
   const auto changed = [&] {
     line.text = LineBytes(field.chars, editor.encoding);
+    editor.changed = true;
     ShowField(con, field);
   };
   ShowField(con, field);
@@ -100,6 +101,7 @@ Key EditField(Editor& editor, LineNode& line) {
 
 void ChangeKind(Editor& editor, char32_t prefix) {
   LineNode& line = *editor.list.current;
+  if (line.prefix != prefix || line.noPrefix) editor.changed = true;
   line.label = LabelForPrefix(prefix);
   line.prefix = prefix;
   line.noPrefix = false;

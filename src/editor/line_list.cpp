@@ -172,6 +172,8 @@ void LoadLines(Editor& editor) {
     RuntimeError(editor.con, RuntimeErrorCode(FileOp::Close, closeError),
                  "closing " + editor.CurrentFileName);
   }
+  // Lines taken from a kept copy are not in the file yet.
+  editor.changed = !editor.takenCopy.empty();
   editor.encoding = ScannedEncoding(editor.reader.scan);
   editor.bom = editor.reader.scan.bom;
   for (LineNode* node : unsettled) TakeFirstCharacter(*node, editor.encoding);
@@ -370,6 +372,7 @@ void InsertLine(Editor& editor) {
   }
   before->prev = node;
   list.current = node;
+  editor.changed = true;
   const int row = CursorRow(editor);
   GoRow(editor, row);
   InsLine(editor.con);
@@ -381,6 +384,7 @@ void DeleteLine(Editor& editor) {
   LineList& list = editor.list;
   LineNode* gone = list.current;
   if (!gone || (!gone->prev && !gone->next)) return;
+  editor.changed = true;
   const int row = CursorRow(editor);
   GoRow(editor, row);
   DelLine(editor.con);

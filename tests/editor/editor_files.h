@@ -22,20 +22,27 @@
 
 inline constexpr int kWaiting = 129;  // the script ran dry while the editor waited
 
-// A scratch directory that is the current directory while it lives.
+// A scratch directory that is the current directory while it lives, and a
+// cache directory of its own beside it (XDG_CACHE_HOME), so that no test
+// puts a copy into the user's cache.
 struct ScratchDir {
   std::filesystem::path path;
   std::filesystem::path previous;
+  std::filesystem::path cache;  // the program's own directory is cache/piksmith
 
   ScratchDir() {
     previous = std::filesystem::current_path();
     std::string pattern = (std::filesystem::temp_directory_path() / "editor-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
     path = pattern;
+    cache = pattern + ".cache";
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     std::filesystem::current_path(path);
   }
   ~ScratchDir() {
     std::error_code ignored;
+    ::unsetenv("XDG_CACHE_HOME");
+    std::filesystem::remove_all(cache, ignored);
     std::filesystem::current_path(previous, ignored);
     // A test may have left a directory read-only.
     std::filesystem::permissions(path, std::filesystem::perms::owner_all,

@@ -16,10 +16,11 @@
 #include "editor/editor_startup.h"
 #include "editor/line_list.h"
 #include "editor_files.h"
+#include "support/dir_names.h"
 
 namespace {
 
-const std::string kTemp = "{TEMP}.$$$";
+using Names = std::vector<std::string>;
 
 const std::string kMenu = DosLines({".comment", "%Main menu", "*Editor", "?Change the menu",
                                     "+piksmith MENU.MDF", "#END OF MENU.MDF"});
@@ -47,7 +48,7 @@ TEST(ExitDialog, EscNoNoLeavesTheFileAndClearsTheScreen) {
     ASSERT_EQ(AttrBackground(c.attr), 0);
   }
   EXPECT_TRUE(e.h.backend.cursor().visible);
-  EXPECT_FALSE(PathExists(kTemp));
+  EXPECT_EQ(SortedNames("."), Names{"MENU.MDF"});
 }
 
 TEST(ExitDialog, EscYesNoSavesExactlyTheLines) {
@@ -60,7 +61,7 @@ TEST(ExitDialog, EscYesNoSavesExactlyTheLines) {
   EXPECT_EQ(RunProgram(e, "MENU"), 0) << e.h.Dump();
   EXPECT_EQ(ReadFile("MENU.MDF"), kMenu + "*last\r\n");
   EXPECT_EQ(ModeOf("MENU.MDF"), 0640u);
-  EXPECT_FALSE(PathExists(kTemp));
+  EXPECT_EQ(SortedNames("."), Names{"MENU.MDF"});
 }
 
 TEST(ExitDialog, TheRowsOfTheDialogWithAndWithoutSaving) {
@@ -187,7 +188,7 @@ std::string SavedUnchanged(HeadlessEditor& e, const std::string& bytes) {
   WriteFile("ROUND.MDF", bytes);
   e.h.backend.PushText("YN");
   EXPECT_EQ(StartThenExitDialog(e, "ROUND.MDF"), 0);
-  EXPECT_FALSE(PathExists(kTemp));
+  EXPECT_EQ(SortedNames("."), Names{"ROUND.MDF"});
   return ReadFile("ROUND.MDF");
 }
 
@@ -385,6 +386,11 @@ TEST(SaveDefinitionFile, ALongLineIsMarkedInTheListAndSavedWholeAfterAnEdit) {
     EXPECT_EQ(screen.at(79, 6), Cp437Cell(0xAF, MakeAttr(e.editor.colors.FrameColor, 0)));
     EXPECT_EQ(e.h.Text(78, 5, 2), "  ") << "a short line keeps column 79 blank";
   }
+  // That run ended as on a hang-up, with its edit unsaved: the copy it left
+  // would be offered to the next.
+  for (const std::string& name : SortedNames(".")) {
+    if (name.starts_with("L.MDF.unsaved-")) std::filesystem::remove(name);
+  }
   HeadlessEditor e;
   PushScript(e, {Ext(kDownScan)}, keys + "\x1bYN");
   EXPECT_EQ(RunProgram(e, "L"), 0);
@@ -414,35 +420,29 @@ TEST(SaveDefinitionFile, ThroughASymbolicLinkTheTargetIsReplacedAndTheLinkKept) 
   EXPECT_TRUE(std::filesystem::is_symlink("LINK.MDF"));
   EXPECT_EQ(ReadFile("real/T.MDF"), "*old\r\n*line\r\n");
   EXPECT_EQ(ModeOf("real/T.MDF"), 0604u);
-  EXPECT_FALSE(PathExists(kTemp));
-  EXPECT_FALSE(PathExists("real/" + kTemp));
+  EXPECT_EQ(SortedNames("."), (Names{"LINK.MDF", "real"}));
+  EXPECT_EQ(SortedNames("real"), Names{"T.MDF"});
 }
 
-TEST(SaveDefinitionFile, TheTempIsWrittenBesideAFileInAnotherDirectory) {
+// The save writes through a temporary file of its own beside the file and
+// touches nothing else: not a file of the name an older version wrote
+// through, nor a link of that name, here or in the file's directory.
+TEST(SaveDefinitionFile, NoOtherFileIsTouchedHereOrBesideTheFile) {
   ScratchDir dir;
   std::filesystem::create_directory("menus");
   WriteFile("menus/M.MDF", kMenu);
-  WriteFile(kTemp, "somebody else's");  // in the current directory: left alone
-  HeadlessEditor e;
-  e.h.backend.PushText("Y");
-  EXPECT_EQ(StartThenExitDialog(e, "menus/M"), kWaiting);
-  EXPECT_EQ(e.h.Text(11, 9, 23), "     Saving . . . DONE.");
-  EXPECT_EQ(ReadFile("menus/M.MDF"), kMenu);
-  EXPECT_EQ(ReadFile(kTemp), "somebody else's");
-  EXPECT_FALSE(PathExists("menus/" + kTemp));
-}
-
-TEST(SaveDefinitionFile, AStaleTempOrALinkOfThatNameIsReplacedNotFollowed) {
-  ScratchDir dir;
-  WriteFile("MENU.MDF", kMenu);
+  WriteFile("{TEMP}.$$$", "somebody else's");
   WriteFile("victim", "untouched");
-  ASSERT_EQ(::symlink("victim", kTemp.c_str()), 0);
+  ASSERT_EQ(::symlink("../victim", "menus/{TEMP}.$$$"), 0);
   HeadlessEditor e;
   e.h.backend.PushText("YN");
-  EXPECT_EQ(StartThenExitDialog(e, "MENU"), 0);
-  EXPECT_EQ(ReadFile("MENU.MDF"), kMenu);
+  EXPECT_EQ(StartThenExitDialog(e, "menus/M"), 0);
+  EXPECT_EQ(ReadFile("menus/M.MDF"), kMenu);
+  EXPECT_EQ(ReadFile("{TEMP}.$$$"), "somebody else's");
   EXPECT_EQ(ReadFile("victim"), "untouched");
-  EXPECT_FALSE(PathExists(kTemp));
+  EXPECT_TRUE(std::filesystem::is_symlink("menus/{TEMP}.$$$"));
+  EXPECT_EQ(SortedNames("."), (Names{"menus", "victim", "{TEMP}.$$$"}));
+  EXPECT_EQ(SortedNames("menus"), (Names{"M.MDF", "{TEMP}.$$$"}));
 }
 
 TEST(SaveDefinitionFile, ASignalAtTheSaveQuestionLeavesEverythingAsItWas) {
@@ -452,7 +452,7 @@ TEST(SaveDefinitionFile, ASignalAtTheSaveQuestionLeavesEverythingAsItWas) {
   e.h.backend.PushTerminate(SIGTERM);
   EXPECT_EQ(StartThenExitDialog(e, "MENU"), 128 + SIGTERM);
   EXPECT_EQ(ReadFile("MENU.MDF"), "*x");
-  EXPECT_FALSE(PathExists(kTemp));
+  EXPECT_EQ(SortedNames("."), Names{"MENU.MDF"});
 }
 
 // Runs `body` in a child process (so that limits and user changes stay
@@ -494,6 +494,19 @@ ChildEnd InChild(F&& body) {
   return end;
 }
 
+// The save question's rows as the child saw them, sent back to the test.
+void SendRows(HeadlessEditor& e, int from, int to) {
+  std::string rows;
+  for (int row = from; row <= to; ++row) {
+    std::string text = e.h.Text(11, row, 59);
+    text.erase(text.find_last_not_of(' ') + 1);
+    rows += text + "\n";
+  }
+  if (::write(g_messageFd, rows.data(), rows.size()) < 0) _exit(250);
+}
+
+// A file size limit stops the write: the editor stays open, says so, and
+// the file is as it was, with nothing beside it.
 TEST(SaveDefinitionFile, AWriteFailureLeavesTheFileAsItWas) {
   ScratchDir dir;
   // Larger than the limit below, and than one chunk of buffered output.
@@ -506,32 +519,20 @@ TEST(SaveDefinitionFile, AWriteFailureLeavesTheFileAsItWas) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     HeadlessEditor e;
     e.h.backend.PushText("Y");
-    _exit(StartThenExitDialog(e, "BIG"));
+    const int code = StartThenExitDialog(e, "BIG");
+    SendRows(e, 9, 12);
+    _exit(code);
   });
-  EXPECT_EQ(end.code, 101);
-  EXPECT_EQ(end.message, "Runtime error 101 at writing {TEMP}.$$$.\n");
+  EXPECT_EQ(end.code, kWaiting);
+  EXPECT_EQ(end.message,
+            "     Saving . . . FAILED.\n"
+            " Cannot save BIG.MDF: File too large\n"
+            "\n"
+            "   TRY AGAIN? [Y/N]\n");
   EXPECT_EQ(ReadFile("BIG.MDF"), original);
   // The incomplete copy is not left behind.
-  EXPECT_FALSE(PathExists(kTemp));
+  EXPECT_EQ(SortedNames("."), Names{"BIG.MDF"});
 }
 
-TEST(SaveDefinitionFile, AReadOnlyDirectoryIsAccessDenied) {
-  ScratchDir dir;
-  WriteFile("MENU.MDF", kMenu);
-  ::chmod("MENU.MDF", 0666);
-  ::chmod(".", 0555);
-  const ChildEnd end = InChild([] {
-    // The superuser would write anyway; the directory must refuse someone.
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(252);
-    HeadlessEditor e;
-    e.h.backend.PushText("Y");
-    _exit(StartThenExitDialog(e, "MENU"));
-  });
-  ::chmod(".", 0700);
-  EXPECT_EQ(end.code, 5);
-  EXPECT_EQ(end.message, "Runtime error 5 at creating {TEMP}.$$$.\n");
-  EXPECT_EQ(ReadFile("MENU.MDF"), kMenu);
-  EXPECT_FALSE(PathExists(kTemp));
-}
 
 }  // namespace

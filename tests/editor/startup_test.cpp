@@ -9,6 +9,8 @@
 #include "editor/editor_startup.h"
 #include "editor/line_list.h"
 #include "editor_files.h"
+#include "support/dir_names.h"
+#include "support/fake_file_calls.h"
 #include "support/odd_files.h"
 
 namespace {
@@ -67,32 +69,31 @@ void ExpectEmptyBar(HeadlessEditor& e, bool color) {
 
 TEST(WriteTemplate, TheTwentyLinesEndingInTheResolvedName) {
   ScratchDir dir;
-  HeadlessEditor e;
   for (std::string name : {"MENU.MDF", "QikPik.MDF", "sub dir.mdf"}) {
-    WriteTemplate(e.editor, name);
+    EXPECT_EQ(WriteTemplate(name), 0);
     EXPECT_EQ(ReadFile(name), TemplateFor(name)) << name;
   }
+  EXPECT_EQ(SortedNames("."), (std::vector<std::string>{"MENU.MDF", "QikPik.MDF", "sub dir.mdf"}));
 }
 
 TEST(WriteTemplate, NeverOverwritesAFileThatIsThere) {
   // FileExists turns down a read-only file; the create question must not
   // then destroy it (root could otherwise truncate it).
   ScratchDir dir;
-  CatchRuntimeErrors errors;
   WriteFile("MENU.MDF", "*keep me\r\n");
   ::chmod("MENU.MDF", 0444);
-  HeadlessEditor e;
-  EXPECT_EQ(ExpectProgramExit([&] { WriteTemplate(e.editor, "MENU.MDF"); }), 5);
-  EXPECT_EQ(CaughtRuntimeError(), "Runtime error 5 at creating MENU.MDF.\n");
+  EXPECT_EQ(WriteTemplate("MENU.MDF"), EEXIST);
   EXPECT_EQ(ReadFile("MENU.MDF"), "*keep me\r\n");
+  EXPECT_EQ(SortedNames("."), std::vector<std::string>{"MENU.MDF"});
 }
 
-TEST(WriteTemplate, ACreateFailureIsTheRunTimeError) {
+TEST(WriteTemplate, ACreateFailureIsTheErrorAndLeavesNothing) {
   ScratchDir dir;
-  CatchRuntimeErrors errors;
-  HeadlessEditor e;
-  EXPECT_EQ(ExpectProgramExit([&] { WriteTemplate(e.editor, "no/such/dir/X.MDF"); }), 2);
-  EXPECT_EQ(CaughtRuntimeError(), "Runtime error 2 at creating no/such/dir/X.MDF.\n");
+  EXPECT_EQ(WriteTemplate("no/such/dir/X.MDF"), ENOENT);
+  FakeFileCalls fake;
+  fake.FillAfter(100, ENOSPC);
+  EXPECT_EQ(WriteTemplate("FULL.MDF"), ENOSPC);
+  EXPECT_EQ(SortedNames("."), std::vector<std::string>{});
 }
 
 TEST(EditorStartup, AnExistingFileOpensWithoutAPrompt) {

@@ -3,11 +3,11 @@
 // read(2) from the terminal that brings kSegvMarker makes the program touch
 // an address it does not have (SIGSEGV); one that brings kAbrtMarker makes
 // it abort (SIGABRT). With CRASH_PROBE_SAVE set to "segv" or "abrt", the
-// rename that would put a written "{TEMP}.$$$" in place does the same.
+// rename that would put a save's written temporary file (the file's name,
+// a dot and six characters) in place does the same.
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -63,8 +63,10 @@ extern "C" ssize_t read(int fd, void* buf, size_t count) {
 
 extern "C" int rename(const char* from, const char* to) {
   const char* how = getenv("CRASH_PROBE_SAVE");
-  const char* slash = strrchr(from, '/');
-  const std::string_view name = slash ? slash + 1 : from;
-  if (how && name == "{TEMP}.$$$") Crash(how);
+  const std::string_view source = from, target = to;
+  if (how && source.size() == target.size() + 7 && source.starts_with(target) &&
+      source[target.size()] == '.') {
+    Crash(how);
+  }
   return renameat(AT_FDCWD, from, AT_FDCWD, to);
 }

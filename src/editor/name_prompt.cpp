@@ -1,0 +1,86 @@
+#include "editor/name_prompt.h"
+
+#include "console/boxes.h"
+#include "console/locale_text.h"
+#include "console/video.h"
+
+namespace {
+
+// The prompt's frame and its inner area (screen coordinates).
+constexpr int kPromptLeft = 10, kPromptTop = 5, kPromptRight = 70, kPromptBottom = 13;
+constexpr int kInnerLeft = 11, kInnerTop = 6, kInnerRight = 69, kInnerBottom = 12;
+// The input bar is row 9, columns 12-68; ten rows tall so that the line end
+// after Enter cannot scroll it away.
+constexpr int kBarLeft = 12, kBarTop = 9, kBarRight = 68, kBarBottom = 18;
+constexpr int kBarWidth = kBarRight - kBarLeft + 1;
+// One cell fewer than the bar, so that the cursor after the last character
+// is still in the bar: at its right edge it would wrap below, and Backspace
+// could not come back.
+constexpr int kMaxTypedName = kBarWidth - 1;
+// A question and a refusal share row 6 of the inner window (screen row
+// 11); a refusal stands under the bar, as wide as the bar.
+constexpr int kQuestionRow = 6;
+constexpr int kQuestionColumn = 10;
+constexpr int kRefusalColumn = kBarLeft - kInnerLeft + 1;
+
+// The question row in the prompt's text colours, emptied: a refusal shown
+// before must not stay beside what comes now.
+void ClearQuestionRow(Editor& editor) {
+  Console& con = editor.con;
+  TextColor(con, editor.colors.PromptTextFg);
+  TextBackground(con, editor.colors.PromptTextBg);
+  Window(con, kInnerLeft, kInnerTop, kInnerRight, kInnerBottom);
+  GotoXY(con, 1, kQuestionRow);
+  ClrEol(con);
+}
+
+}  // namespace
+
+void DrawNamePrompt(Editor& editor, std::string_view heading) {
+  Console& con = editor.con;
+  const EditorColors& colors = editor.colors;
+  DrawFramedWindow(con, kPromptLeft, kPromptTop, kPromptRight, kPromptBottom, "",
+                   colors.PromptFrameFg, colors.PromptFrameBg, colors.PromptTextFg,
+                   colors.PromptTextBg);
+  ClrScr(con);
+  WriteLn(con);
+  WriteLn(con, heading);
+  HideCursor(con, false);
+}
+
+std::string ReadNameInBar(Editor& editor) {
+  Console& con = editor.con;
+  ReverseVideo(con);
+  Window(con, kBarLeft, kBarTop, kBarRight, kBarBottom);
+  GotoXY(con, 1, 1);
+  ClrEol(con);
+  return ToLocaleBytes(ReadLine(con, kMaxTypedName));
+}
+
+void ShowPromptRefusal(Editor& editor, const Refusal& refusal) {
+  Console& con = editor.con;
+  ClearQuestionRow(editor);
+  GotoXY(con, kRefusalColumn, kQuestionRow);
+  // As cells: a name's control bytes are glyphs here, and nothing wraps.
+  WriteCells(con, RefusalText(refusal, kBarWidth));
+  WriteChar(con, 7);
+}
+
+bool AskInPrompt(Editor& editor, std::string_view question) {
+  Console& con = editor.con;
+  HideCursor(con, true);
+  ClearQuestionRow(editor);
+  GotoXY(con, kQuestionColumn, kQuestionRow);
+  Write(con, question);
+  WriteChar(con, 7);
+  HideCursor(con, false);
+  const bool yes = AskYesNo(con);
+  GotoXY(con, 1, kQuestionRow);
+  ClrEol(con);
+  return yes;
+}
+
+void EndNamePrompt(Editor& editor) {
+  NormalVideo(editor.con);
+  HideCursor(editor.con, true);
+}

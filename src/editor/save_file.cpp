@@ -1,0 +1,144 @@
+#include "editor/save_file.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "editor/line_text.h"
+#include "format/file_calls.h"
+#include "format/kept_copies.h"
+#include "format/replace_file.h"
+
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string Resolved(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+}  // namespace
+
+std::string SaveTargetOf(const std::string& name, int& error) {
+  error = 0;
+  struct stat st {};
+  if (SysLstat(name, st) != 0 || !S_ISLNK(st.st_mode)) return name;
+  // A link that leads nowhere is refused: renaming over it would replace
+  // the link, not the file it was meant to name.
+  const std::string resolved = Resolved(name);
+  if (resolved.empty()) {
+    error = errno;
+    return name;
+  }
+  return resolved;
+}
+
+std::string FullPathOf(const std::string& target) {
+  if (std::string full = Resolved(target); !full.empty()) return full;
+  const std::size_t slash = target.rfind('/');
+  const std::string dir = Resolved(DirectoryOf(target));
+  if (dir.empty()) return target;
+  return (dir == "/" ? dir : dir + "/") +
+         (slash == std::string::npos ? target : target.substr(slash + 1));
+}
+
+bool DirectoryTakesNewFiles(const std::string& target) {
+  return ::faccessat(AT_FDCWD, DirectoryOf(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool ChangedOnDisk(const Editor& editor) {
+  // A file that could not be looked at when it was read has nothing to be
+  // compared with.
+  if (editor.stamp.size < 0) return false;
+  int error = 0;
+  const std::string target = SaveTargetOf(editor.CurrentFileName, error);
+  return error != 0 || StampOfPath(target) != editor.stamp;
+}
+
+const LineNode* FirstSavedLine(const Editor& editor) {
+  // An empty file was shown as one empty comment line; left as it was, it
+  // saves back empty.
+  const LineNode* first = editor.list.first;
+  const bool stillEmpty =
+      first && first->standIn && !first->next && first->prefix == '.' && first->text.empty();
+  return stillEmpty ? nullptr : first;
+}
+
+void AppendSavedLine(std::string& line, const LineNode& node, TextEncoding encoding) {
+  // An empty line of the file has no first character and is written back
+  // empty. Text typed into it keeps the blank prefix cell it was shown
+  // behind, so that its first character is not read back as a prefix.
+  if (!node.noPrefix) {
+    AppendLineChar(line, node.prefix, encoding);
+  } else if (!node.text.empty()) {
+    line += ' ';
+  }
+  line += node.text;
+}
+
+void WriteSavedLines(const Editor& editor, TextWriter& writer) {
+  // The mark, as the file had it, tells the file's encoding on its own.
+  if (editor.bom) WriteTextLine(writer, kUtf8Bom, LineEnd::None);
+  std::string line;
+  for (const LineNode* node = FirstSavedLine(editor); node; node = node->next) {
+    line.clear();
+    AppendSavedLine(line, *node, editor.encoding);
+    WriteTextLine(writer, line, node->end);
+  }
+}
+
+SaveOutcome SaveLinesTo(Editor& editor, const std::string& name) {
+  int err = 0;
+  const std::string target = SaveTargetOf(name, err);
+  if (err != 0) return {err, ErrnoText(err), {}};
+  // The new file is the same file with new contents: its links and owner
+  // kept. Beside it, so that the rename never crosses file systems; where
+  // no file can be made beside it, it is written in place, its complete
+  // copy in the cache meanwhile.
+  ReplaceOptions options{.kind = ReplaceKind::SameFile};
+  std::string cacheBase;
+  if (!DirectoryTakesNewFiles(target)) {
+    const std::string cacheDir = CacheDirectoryPath();
+    if (const int made = MakeCacheDirectory(cacheDir)) {
+      const std::string where = cacheDir.empty() ? "no home directory" : cacheDir;
+      return {made, "no copy can be kept in " + where + ": " + ErrnoText(made), {}};
+    }
+    cacheBase = CacheBase(cacheDir, FullPathOf(target));
+    options.copyBase = cacheBase.c_str();
+  }
+  FileReplacement save;
+  ReplaceResult r = BeginReplacement(save, target, options);
+  if (r.error == 0) {
+    WriteSavedLines(editor, save.writer);
+    r = FinishReplacement(save);
+  }
+  if (r.error != 0) {
+    if (!r.keptCopy.empty()) editor.spentOnSave.push_back({target, r.keptCopy});
+    // A write in place that failed may have touched the file (its time, if
+    // not its bytes): that was this editor, not another program.
+    if (r.step == ReplaceStep::Overwrite && name == editor.CurrentFileName) {
+      editor.stamp = StampOfPath(target);
+    }
+    return {r.error, ErrnoText(r.error), r.keptCopy};
+  }
+  editor.stamp = r.stamp;
+  editor.changed = false;
+  // Copies this run kept of the file's text are needless once it is whole.
+  std::erase_if(editor.spentOnSave, [&](const CopyForFile& c) {
+    if (c.file != target) return false;
+    SysUnlink(c.copy);
+    return true;
+  });
+  return {};
+}
