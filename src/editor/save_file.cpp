@@ -111,8 +111,9 @@ SaveOutcome SaveLinesTo(Editor& editor, const std::string& name) {
   if (!DirectoryTakesNewFiles(target)) {
     const std::string cacheDir = CacheDirectoryPath();
     if (const int made = MakeCacheDirectory(cacheDir)) {
-      const std::string where = cacheDir.empty() ? "no home directory" : cacheDir;
-      return {made, "no copy can be kept in " + where + ": " + ErrnoText(made), {}};
+      // The reason first: a long directory name may be cut off the row.
+      const std::string where = cacheDir.empty() ? "there is no home directory" : cacheDir;
+      return {made, ErrnoText(made) + " (for its copy in " + where + ")", {}};
     }
     cacheBase = CacheBase(cacheDir, FullPathOf(target));
     options.copyBase = cacheBase.c_str();

@@ -13,11 +13,13 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/runtime_error.h"
 #include "editor/editor.h"
 #include "editor/editor_startup.h"
 #include "editor/exit_dialog.h"
+#include "editor/key_loop.h"
 #include "support/console_fixture.h"
 
 inline constexpr int kWaiting = 129;  // the script ran dry while the editor waited
@@ -114,4 +116,29 @@ inline int StartThenExitDialog(HeadlessEditor& e, const std::string& file) {
     EditorStartup(e.editor, &file);
     ExitDialog(e.editor);
   });
+}
+
+// The whole program on `name` and the keys, to its end or to the end of
+// the script (kWaiting). A script that runs dry ends the program as a
+// hang-up does; with `copyOnEnd` false the copy of unsaved edits that this
+// would write is left to the tests that look at it.
+inline int RunEditorOn(HeadlessEditor& e, const std::string& name, std::string_view keys,
+                       bool copyOnEnd = false) {
+  e.h.backend.PushText(keys);
+  return ExitCodeOf([&] {
+    EditorStartup(e.editor, &name);
+    if (!copyOnEnd) e.h.con.onTerminate = nullptr;
+    EditorKeyLoop(e.editor);
+  });
+}
+
+// Rows of a dialog's text area (columns 11-69), trailing blanks cut.
+inline std::vector<std::string> DialogRows(HeadlessConsole& h, int from, int to) {
+  std::vector<std::string> rows;
+  for (int row = from; row <= to; ++row) {
+    std::string text = h.Text(11, row, 59);
+    text.erase(text.find_last_not_of(' ') + 1);
+    rows.push_back(text);
+  }
+  return rows;
 }

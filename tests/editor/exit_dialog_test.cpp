@@ -535,4 +535,100 @@ TEST(SaveDefinitionFile, AWriteFailureLeavesTheFileAsItWas) {
 }
 
 
+// The superuser would write anyway; the directory must refuse someone.
+void BecomeNobody() {
+  if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(252);
+}
+
+ino_t InodeOf(const std::string& name) {
+  struct stat st {};
+  ::stat(name.c_str(), &st);
+  return st.st_ino;
+}
+
+// The editor in the child on MENU.MDF, the first line made an Execute line
+// and then `keys`; the status line and the rows under the save question
+// are sent back.
+int EditInChild(const std::string& keys, bool copyOnEnd) {
+  BecomeNobody();
+  HeadlessEditor e;
+  const int code = RunEditorOn(e, "MENU.MDF", "!\r" + keys, copyOnEnd);
+  std::string rows = e.h.Text(1, 25, 34);
+  rows.erase(rows.find_last_not_of(' ') + 1);
+  rows += "\n";
+  if (::write(g_messageFd, rows.data(), rows.size()) < 0) _exit(250);
+  SendRows(e, 9, 10);
+  return code;
+}
+
+const std::string kEdited = DosLines({"!comment", "%Main menu", "*Editor", "?Change the menu",
+                                      "+piksmith MENU.MDF", "#END OF MENU.MDF"});
+
+// A writable file in a directory this user may not write: saved in place,
+// its complete copy in the user's cache meanwhile, which then goes; the
+// status line says so from the start.
+TEST(SaveInPlace, ADirectoryThatTakesNoNewFileIsSavedInPlace) {
+  ScratchDir dir;
+  WriteFile("MENU.MDF", kMenu);
+  ::chmod("MENU.MDF", 0666);
+  const ino_t before = InodeOf("MENU.MDF");
+  ::chmod(".", 0555);
+  const ChildEnd end = InChild([] { _exit(EditInChild("\x1bY", false)); });
+  ::chmod(".", 0700);
+  EXPECT_EQ(end.code, kWaiting);
+  EXPECT_EQ(end.message, "     MENU.MDF   in place\n     Saving . . . DONE.\n\n");
+  EXPECT_EQ(ReadFile("MENU.MDF"), kEdited);
+  EXPECT_EQ(InodeOf("MENU.MDF"), before);
+  EXPECT_EQ(SortedNames("."), Names{"MENU.MDF"});
+  const std::filesystem::path own = dir.cache / "piksmith";
+  EXPECT_EQ(ModeOf(own.string()), 0700u);
+  EXPECT_EQ(SortedNames(own), Names{});
+}
+
+TEST(SaveInPlace, WithoutACacheForTheCopyTheSaveFailsAndSaysWhy) {
+  ScratchDir dir;
+  WriteFile("MENU.MDF", kMenu);
+  ::chmod("MENU.MDF", 0666);
+  // The cache directory is there, and nobody else may write in it.
+  std::filesystem::create_directory(dir.cache);
+  ::chmod(dir.cache.c_str(), 0755);
+  ::chmod(".", 0555);
+  const ChildEnd end = InChild([] { _exit(EditInChild("\x1bY", false)); });
+  ::chmod(".", 0700);
+  EXPECT_EQ(end.code, kWaiting);
+  EXPECT_EQ(end.message.substr(0, end.message.find('\n')), "     MENU.MDF   in place");
+  EXPECT_NE(end.message.find("     Saving . . . FAILED.\n Cannot save MENU.MDF: Permission "
+                             "denied (for its copy in /"),
+            std::string::npos)
+      << end.message;
+  EXPECT_EQ(ReadFile("MENU.MDF"), kMenu);
+  EXPECT_EQ(SortedNames("."), Names{"MENU.MDF"});
+}
+
+// Ended with the edit unsaved, the copy goes into the cache, under a name
+// that says whose copy it is.
+TEST(SaveInPlace, UnsavedEditsGoIntoTheCache) {
+  ScratchDir dir;
+  WriteFile("MENU.MDF", kMenu);
+  ::chmod("MENU.MDF", 0666);
+  const std::string full = std::filesystem::canonical("MENU.MDF").string();
+  ::chmod(".", 0555);
+  const ChildEnd end = InChild([] { _exit(EditInChild("", true)); });
+  ::chmod(".", 0700);
+  EXPECT_EQ(end.code, kWaiting);
+  EXPECT_EQ(ReadFile("MENU.MDF"), kMenu);
+  EXPECT_EQ(SortedNames("."), Names{"MENU.MDF"});
+  const std::filesystem::path own = dir.cache / "piksmith";
+  const Names copies = SortedNames(own);
+  ASSERT_EQ(copies.size(), 1u);
+  std::string encoded;
+  for (const char c : full) encoded += c == '/' ? std::string("%2F") : std::string(1, c);
+  EXPECT_TRUE(copies[0].starts_with(encoded + ".unsaved-")) << copies[0];
+  EXPECT_EQ(ReadFile((own / copies[0]).string()), kEdited);
+  EXPECT_NE(end.message.find("piksmith: the unsaved edits of MENU.MDF are kept in " +
+                             (own / copies[0]).string() + "\n"),
+            std::string::npos)
+      << end.message;
+}
+
 }  // namespace

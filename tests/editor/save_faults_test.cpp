@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/key_loop.h"
 #include "editor_files.h"
 #include "support/dir_names.h"
 #include "support/fake_file_calls.h"
@@ -32,27 +31,9 @@ constexpr uid_t kNobody = 65534;
 // The kind typed opens the line's field; Enter closes it; Esc and Y save.
 const std::string kEditAndSave = "!\r\x1bY";
 
-// The editor on `name` and the keys; the exit code (kWaiting when the
-// script ran dry while it waited). A script that runs dry is no hang-up
-// here: the copy of unsaved edits is another test's.
-int RunEditorOn(HeadlessEditor& e, const std::string& name, const std::string& keys) {
-  e.h.backend.PushText(keys);
-  return ExitCodeOf([&] {
-    EditorStartup(e.editor, &name);
-    e.h.con.onTerminate = nullptr;
-    EditorKeyLoop(e.editor);
-  });
-}
-
 // The dialog's rows under the save question: screen rows 9-12.
 std::vector<std::string> SaveRows(HeadlessEditor& e) {
-  std::vector<std::string> rows;
-  for (int row = 9; row <= 12; ++row) {
-    std::string text = e.h.Text(11, row, 59);
-    text.erase(text.find_last_not_of(' ') + 1);
-    rows.push_back(text);
-  }
-  return rows;
+  return DialogRows(e.h, 9, 12);
 }
 
 struct stat StatOf(const std::string& name) {
