@@ -92,7 +92,9 @@ TEST(EditorEnd, EscYesNoSavesTheLinesAsShown) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"E.MDF"});
 }
 
-TEST(EditorEnd, FailedSaveKeepsTheFileAndTheMessage) {
+// A save the file size limit stops: the editor stays, says why, and the
+// file is as it was; leaving without saving is asked once more.
+TEST(EditorEnd, FailedSaveKeepsTheFileAndTheEdits) {
   ScratchDir dir;
   // Larger than the 512 bytes that the limit lets the temporary file have.
   std::string original;
@@ -107,20 +109,23 @@ TEST(EditorEnd, FailedSaveKeepsTheFileAndTheMessage) {
   ASSERT_TRUE(WaitForText(s, "SAVE your changes? [Y/N]")) << ScreenDump(s);
   ASSERT_TRUE(WaitQuiet(s));
   SendBytes(s, "y");
-  // The save stops the program: no second question.
+  ASSERT_TRUE(WaitForText(s, "TRY AGAIN? [Y/N]") && WaitQuiet(s)) << ScreenDump(s);
+  EXPECT_EQ(TextAt(s, 11, 9, 24), "     Saving . . . FAILED");
+  EXPECT_EQ(TextAt(s, 11, 10, 36), " Cannot save E.MDF: File too large  ");
+  // Not again, not under another name, leave without saving, no other file.
+  const std::pair<char, const char*> answers[] = {{'n', "SAVE under ANOTHER name? [Y/N]"},
+                                                  {'n', "LEAVE WITHOUT saving? [Y/N]"},
+                                                  {'y', "EDIT ANOTHER file? [Y/N]"}};
+  for (const auto& [key, next] : answers) {
+    SendBytes(s, std::string(1, key));
+    ASSERT_TRUE(WaitForText(s, next) && WaitQuiet(s)) << ScreenDump(s);
+  }
+  SendBytes(s, "n");
   ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
-
-  EXPECT_TRUE(s.status.exited && s.status.code == 101) << DescribeEnd(s.status);
+  EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
   EXPECT_EQ(ReadBytes("E.MDF"), original);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"E.MDF"}) << "a half-written file was left";
   ExpectTerminalRestored(s);
-  const std::regex message("Runtime error 101 at [^\r\n]*\\.");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(s.transcript, m, message)) << TranscriptTail(s);
-  const std::size_t at = static_cast<std::size_t>(m.position(0));
-  EXPECT_EQ(s.transcript.find("\x1b[?", at), std::string::npos)
-      << "after the message: " << ::testing::PrintToString(s.transcript.substr(at));
-  EXPECT_TRUE(ScreenHasText(s, m[0].str())) << ScreenDump(s);
 }
 
 // A UTF-8 file in a UTF-8 terminal: its title shows as written, and what is
@@ -155,7 +160,9 @@ TEST(EditorUtf8, TypedCharactersAreSavedAsUtf8) {
 
 class EditorSignal : public ::testing::TestWithParam<SignalCase> {};
 
-TEST_P(EditorSignal, InTheEditFieldLeavesFileAndTerminalAsTheyWere) {
+// The edit made so far goes into a copy beside the file; the file and the
+// terminal are as they were.
+TEST_P(EditorSignal, InTheEditFieldKeepsTheEditInACopy) {
   const SignalCase& c = GetParam();
   ScratchDir dir;
   const std::string original = SampleMdf();
@@ -175,7 +182,14 @@ TEST_P(EditorSignal, InTheEditFieldLeavesFileAndTerminalAsTheyWere) {
   EXPECT_TRUE(EndedBy(s.status, c.signal)) << DescribeEnd(s.status);
   ExpectTerminalRestored(s);
   EXPECT_EQ(ReadBytes("E.MDF"), original);
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"E.MDF"});
+  const std::vector<std::string> names = dir.Names();
+  ASSERT_EQ(names.size(), 2u) << ::testing::PrintToString(names);
+  EXPECT_TRUE(names[1].starts_with("E.MDF.unsaved-")) << names[1];
+  std::string edited = original + "\r\n";
+  edited[1] = 'Z';
+  EXPECT_EQ(ReadBytes(names[1]), edited);
+  EXPECT_TRUE(ScreenHasText(s, "piksmith: the unsaved edits of E.MDF are kept in " + names[1]))
+      << ScreenDump(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EditorSignal, ::testing::ValuesIn(kEndingSignals),
