@@ -156,7 +156,8 @@ SaveEnd SaveWithChoices(Editor& editor) {
     Notice notice{{std::string(kSaving) + " FAILED.", "", ""},
                   {" Cannot save ", name, ": " + outcome.reason},
                   {}};
-    if (!outcome.keptCopy.empty()) notice.note = {" Its new text is kept in ", outcome.keptCopy, ""};
+    if (!outcome.keptCopy.empty())
+      notice.note = {" Its new text is kept in ", outcome.keptCopy, ""};
     ShowNotice(con, notice);
     if (AskOnChoiceRow(editor, "   TRY AGAIN? [Y/N] ")) continue;
     switch (ChooseOtherWay(editor, notice, name)) {

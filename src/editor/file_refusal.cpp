@@ -76,9 +76,8 @@ std::u32string RefusalText(const Refusal& refusal, int columns) {
   constexpr int kLeastKept = 8;
   const int keep = std::min(subjectWidth, std::max(kLeastKept, columns - std::min(columns, fixed)));
   // A subject short enough to stay whole is not marked as cut.
-  const std::u32string shown = keep < subjectWidth
-                                   ? ellipsis + std::u32string(FittedEnd(subject, keep))
-                                   : subject;
+  const std::u32string shown =
+      keep < subjectWidth ? ellipsis + std::u32string(FittedEnd(subject, keep)) : subject;
   const std::u32string text = lead + shown + rest;
   return std::u32string(FittedText(text, columns));
 }

@@ -48,7 +48,9 @@ Answer AskTakeKeepDiscard(Console& con) {
     char32_t code = key.code;
     if (code >= 'a' && code <= 'z') code -= 32;
     if (!key.extended && (code == 'T' || code == 'K' || code == 'D')) {
-      const Answer answer = code == 'T' ? Answer::Take : code == 'K' ? Answer::Keep : Answer::Discard;
+      const Answer answer = code == 'T'   ? Answer::Take
+                            : code == 'K' ? Answer::Keep
+                                          : Answer::Discard;
       Write(con, answer == Answer::Take ? "Take" : answer == Answer::Keep ? "Keep" : "Discard");
       Delay(con, 300);
       return answer;
@@ -102,7 +104,8 @@ bool OfferCopy(Editor& editor, const std::string& name, const FoundCopy& copy) {
         err = ENOENT;
       }
     }
-    const std::string verb = answer == Answer::Discard ? " Cannot remove it: " : " Cannot read it: ";
+    const std::string verb =
+        answer == Answer::Discard ? " Cannot remove it: " : " Cannot read it: ";
     WriteRefusalRow(con, kTroubleRow, {verb, "", ErrnoText(err)}, kWidth);
     WriteChar(con, 7);
   }

@@ -34,9 +34,9 @@ int RenameNoReplaceCall(const char* from, const char* to) {
 }
 
 constexpr FileCalls kSystemCalls{
-    OpenCall,  ::mkostemp, ::read,    ::write,  ::fsync,           ::fchmod, ::fchown,
-    FstatCall, StatCall,   LstatCall, ::rename, RenameNoReplaceCall, ::unlink, ::close,
-    ::readlink, ::mkdir,   ::fallocate, ::ftruncate,
+    OpenCall, ::mkostemp, ::read,     ::write,   ::fsync,     ::fchmod,
+    ::fchown, FstatCall,  StatCall,   LstatCall, ::rename,    RenameNoReplaceCall,
+    ::unlink, ::close,    ::readlink, ::mkdir,   ::fallocate, ::ftruncate,
 };
 
 const FileCalls* gCalls = &kSystemCalls;

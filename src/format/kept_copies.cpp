@@ -37,8 +37,7 @@ std::string InDirectoryOf(const std::string& path, const std::string& name) {
 }
 
 bool IsUniquePart(std::string_view part) {
-  return part.size() == kUniqueLength &&
-         std::all_of(part.begin(), part.end(), [](char c) {
+  return part.size() == kUniqueLength && std::all_of(part.begin(), part.end(), [](char c) {
            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
          });
 }

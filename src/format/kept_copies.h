@@ -53,5 +53,4 @@ std::vector<FoundCopy> FindCopies(const std::string& file, const std::string& fu
 // ends in six characters of its own) the name of a copy: base, the word,
 // and those six characters, or six others when that name is taken. Never
 // over another file. 0 or errno; `made` is the name given.
-int PublishCopy(const std::string& temp, const std::string& base, CopyKind kind,
-                std::string& made);
+int PublishCopy(const std::string& temp, const std::string& base, CopyKind kind, std::string& made);

@@ -534,7 +534,6 @@ TEST(SaveDefinitionFile, AWriteFailureLeavesTheFileAsItWas) {
   EXPECT_EQ(SortedNames("."), Names{"BIG.MDF"});
 }
 
-
 // The superuser would write anyway; the directory must refuse someone.
 void BecomeNobody() {
   if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(252);

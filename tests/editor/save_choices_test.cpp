@@ -3,8 +3,8 @@
 // question when another program changed the file, the copies offered when
 // a file is opened, the copy an ending signal leaves, and a template that
 // does not fit on the disk.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -60,8 +60,7 @@ TEST(FailedSave, TheNameToSaveUnderIsAskedForAsTheFileToEditIs) {
       {"a FIFO is refused", again + "PIPE\r", 11, 12, "PIPE.MDF is a FIFO, not a file"},
       {"a directory is refused", again + "menus.MDF\r", 11, 12,
        "menus.MDF is a directory, not a file"},
-      {"an existing file: asked", again + "OTHER\r", 11, 20,
-       "File exists--overwrite it? [Y/N] "},
+      {"an existing file: asked", again + "OTHER\r", 11, 20, "File exists--overwrite it? [Y/N] "},
   };
   for (const Stop& stop : stops) {
     SCOPED_TRACE(stop.what);
@@ -122,10 +121,12 @@ TEST(FailedSave, TheOtherWaysOut) {
     Rows rows;
   };
   const Case cases[] = {
-      {"an empty name goes back to the choices", "NY\r",
+      {"an empty name goes back to the choices",
+       "NY\r",
        {"     Saving . . . FAILED.", " Cannot save MENU.MDF: Permission denied", "",
         "   SAVE under ANOTHER name? [Y/N]"}},
-      {"not again, no other name: asked once more", "NN",
+      {"not again, no other name: asked once more",
+       "NN",
        {"     Saving . . . FAILED.", " Cannot save MENU.MDF: Permission denied", "",
         "   LEAVE WITHOUT saving? [Y/N]"}},
       {"left without saving", "NNY", {"     Not saved.", "", "   EDIT ANOTHER file? [Y/N]", ""}},
@@ -192,16 +193,27 @@ TEST(ChangedOnDisk, TheSaveAsksBeforeOverwriting) {
     std::string menu, other;  // MENU.MDF and NEW.MDF afterwards ("" for none)
   };
   const Case cases[] = {
-      {"the question", "",
+      {"the question",
+       "",
        {" Another program changed MENU.MDF since it was read.", "", "",
         "   OVERWRITE its changes? [Y/N]"},
-       "theirs\r\n", ""},
-      {"overwritten", "Y", {"     Saving . . . DONE.", "", "   EDIT ANOTHER file? [Y/N]", ""},
-       kNew, ""},
-      {"saved under another name", "NYNEW\r",
-       {"     Saving . . . DONE.", "", "   EDIT ANOTHER file? [Y/N]", ""}, "theirs\r\n", kNew},
-      {"not saved", "NNY", {"     Not saved.", "", "   EDIT ANOTHER file? [Y/N]", ""},
-       "theirs\r\n", ""},
+       "theirs\r\n",
+       ""},
+      {"overwritten",
+       "Y",
+       {"     Saving . . . DONE.", "", "   EDIT ANOTHER file? [Y/N]", ""},
+       kNew,
+       ""},
+      {"saved under another name",
+       "NYNEW\r",
+       {"     Saving . . . DONE.", "", "   EDIT ANOTHER file? [Y/N]", ""},
+       "theirs\r\n",
+       kNew},
+      {"not saved",
+       "NNY",
+       {"     Not saved.", "", "   EDIT ANOTHER file? [Y/N]", ""},
+       "theirs\r\n",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -340,8 +352,8 @@ TEST(KeptCopy, SeveralAreOfferedNewestFirst) {
   WriteFile("MENU.MDF", kOld);
   PlantCopy(kCopyName, kCopy, 1000000000);
   ASSERT_EQ(MakeCacheDirectory(CacheDirectoryPath()), 0);
-  const std::string cached =
-      CopyName(CacheBase(CacheDirectoryPath(), FullPathOf("MENU.MDF")), CopyKind::Unsaved, "zzz999");
+  const std::string cached = CopyName(CacheBase(CacheDirectoryPath(), FullPathOf("MENU.MDF")),
+                                      CopyKind::Unsaved, "zzz999");
   PlantCopy(cached, DosLines({"%From the cache"}), 2000000000);
   HeadlessEditor e;
   EXPECT_EQ(RunEditorOn(e, "MENU", ""), kWaiting);

@@ -107,9 +107,9 @@ TEST(KeptCopies, OnlyTheUsersOwnCopiesOfThatFileAreFound) {
   dir.Write("M.MDF.unsaved-bbbbbb", "2");
   std::filesystem::copy_file(dir.File("M.MDF.recover-aaaaaa"), inCache + ".recover-cccccc");
   // Not copies of this file's, or not of that form.
-  for (const char* name : {"M.MDF.recover-aaaaa", "M.MDF.recover-aaaaaaa", "M.MDF.recover-aa.aaa",
-                           "M.MDF.saved-aaaaaa", "N.MDF.recover-aaaaaa", "M.MDF.aaaaaa",
-                           "xM.MDF.recover-aaaaaa"}) {
+  for (const char* name :
+       {"M.MDF.recover-aaaaa", "M.MDF.recover-aaaaaaa", "M.MDF.recover-aa.aaa",
+        "M.MDF.saved-aaaaaa", "N.MDF.recover-aaaaaa", "M.MDF.aaaaaa", "xM.MDF.recover-aaaaaa"}) {
     dir.Write(name, "no");
   }
   std::filesystem::create_symlink("M.MDF", dir.File("M.MDF.recover-linkkk"));

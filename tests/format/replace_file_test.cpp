@@ -136,7 +136,9 @@ TEST(ReplaceFile, AWriteInPlaceSetsTheRoomAsideFirst) {
     EXPECT_EQ(TempDir::Read(target), error ? "old, and longer than the new\r\n" : "new\r\n");
     EXPECT_EQ(SortedNames(dir.path), (Names{"L", "T"}));
     const std::string reserved = "fallocate " + target + " 5";
-    EXPECT_TRUE(fake.Saw({error ? reserved + ": " + (error == ENOSPC ? "ENOSPC" : "EDQUOT") : reserved})) << ::testing::PrintToString(fake.Trace());
+    EXPECT_TRUE(
+        fake.Saw({error ? reserved + ": " + (error == ENOSPC ? "ENOSPC" : "EDQUOT") : reserved}))
+        << ::testing::PrintToString(fake.Trace());
   }
 }
 
@@ -150,9 +152,9 @@ TEST(ReplaceFile, AWriteInPlaceMayKeepItsCopyElsewhere) {
   const std::string base = cache.File("base");
   FakeFileCalls fake;
   FileReplacement r;
-  ASSERT_EQ(BeginReplacement(r, target, {.kind = ReplaceKind::SameFile, .copyBase = base.c_str()})
-                .error,
-            0);
+  ASSERT_EQ(
+      BeginReplacement(r, target, {.kind = ReplaceKind::SameFile, .copyBase = base.c_str()}).error,
+      0);
   EXPECT_TRUE(r.temp.starts_with(base + ".")) << r.temp;
   WriteTextLine(r.writer, "new");
   ASSERT_EQ(FinishReplacement(r).error, 0);

@@ -218,8 +218,8 @@ inline std::string MessageAloneOnTheScreen(const PtySession& s,
     for (int column = 1; column <= s.vt.columns; ++column) {
       const ScreenCell c = CellAt(s, column, row);
       if (c.fg != kDefaultColor || c.bg != kDefaultColor) {
-        return "cell (" + std::to_string(column) + "," + std::to_string(row) + ") not in the "
-               "terminal's own colours";
+        return "cell (" + std::to_string(column) + "," + std::to_string(row) +
+               ") not in the terminal's own colours";
       }
     }
   }

@@ -83,12 +83,12 @@ TEST(SaveTogether, TwoEditorsInOneDirectoryKeepTheirFilesApart) {
   WriteBytes("B.MDF", Menu("Menu B"));
   const std::string mark = dir.path.string() + ".held";
   PtySession a, b;
-  ASSERT_TRUE(StartEditorOn(
-      a,
-      WithSaveHold({PIKSMITH_PATH, "A.MDF"},
-                   {{"SAVE_HOLD_DIR", std::filesystem::canonical(dir.path).string()},
-                    {"SAVE_HOLD_MARK", mark}}),
-      "A.MDF"));
+  ASSERT_TRUE(
+      StartEditorOn(a,
+                    WithSaveHold({PIKSMITH_PATH, "A.MDF"},
+                                 {{"SAVE_HOLD_DIR", std::filesystem::canonical(dir.path).string()},
+                                  {"SAVE_HOLD_MARK", mark}}),
+                    "A.MDF"));
   ASSERT_TRUE(StartEditorOn(b, ProgramOptions({PIKSMITH_PATH, "B.MDF"}), "B.MDF"));
   ASSERT_TRUE(EditFirstLine(a));
   ASSERT_TRUE(EditFirstLine(b));

@@ -295,10 +295,9 @@ struct FakeFileCalls {
     return Ended(SystemFileCalls().readlink(path, buffer, size));
   }
 
-  static constexpr FileCalls kTable{Open,   MakeTemp, Read,   Write,           Fsync,
-                                    Fchmod, Fchown,   Fstat,  Stat,            Lstat,
-                                    Rename, RenameNoReplace, Unlink, Close,    Readlink,
-                                    Mkdir,  Fallocate, Ftruncate};
+  static constexpr FileCalls kTable{Open,   MakeTemp, Read,     Write, Fsync,     Fchmod,
+                                    Fchown, Fstat,    Stat,     Lstat, Rename,    RenameNoReplace,
+                                    Unlink, Close,    Readlink, Mkdir, Fallocate, Ftruncate};
 
   const FileCalls* before_ = nullptr;
   std::vector<Fault> faults_;
