@@ -25,10 +25,6 @@ int WriteCopy(const Editor& editor, const std::string& target, const char* base,
   return r.error;
 }
 
-bool DirectoryRefused(int err) {
-  return err == EACCES || err == EPERM || err == EROFS;
-}
-
 }  // namespace
 
 void KeepUnsavedEdits(Editor& editor) {
@@ -37,14 +33,20 @@ void KeepUnsavedEdits(Editor& editor) {
   int error = 0;
   const std::string target = SaveTargetOf(name, error);
   std::string made;
-  int err = DirectoryTakesNewFiles(target) ? WriteCopy(editor, target, nullptr, made) : EACCES;
-  if (DirectoryRefused(err)) {
+  const bool beside = DirectoryTakesNewFiles(target);
+  const int besideErr = beside ? WriteCopy(editor, target, nullptr, made) : 0;
+  int err = besideErr;
+  // Whatever kept the copy from the file's directory (its permissions, a
+  // full disk there), the cache may still take it.
+  if (!beside || besideErr != 0) {
     const std::string cacheDir = CacheDirectoryPath();
     err = MakeCacheDirectory(cacheDir);
     if (err == 0) {
       const std::string base = CacheBase(cacheDir, FullPathOf(target));
       err = WriteCopy(editor, target, base.c_str(), made);
     }
+    // Said is why it could not go beside the file, where it was looked for first.
+    if (err != 0 && besideErr != 0) err = besideErr;
   }
   std::string message = "piksmith: the unsaved edits of " + StreamText(name);
   if (err == 0) {

@@ -418,6 +418,24 @@ TEST(UnsavedEdits, AnEndingSignalKeepsThemInACopyBesideTheFile) {
   }
 }
 
+// The directory of the file takes no copy (full, say): the cache does.
+TEST(UnsavedEdits, WhereTheFilesDirectoryTakesNoCopyTheCacheDoes) {
+  ScratchDir dir;
+  WriteFile("MENU.MDF", kOld);
+  CatchRuntimeErrors caught;
+  FakeFileCalls fake;
+  fake.Fail("mkostemp", 1, ENOSPC);
+  HeadlessEditor e;
+  EXPECT_EQ(RunEditorOn(e, "MENU", "!\r", true), kWaiting);
+  EXPECT_EQ(SortedNames("."), Names{"MENU.MDF"});
+  const std::filesystem::path own = dir.cache / "piksmith";
+  const Names copies = SortedNames(own);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(ReadFile((own / copies[0]).string()), kNew);
+  EXPECT_EQ(CaughtRuntimeError(), "piksmith: the unsaved edits of MENU.MDF are kept in " +
+                                      (own / copies[0]).string() + "\n");
+}
+
 // ------------------------------------------------------- the template's file
 
 TEST(NewFile, ATemplateThatDoesNotFitLeavesNothingAndSaysWhy) {
