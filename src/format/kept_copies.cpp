@@ -151,8 +151,8 @@ std::vector<FoundCopy> FindCopies(const std::string& file, const std::string& fu
   if (!cacheDir.empty() && !fullPath.empty()) {
     FindIn(cacheDir, BaseName(CacheBase(cacheDir, fullPath)) + ".", cacheDir + "/", found);
   }
-  std::stable_sort(found.begin(), found.end(), [](const FoundCopy& a, const FoundCopy& b) {
-    return a.modifiedSec > b.modifiedSec;
+  std::sort(found.begin(), found.end(), [](const FoundCopy& a, const FoundCopy& b) {
+    return a.modifiedSec != b.modifiedSec ? a.modifiedSec > b.modifiedSec : a.path < b.path;
   });
   return found;
 }
