@@ -4,9 +4,10 @@
 // Afterwards the file holds its old bytes or its new ones, whole, never a
 // mix of both nor a part of either; written in place it may instead be cut,
 // when a whole recovery copy lies beside it and the next session offers it.
-// A kill counts as landing during the save when the save left a file of its
-// own behind (nothing else writes in the directory, and SIGKILL lets nothing
-// be cleaned up): a share of the kills must, or the row counts nothing.
+// Each kill is aimed at a point of the save's progress, and counts as
+// landing during the save when the save left a file of its own behind
+// (nothing else writes in the directory, and SIGKILL lets nothing be
+// cleaned up): a share of the kills must, or the row counts nothing.
 // --count kills for each way.
 #include <signal.h>
 #include <sys/stat.h>
@@ -245,6 +246,54 @@ std::string Judge(const DriverOptions& options, SaveWay way, const std::string& 
   return words + (whole ? "" : " blocked");
 }
 
+// Where a kill is aimed.
+struct Aim {
+  bool inWrite = false;  // within the write in place, else in the save's own file
+  double share = 0;      // of the new text written
+  long afterUs = -1;     // the save's own file complete, and so long after
+};
+
+Aim AimOf(SaveWay way, int k, const Spans& spans, std::mt19937& random) {
+  const double share = std::uniform_real_distribution<double>(0, 1)(random);
+  if (way == SaveWay::InPlace && k % 2 == 1) return {true, share};
+  const int j = way == SaveWay::InPlace ? k / 2 : k;
+  if (j % 4 == 3) {
+    return {false, 1, std::uniform_int_distribution<long>(0, std::max(0L, spans.fileUs))(random)};
+  }
+  return {false, share};
+}
+
+std::string Describe(const Aim& aim) {
+  const std::string share = std::to_string(static_cast<int>(aim.share * 100)) + "%";
+  if (aim.inWrite) return "at " + share + " of the write in place";
+  if (aim.afterUs >= 0) return std::to_string(aim.afterUs) + " us after its own file was complete";
+  return "at " + share + " of its own file";
+}
+
+// Watches the save until it gets to the aim, or is seen to be over.
+void WaitFor(const Aim& aim, std::size_t size) {
+  const FileId before = IdOf(kName);
+  const long startUs = MicrosNow();
+  const off_t wanted = static_cast<off_t>(aim.share * static_cast<double>(size));
+  bool seen = false;
+  while (MicrosNow() - startUs < 10000000L) {
+    const std::vector<std::string> left = Leftovers();
+    if (seen && left.empty()) return;
+    seen = seen || !left.empty();
+    if (aim.inWrite) {
+      const FileId now = IdOf(kName);
+      if (!(now == before) && now.size >= wanted) return;
+      continue;
+    }
+    for (const std::string& name : left) {
+      if (IdOf(name).size >= wanted) {
+        if (aim.afterUs > 0) ::usleep(static_cast<useconds_t>(aim.afterUs));
+        return;
+      }
+    }
+  }
+}
+
 int Count(const std::vector<std::string>& results, std::string_view word) {
   return static_cast<int>(std::count_if(results.begin(), results.end(),
                                         [&](const std::string& r) { return HasWord(r, word); }));
@@ -262,8 +311,9 @@ int main(int argc, char** argv) {
   const std::string edited = EditedBothEnds(old);
   const SaveWay ways[] = {SaveWay::Rename, SaveWay::InPlace};
 
-  // Each way's save as many times side by side as the kills will run, so
-  // that the disk is as busy as it will be then; the shortest spans count.
+  // Each way's save, whole, as many times side by side as the kills will
+  // run; the shortest spans count. They bound the kills aimed past the end
+  // of the save's own file.
   Spans spans[2];
   for (SaveWay way : ways) {
     const int runs = std::max(3, options.jobs);
@@ -295,22 +345,18 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Even runs rename, odd ones write in place. The driver watches for the
-  // save to begin (its own file appears) and kills at a random moment of
-  // the first three fifths of the shortest span that file lived in the
-  // calibration, or, one time in four, of the three fifths after them,
-  // around the rename (saves vary by half); every other in-place kill waits
-  // for the file itself to change and comes within the write in place.
+  // Even runs rename, odd ones write in place. Each kill waits for the save
+  // to get to a random point of its own: its own file holding a random
+  // share of the new text, or, one time in four, that file complete and a
+  // random time of its calibrated life after; every other in-place kill
+  // waits for the definition file itself to hold a random share of it
+  // again, within the write in place. Saves side by side vary by half in
+  // speed: the save's own progress, not the clock, says where it is.
   const std::vector<std::string> results =
       RunInWorkers(options.jobs, 2 * static_cast<int>(options.count), [&](int i) {
         const SaveWay way = i % 2 == 0 ? SaveWay::Rename : SaveWay::InPlace;
-        const Spans& t = spans[static_cast<int>(way)];
-        const bool inWrite = way == SaveWay::InPlace && i / 2 % 2 == 1;
         std::mt19937 random(options.seed + static_cast<std::uint32_t>(i));
-        const bool late = !inWrite && i / 2 % 4 == 3;
-        const long span = inWrite ? t.inPlaceUs : t.fileUs * 3 / 5;
-        const long delayUs =
-            (late ? span : 0) + std::uniform_int_distribution<long>(0, std::max(0L, span))(random);
+        const Aim aim = AimOf(way, i / 2, spans[static_cast<int>(way)], random);
         Scratch dir(options.work, "kill");
         PtySession s;
         std::string why;
@@ -318,17 +364,10 @@ int main(int argc, char** argv) {
           Note("run " + std::to_string(i) + ": " + why);
           return std::string("unreached");
         }
-        const FileId before = IdOf(kName);
-        const long startUs = MicrosNow();
-        while (MicrosNow() - startUs < 10000000L &&
-               (inWrite ? IdOf(kName) == before : Leftovers().empty())) {
-        }
-        ::usleep(static_cast<useconds_t>(delayUs));
+        WaitFor(aim, edited.size());
         ::kill(s.pid, SIGKILL);
         WaitExit(s);
-        const std::string where = std::string(WayName(way)) + ", kill " + std::to_string(delayUs) +
-                                  " us after " +
-                                  (inWrite ? "the file changed" : "the save's file appeared");
+        const std::string where = std::string(WayName(way)) + ", kill " + Describe(aim);
         const std::string words = Judge(options, way, old, edited, where);
         Note(where + ": " + words);
         return words;
