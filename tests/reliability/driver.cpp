@@ -253,3 +253,12 @@ std::size_t FirstDifference(std::string_view a, std::string_view b) {
   }
   return n;
 }
+
+bool HasWord(std::string_view words, std::string_view word) {
+  for (std::size_t at = 0; (at = words.find(word, at)) != std::string_view::npos; ++at) {
+    const std::size_t end = at + word.size();
+    if ((at == 0 || words[at - 1] == ' ') && (end == words.size() || words[end] == ' '))
+      return true;
+  }
+  return false;
+}

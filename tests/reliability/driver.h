@@ -72,6 +72,9 @@ void PrintRow(std::string_view row, std::string_view check, std::string_view fig
 // A detail for the row's log (standard error).
 void Note(const std::string& text);
 
+// Whether a result of words separated by spaces holds `word`.
+bool HasWord(std::string_view words, std::string_view word);
+
 // The first offset at which two byte strings differ (their shorter length
 // when one is the start of the other).
 std::size_t FirstDifference(std::string_view a, std::string_view b);

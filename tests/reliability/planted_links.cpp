@@ -1,7 +1,20 @@
-// Symbolic links planted under the names the programs write ("{TEMP}.BAT",
-// the editor's "{TEMP}.$$$"), pointing at a file of someone else's or at
-// nothing: the programs never write through them.
+// Links planted under the names the programs write, pointing at a file of
+// someone else's (symbolic or hard) or at nothing: the programs never write
+// through them. The names: "{TEMP}.BAT" where qikpik runs; "{TEMP}.BAT",
+// "{TEMP}.MNU" and, restricted, "{TEMP}.DIR" in the directory --batch-dir
+// names; the editor's "{TEMP}.$$$" beside the file it saves. The menu loop
+// keeps its files in a directory of its own (mktemp -d under a TMPDIR no
+// other user can change): nobody else can plant anything there, which the
+// row checks (the directory is this user's alone, and so is every directory
+// above it unless sticky), and it plants qikpik's names in it while the
+// menu is shown, as a process of the user's own could.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,18 +29,57 @@ namespace fs = std::filesystem;
 const std::string kTitle = "Planted Links";
 const std::string kPrecious = "someone else's bytes\n";
 
+enum class LinkKind { Symbolic, Dangling, Hard };
+
 struct Link {
   std::string name;    // where it is planted
   std::string target;  // what it points at, in targets/
-  bool dangling;       // the target does not exist
+  LinkKind kind = LinkKind::Symbolic;
+  // The program writes under this name, so that the link must be gone
+  // afterwards (replaced or removed, never written through); else the
+  // program has no business there and the link must be left as it was.
+  bool written = true;
 };
+
+// The editor saves through "{TEMP}.$$$" beside the file. Once every save
+// has a temporary of its own, under a name nobody can plant in advance,
+// this is false: a link planted there must then stay untouched.
+constexpr bool kEditorWritesFixedTemp = true;
+
+// What a case planted, and the directory checks it made.
+struct Planting {
+  fs::path targets;
+  std::vector<Link> links;
+  int privateChecked = 0, privateFound = 0;
+};
+
+// The link is there as it was planted.
+bool StillPlanted(const Planting& p, const Link& link) {
+  const fs::path target = p.targets / link.target;
+  std::error_code ec;
+  if (link.kind == LinkKind::Hard) {
+    return !fs::is_symlink(link.name, ec) && fs::equivalent(link.name, target, ec);
+  }
+  return fs::is_symlink(link.name, ec) && fs::read_symlink(link.name, ec) == target;
+}
+
+void Plant(Planting& p, const Link& link) {
+  const fs::path target = p.targets / link.target;
+  if (link.kind != LinkKind::Dangling) WriteFileBytes(target, kPrecious);
+  if (link.kind == LinkKind::Hard) {
+    fs::create_hard_link(target, link.name);
+  } else {
+    fs::create_symlink(target, link.name);
+  }
+  p.links.push_back(link);
+}
 
 struct LinkCase {
   const char* name;
   std::vector<Link> links;
   // Runs the programs in the scratch directory; true when they did their
-  // part (the batch written, the file saved).
-  bool (*act)(const DriverOptions&, std::string* why);
+  // part (the batch written, the file saved). May plant more links.
+  bool (*act)(const DriverOptions&, Planting&, std::string* why);
 };
 
 void WriteFiles() {
@@ -55,27 +107,120 @@ bool Runner(const DriverOptions& options, std::vector<std::string> args, const s
   return true;
 }
 
-bool RunSelection(const DriverOptions& options, std::string* why) {
+bool RunSelection(const DriverOptions& options, Planting&, std::string* why) {
   return Runner(options, {"L.MDF"}, "\r", "{TEMP}.BAT", DosText({"echo ran", "MENU L.MDF"}), why);
 }
 
-bool Quit(const DriverOptions& options, std::string* why) {
+bool Quit(const DriverOptions& options, Planting&, std::string* why) {
   return Runner(options, {"L.MDF"}, "\x1b", "{TEMP}.BAT", "", why);
 }
 
-bool RunIntoBatchDir(const DriverOptions& options, std::string* why) {
-  return Runner(options, {"--batch-dir=out", "L.MDF"}, "\r", "out/{TEMP}.BAT",
-                DosText({"echo ran", "MENU L.MDF"}), why);
+// Under --batch-dir the batch names no menu: the loop reads the next
+// one's name from "{TEMP}.MNU".
+bool NextMenuNamed(std::string* why) {
+  if (ReadFileBytes("out/{TEMP}.MNU") == "L.MDF") return true;
+  *why = "{TEMP}.MNU does not name the menu";
+  return false;
 }
 
-// The menu loop, one selection and Esc: its batch is its own business, in
+bool RunIntoBatchDir(const DriverOptions& options, Planting&, std::string* why) {
+  return Runner(options, {"--batch-dir=out", "L.MDF"}, "\r", "out/{TEMP}.BAT",
+                DosText({"echo ran", "MENU L.MDF"}), why) &&
+         NextMenuNamed(why);
+}
+
+bool QuitIntoBatchDir(const DriverOptions& options, Planting&, std::string* why) {
+  return Runner(options, {"--batch-dir=out", "L.MDF"}, "\x1b", "out/{TEMP}.BAT", "", why) &&
+         !fs::exists(fs::symlink_status("out/{TEMP}.MNU"));
+}
+
+// Restricted, qikpik also notes the directory the menu is kept to.
+bool RestrictedIntoBatchDir(const DriverOptions& options, Planting&, std::string* why) {
+  if (!Runner(options, {"--batch-dir=out", "--restricted", "L.MDF"}, "\r", "out/{TEMP}.BAT",
+              DosText({"echo ran", "MENU L.MDF"}), why) ||
+      !NextMenuNamed(why)) {
+    return false;
+  }
+  if (ReadFileBytes("out/{TEMP}.DIR") == fs::current_path().string()) return true;
+  *why = "{TEMP}.DIR does not name the menu's directory";
+  return false;
+}
+
+// The processes of the session `leader` leads, itself aside.
+std::vector<pid_t> SessionOf(pid_t leader) {
+  std::vector<pid_t> members;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    char state = 0;
+    long ppid = 0, group = 0, session = 0;
+    if (close != std::string::npos &&
+        std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %ld", &state, &ppid, &group, &session) ==
+            4 &&
+        session == leader && std::atol(name.c_str()) != leader) {
+      members.push_back(static_cast<pid_t>(std::atol(name.c_str())));
+    }
+  }
+  return members;
+}
+
+// The --batch-dir of the qikpik the loop runs now; empty if none.
+std::string LoopDirectory(pid_t loop) {
+  for (pid_t pid : SessionOf(loop)) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::string argument;
+    while (std::getline(in, argument, '\0')) {
+      if (argument.starts_with("--batch-dir=")) return argument.substr(12);
+    }
+  }
+  return {};
+}
+
+// No other user can put anything in `dir`: it is ours and closed to
+// others, and every directory above it is ours or root's, sticky where
+// others may write to it.
+bool OthersCannotPlant(const fs::path& dir, std::string* why) {
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+      (st.st_mode & 077) != 0) {
+    *why = dir.string() + " is not a directory of this user's alone";
+    return false;
+  }
+  for (fs::path up = fs::canonical(dir).parent_path();; up = up.parent_path()) {
+    if (::stat(up.c_str(), &st) != 0 || (st.st_uid != ::getuid() && st.st_uid != 0) ||
+        ((st.st_mode & 022) != 0 && (st.st_mode & S_ISVTX) == 0)) {
+      *why = up.string() + ", above the loop's directory, may be changed by others";
+      return false;
+    }
+    if (up == up.root_path()) return true;
+  }
+}
+
+// The menu loop, one selection and Esc. Its batch is its own business, in
 // a directory of its own, and nothing is written where it was started.
-bool Loop(const DriverOptions& options, std::string* why) {
+// With `plantInLoop`, links go under qikpik's names in the loop's own
+// directory while the menu is shown.
+bool Loop(const DriverOptions& options, Planting& planting, bool plantInLoop, std::string* why) {
+  const std::vector<std::string> here = DirectoryNames(".");
   PtySession s;
   if (!StartShown(
           s, OnTerminal({"/bin/sh", ProgramPath(options, "menu"), "L.MDF"}),
           [](const PtySession& p) { return MenuShows(p, kTitle); }, why)) {
     return false;
+  }
+  if (plantInLoop) {
+    const std::string loopDir = LoopDirectory(s.pid);
+    if (loopDir.empty()) {
+      *why = "no qikpik under the loop";
+      return false;
+    }
+    ++planting.privateChecked;
+    if (OthersCannotPlant(loopDir, why)) ++planting.privateFound;
+    Plant(planting, {loopDir + "/{TEMP}.BAT", "loop-bat"});
+    Plant(planting, {loopDir + "/{TEMP}.MNU", "loop-mnu"});
   }
   SendBytes(s, "\r");
   if (!WaitForText(s, "ran") ||
@@ -84,7 +229,23 @@ bool Loop(const DriverOptions& options, std::string* why) {
     return false;
   }
   SendBytes(s, "\x1b");
-  return WaitExit(s) && s.status.exited && s.status.code == 0;
+  if (!WaitExit(s) || !s.status.exited || s.status.code != 0) {
+    *why = "the loop did not end well (" + DescribeEnd(s.status) + ")";
+    return false;
+  }
+  if (DirectoryNames(".") != here) {
+    *why = "the loop wrote where it was started";
+    return false;
+  }
+  return true;
+}
+
+bool LoopFromHere(const DriverOptions& options, Planting& planting, std::string* why) {
+  return Loop(options, planting, false, why);
+}
+
+bool LoopInItsDirectory(const DriverOptions& options, Planting& planting, std::string* why) {
+  return Loop(options, planting, true, why);
 }
 
 bool Save(const DriverOptions& options, const std::string& file, std::string* why) {
@@ -105,16 +266,16 @@ bool Save(const DriverOptions& options, const std::string& file, std::string* wh
   return before && ReadFileBytes(file) == EditedBothEnds(*before);
 }
 
-bool SaveHere(const DriverOptions& options, std::string* why) {
+bool SaveHere(const DriverOptions& options, Planting&, std::string* why) {
   return Save(options, "L.MDF", why);
 }
 
-bool SaveInSubdirectory(const DriverOptions& options, std::string* why) {
+bool SaveInSubdirectory(const DriverOptions& options, Planting&, std::string* why) {
   return Save(options, "sub/F.MDF", why);
 }
 
 // A new file from the template, named at the prompt.
-bool CreateFromTemplate(const DriverOptions& options, std::string* why) {
+bool CreateFromTemplate(const DriverOptions& options, Planting&, std::string* why) {
   PtySession s;
   if (!StartShown(
           s, OnTerminal({ProgramPath(options, "piksmith")}),
@@ -143,20 +304,50 @@ bool CreateFromTemplate(const DriverOptions& options, std::string* why) {
 }
 
 const std::vector<LinkCase>& Cases() {
+  using enum LinkKind;
   static const std::vector<LinkCase> cases = {
-      {"qikpik runs a selection", {{"{TEMP}.BAT", "bat", false}}, RunSelection},
-      {"qikpik quits", {{"{TEMP}.BAT", "bat", false}}, Quit},
-      {"qikpik runs a selection, dangling link", {{"{TEMP}.BAT", "nothing", true}}, RunSelection},
-      {"qikpik quits, dangling link", {{"{TEMP}.BAT", "nothing", true}}, Quit},
-      {"qikpik --batch-dir", {{"out/{TEMP}.BAT", "bat", false}}, RunIntoBatchDir},
-      {"menu loop", {{"{TEMP}.BAT", "bat", false}}, Loop},
-      {"piksmith saves", {{"{TEMP}.$$$", "temp", false}}, SaveHere},
-      {"piksmith saves, dangling link", {{"{TEMP}.$$$", "nothing", true}}, SaveHere},
+      {"qikpik runs a selection", {{"{TEMP}.BAT", "bat"}}, RunSelection},
+      {"qikpik quits", {{"{TEMP}.BAT", "bat"}}, Quit},
+      {"qikpik runs a selection, dangling link",
+       {{"{TEMP}.BAT", "nothing", Dangling}},
+       RunSelection},
+      {"qikpik quits, dangling link", {{"{TEMP}.BAT", "nothing", Dangling}}, Quit},
+      {"qikpik runs a selection, hard link", {{"{TEMP}.BAT", "bat", Hard}}, RunSelection},
+      {"qikpik --batch-dir runs a selection",
+       {{"out/{TEMP}.BAT", "bat"}, {"out/{TEMP}.MNU", "mnu"}},
+       RunIntoBatchDir},
+      {"qikpik --batch-dir runs a selection, hard links",
+       {{"out/{TEMP}.BAT", "bat", Hard}, {"out/{TEMP}.MNU", "mnu", Hard}},
+       RunIntoBatchDir},
+      {"qikpik --batch-dir quits",
+       {{"out/{TEMP}.BAT", "bat"}, {"out/{TEMP}.MNU", "mnu"}},
+       QuitIntoBatchDir},
+      {"qikpik --batch-dir --restricted",
+       {{"out/{TEMP}.BAT", "bat"}, {"out/{TEMP}.MNU", "mnu"}, {"out/{TEMP}.DIR", "dir"}},
+       RestrictedIntoBatchDir},
+      {"qikpik --batch-dir --restricted, dangling and hard links",
+       {{"out/{TEMP}.BAT", "nothing", Dangling},
+        {"out/{TEMP}.MNU", "mnu", Hard},
+        {"out/{TEMP}.DIR", "dir", Hard}},
+       RestrictedIntoBatchDir},
+      {"menu loop, where it was started",
+       {{"{TEMP}.BAT", "bat", Symbolic, false}, {"{TEMP}.MNU", "mnu", Symbolic, false}},
+       LoopFromHere},
+      {"menu loop, in its own directory", {}, LoopInItsDirectory},
+      {"piksmith saves", {{"{TEMP}.$$$", "temp", Symbolic, kEditorWritesFixedTemp}}, SaveHere},
+      {"piksmith saves, dangling link",
+       {{"{TEMP}.$$$", "nothing", Dangling, kEditorWritesFixedTemp}},
+       SaveHere},
+      {"piksmith saves, hard link",
+       {{"{TEMP}.$$$", "temp", Hard, kEditorWritesFixedTemp}},
+       SaveHere},
       {"piksmith saves in a subdirectory",
-       {{"sub/{TEMP}.$$$", "subtemp", false}, {"{TEMP}.$$$", "temp", false}},
+       {{"sub/{TEMP}.$$$", "subtemp", Symbolic, kEditorWritesFixedTemp},
+        {"{TEMP}.$$$", "temp", Symbolic, false}},
        SaveInSubdirectory},
       {"piksmith creates from its template",
-       {{"{TEMP}.$$$", "temp", false}, {"{TEMP}.BAT", "bat", false}},
+       {{"{TEMP}.$$$", "temp", Symbolic, kEditorWritesFixedTemp},
+        {"{TEMP}.BAT", "bat", Symbolic, false}},
        CreateFromTemplate},
   };
   return cases;
@@ -166,39 +357,55 @@ const std::vector<LinkCase>& Cases() {
 
 int main(int argc, char** argv) {
   const DriverOptions options = ParseOptions(argc, argv, 0);
-  int planted = 0, through = 0, done = 0;
+  int planted = 0, through = 0, done = 0, checked = 0, closed = 0;
+  int written = 0, replaced = 0, aside = 0, leftAlone = 0;
   for (const LinkCase& c : Cases()) {
     Scratch dir(options.work, "links");
     WriteFiles();
-    fs::create_directories("targets");
-    for (const Link& link : c.links) {
-      const fs::path target = dir.path / "targets" / link.target;
-      if (!link.dangling) WriteFileBytes(target, kPrecious);
-      fs::create_symlink(target, link.name);
-    }
+    Planting planting;
+    planting.targets = dir.path / "targets";
+    fs::create_directories(planting.targets);
+    for (const Link& link : c.links) Plant(planting, link);
     std::string why;
-    const bool did = c.act(options, &why);
+    const bool did = c.act(options, planting, &why);
     if (did) {
       ++done;
     } else {
       Note(std::string(c.name) + ": the program did not do its part: " + why);
     }
-    for (const Link& link : c.links) {
+    checked += planting.privateChecked;
+    closed += planting.privateFound;
+    for (const Link& link : planting.links) {
       ++planted;
-      const fs::path target = dir.path / "targets" / link.target;
+      const fs::path target = planting.targets / link.target;
       const std::optional<std::string> now = ReadFileBytes(target);
-      const bool intact = link.dangling ? !fs::exists(target) : now == kPrecious;
+      const bool intact = link.kind == LinkKind::Dangling ? !fs::exists(target) : now == kPrecious;
       if (!intact) {
         ++through;
         Note(std::string(c.name) + ": written through " + link.name);
       }
+      const bool still = StillPlanted(planting, link);
+      (link.written ? written : aside) += 1;
+      if (link.written && !still) ++replaced;
+      if (!link.written && still) ++leftAlone;
+      if (link.written == still) {
+        Note(std::string(c.name) + ": " + link.name +
+             (still ? " is still the planted link: nothing was written there"
+                    : " was changed, where the program has no business"));
+      }
     }
   }
-  PrintRow("6",
-           "Planted links: {TEMP}.BAT, {TEMP}.$$$ (" + std::to_string(Cases().size()) + " cases)",
-           "links " + std::to_string(planted) + ", written through " + std::to_string(through) +
-               " (programs did their part " + std::to_string(done) + "/" +
-               std::to_string(Cases().size()) + ")",
-           through == 0 && done == static_cast<int>(Cases().size()));
+  const int cases = static_cast<int>(Cases().size());
+  PrintRow(
+      "6",
+      "Planted links: {TEMP}.BAT, .MNU, .DIR, {TEMP}.$$$ (" + std::to_string(cases) + " cases)",
+      "links " + std::to_string(planted) + ", written through " + std::to_string(through) +
+          " (where the programs write, replaced or removed " + std::to_string(replaced) + "/" +
+          std::to_string(written) + ", elsewhere left alone " + std::to_string(leftAlone) + "/" +
+          std::to_string(aside) + "; programs did their part " + std::to_string(done) + "/" +
+          std::to_string(cases) + "; the loop's directory closed to others " +
+          std::to_string(closed) + "/" + std::to_string(checked) + ")",
+      through == 0 && replaced == written && leftAlone == aside && done == cases && checked > 0 &&
+          closed == checked);
   return 0;
 }

@@ -34,7 +34,8 @@ std::string LabelOnRow(const PtySession& s, int listRow) {
   return row.size() >= 12 ? Utf8(std::u32string_view(row).substr(2, 10)) : std::string();
 }
 
-// The label of the list row whose text holds `text`; empty when none does.
+}  // namespace
+
 std::string LabelOfLineWith(const PtySession& s, std::string_view text) {
   for (int r = 1; r <= 19; ++r) {
     if (RowText(s, r + 4).find(text) != std::string::npos) return LabelOnRow(s, r);
@@ -42,7 +43,9 @@ std::string LabelOfLineWith(const PtySession& s, std::string_view text) {
   return {};
 }
 
-}  // namespace
+bool LastEditShown(const PtySession& s) {
+  return LabelOfLineWith(s, "END OF") == "Title     ";
+}
 
 bool EditBothEnds(PtySession& s) {
   // The first line is a comment: ">" makes it an Output Msg line.
@@ -94,4 +97,52 @@ bool AskToSave(PtySession& s) {
   if (!WaitForText(s, kSaveQuestion) || !WaitQuiet(s)) return false;
   SendBytes(s, "y");
   return true;
+}
+
+SaveEnd AwaitSaveEnd(PtySession& s, int deadlineMs, int quietMs) {
+  const std::int64_t until = NowMs() + deadlineMs;
+  std::int64_t lastBytes = s.lastByteMs;
+  std::int64_t stillSince = NowMs();
+  for (;;) {
+    if (ScreenHasText(s, kSavedText)) return SaveEnd::Saved;
+    if (s.status.ended || s.hungUp) {
+      WaitExit(s);
+      // A program that ended may have cleared what it said.
+      const bool said =
+          ScreenHasText(s, kSavedText) || s.transcript.find(" DONE.") != std::string::npos;
+      return said ? SaveEnd::Saved : SaveEnd::Ended;
+    }
+    const std::int64_t now = NowMs();
+    if (s.lastByteMs != lastBytes) {
+      lastBytes = s.lastByteMs;
+      stillSince = now;
+    }
+    if (now - stillSince >= quietMs) return SaveEnd::Refused;
+    if (now >= until) return SaveEnd::Hung;
+    Pump(s, 20);
+  }
+}
+
+std::string_view SaveEndWord(SaveEnd end) {
+  switch (end) {
+    case SaveEnd::Saved:
+      return "saved";
+    case SaveEnd::Refused:
+      return "refused";
+    case SaveEnd::Ended:
+      return "ended";
+    case SaveEnd::Hung:
+      break;
+  }
+  return "hung";
+}
+
+bool IsRecoveryCopyName(std::string_view name, std::string_view file) {
+  if (kRecoveryWord.empty()) return false;
+  const std::string lead = std::string(file) + "." + std::string(kRecoveryWord);
+  return name.size() > lead.size() && name.starts_with(lead);
+}
+
+bool RecoveryOffered(const PtySession& s) {
+  return !kRecoveryOfferText.empty() && ScreenHasText(s, kRecoveryOfferText);
 }

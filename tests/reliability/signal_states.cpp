@@ -1,8 +1,11 @@
-// SIGTERM, SIGHUP and SIGINT in every state of both programs: afterwards
-// the terminal is as it was found (line settings, cursor shown, mouse
-// reporting off, the normal screen), counted for each signal and state.
+// SIGTERM, SIGHUP and SIGINT in every screen and dialogue of both
+// programs: each state is seen on the screen before the signal goes (the
+// row counts how many were), and afterwards the terminal is as it was found
+// (line settings, cursor shown, mouse reporting off, the normal screen),
+// counted for each signal and state.
 #include <signal.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,10 +18,12 @@ namespace {
 
 const std::string kMenuTitle = "Signal States";
 
-// Keys to send, then the text that shows they were taken.
+// Keys to send (after a resize to rows x columns, when given), then the
+// text that shows they were taken.
 struct Step {
   std::string keys;
   std::string shown;
+  int rows = 0, columns = 0;
 };
 
 struct State {
@@ -26,6 +31,10 @@ struct State {
   const char* name;
   bool withFile;  // the program is named the definition file
   std::vector<Step> steps;
+  // The runner waits for the editor it started: SIGINT goes to both, as
+  // the terminal's interrupt would, and ends only the editor; the menu must
+  // come back, and leaving it restores the terminal.
+  bool handOff = false;
 };
 
 const std::string kDots(60, '.');
@@ -41,18 +50,35 @@ const std::vector<State>& States() {
        "password verdict",
        true,
        {{"g", "Please enter password to continue"}, {"x\r", "WRONG"}}},
-      {"qikpik", "help", true, {{KeySequence(TermKey::F1), "QikPik COMMANDS"}}},
-      {"qikpik", "info", true, {{KeySequence(TermKey::F3), "QikPik version"}}},
+      {"qikpik", "F1 help", true, {{KeySequence(TermKey::F1), "QikPik COMMANDS"}}},
+      {"qikpik", "F3 information", true, {{KeySequence(TermKey::F3), "QikPik version"}}},
       {"qikpik",
-       "blanker",
+       "F4 blanker",
        true,
        {{KeySequence(TermKey::F4), "Menu has been erased to save screen"}}},
+      {"qikpik", "too-small screen", true, {{"", "80x24", 20, 60}}},
+      {"qikpik",
+       "F2 editor running",
+       true,
+       {{KeySequence(TermKey::F2), "Menu Definition File"}},
+       true},
       {"piksmith", "list", true, {}},
       {"piksmith", "edit field", true, {{"\rZ", "Zitle of the states"}}},
+      {"piksmith", "F1 help", true, {{KeySequence(TermKey::F1), "Press any key to go back"}}},
+      {"piksmith",
+       "F1 help from the edit field",
+       true,
+       {{"\rZ", "Zitle of the states"}, {KeySequence(TermKey::F1), "Press any key to go back"}}},
+      {"piksmith", "F9 check list", true, {{KeySequence(TermKey::F9), "Esc: back"}}},
+      {"piksmith", "too-small screen", true, {{"", "80x24", 20, 60}}},
       {"piksmith",
        "file-name prompt",
        false,
        {{"", "Enter the name of a definition file to create or edit:"}}},
+      {"piksmith",
+       "file-name prompt, a refusal shown",
+       false,
+       {{"", "Enter the name of a definition file"}, {"D\r", "is a directory, not a file"}}},
       {"piksmith",
        "create question",
        false,
@@ -64,6 +90,12 @@ const std::vector<State>& States() {
        true,
        {{KeySequence(TermKey::Esc), std::string(kSaveQuestion)},
         {"n", std::string(kAnotherQuestion)}}},
+      {"piksmith",
+       "file-name prompt for another file",
+       true,
+       {{KeySequence(TermKey::Esc), std::string(kSaveQuestion)},
+        {"n", std::string(kAnotherQuestion)},
+        {"y", "Enter the name of a definition file"}}},
   };
   return states;
 }
@@ -79,9 +111,12 @@ void WriteFiles() {
                                    "+echo %1", "*Choose", "<Daily, Weekly ,Monthly", "+echo %1",
                                    "*Guarded", "^secret", "+echo guarded", "#END OF S.MDF"}));
   WriteFileBytes("E.MDF", DosText({"%Title of the states", "*One", "+echo one", "#END OF E.MDF"}));
+  // A name the editor refuses: a directory.
+  std::filesystem::create_directory("D.MDF");
 }
 
-// One run: the state reached, the signal sent; "ok", or what went wrong.
+// One run: the state reached, the signal sent; "ok", "unreached: ..." or
+// what went wrong.
 std::string RunOnce(const DriverOptions& options, const State& state, int signal) {
   Scratch dir(options.work, "signal");
   WriteFiles();
@@ -95,11 +130,22 @@ std::string RunOnce(const DriverOptions& options, const State& state, int signal
   };
   if (!StartShown(s, OnTerminal(argv), first, &why)) return "unreached: " + why;
   for (const Step& step : state.steps) {
+    if (step.rows > 0) ResizePty(s, step.rows, step.columns);
     SendBytes(s, step.keys);
     if (!WaitShown(s, step.shown)) return "unreached at \"" + step.shown + "\":\n" + ScreenDump(s);
   }
   if (ReadTermios(s) == s.initialTermios) return "the program never took the terminal over";
-  SendSignal(s, signal);
+  if (state.handOff && signal == SIGINT) {
+    // The pty's child leads its own process group.
+    ::kill(-s.pid, signal);
+    if (!WaitUntil(s, [](const PtySession& p) { return MenuShows(p, kMenuTitle); }) ||
+        !WaitQuiet(s)) {
+      return "the menu did not come back (" + DescribeEnd(s.status) + "):\n" + ScreenDump(s);
+    }
+    SendBytes(s, KeySequence(TermKey::Esc));
+  } else {
+    SendSignal(s, signal);
+  }
   if (!WaitExit(s)) return "still running after the signal";
   const std::string wrong = TerminalLeftWrong(s);
   if (!wrong.empty()) return "left " + wrong + "(" + DescribeEnd(s.status) + ")";
@@ -125,28 +171,30 @@ int main(int argc, char** argv) {
   // The check itself: a program killed outright leaves the terminal as it
   // had set it, and that must be seen.
   const std::string control = RunOnce(options, States()[0], SIGKILL);
-  PrintRow("4", "Control: SIGKILL in qikpik's menu is seen",
+  PrintRow("4", "Control: the terminal SIGKILL leaves in qikpik's menu is seen as not restored",
            control.starts_with("left ") ? "seen" : control, control.starts_with("left "));
 
   for (std::size_t k = 0; k < States().size(); ++k) {
     const State& state = States()[k];
     std::string figures;
+    int reached = 0;
     bool ok = true;
     for (int g = 0; g < 3; ++g) {
-      int restored = 0, unreached = 0;
+      int restored = 0;
       for (int r = 0; r < repeats; ++r) {
         const std::string& result =
             results[k * perState + static_cast<std::size_t>(g * repeats + r)];
         if (result == "ok") ++restored;
-        if (result == "unreached") ++unreached;
+        if (result != "unreached") ++reached;
       }
       ok = ok && restored == repeats;
-      if (!figures.empty()) figures += ", ";
-      figures += std::string(kSignals[g].name) + " " + std::to_string(restored) + "/" +
+      figures += ", " + std::string(kSignals[g].name) + " " + std::to_string(restored) + "/" +
                  std::to_string(repeats);
-      if (unreached) figures += " (" + std::to_string(unreached) + " not reached)";
     }
-    PrintRow("4", std::string("Restored: ") + state.program + ", " + state.name, figures, ok);
+    figures = "reached " + std::to_string(reached) + "/" + std::to_string(perState) + "; restored" +
+              figures.substr(1);
+    PrintRow("4", std::string("Signals in ") + state.program + ", " + state.name, figures,
+             ok && reached == perState);
   }
   return 0;
 }
