@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "format/kept_copies.h"
 #include "format/regular_file.h"
 #include "format/text_file.h"
 
@@ -57,12 +58,14 @@ struct EditorColors {
 inline constexpr EditorColors kEditorColorSet{9, 15, 4, 12, 11, 15, 11, 6, 7, 0, 14, 1, 3, 0};
 inline constexpr EditorColors kEditorMonochromeSet{7, 15, 7, 7, 7, 15, 0, 7, 15, 0, 15, 0, 7, 0};
 
-// A copy of a file's text that this run may remove once that file is saved
-// whole: the copy the user took the text from, or one a failed write in
-// place kept. `file` is the file as a save names it (its link resolved).
+// A copy of a file's text that this run removes once its text is saved
+// whole into that file: the copy the user took the lines from, or one a
+// failed write in place kept. `file` is the file as a save names it (its
+// link resolved); the copy is removed only while it is still the file
+// that was taken or made (StillTheCopy).
 struct CopyForFile {
   std::string file;
-  std::string copy;
+  FoundCopy copy;
 };
 
 struct Editor {
@@ -88,6 +91,7 @@ struct Editor {
   bool savesInPlace = false;
   // The copy the lines were loaded from instead of the file, if any.
   std::string takenCopy{};
+  // The copies of the open file's text that its next save makes needless.
   std::vector<CopyForFile> spentOnSave{};
 };
 

@@ -1,7 +1,5 @@
 #include "editor/kept_copy_offer.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -11,7 +9,6 @@
 #include "console/video.h"
 #include "editor/file_refusal.h"
 #include "editor/save_file.h"
-#include "format/file_calls.h"
 #include "format/kept_copies.h"
 
 namespace {
@@ -33,14 +30,6 @@ std::string WrittenAt(long long seconds) {
   return text;
 }
 
-// The copy's name still denotes the file that was found.
-bool StillTheCopy(const FoundCopy& copy) {
-  struct stat st {};
-  return SysLstat(copy.path, st) == 0 && S_ISREG(st.st_mode) &&
-         static_cast<unsigned long long>(st.st_dev) == copy.device &&
-         static_cast<unsigned long long>(st.st_ino) == copy.inode;
-}
-
 // T, K or D in either case; any other key beeps.
 Answer AskTakeKeepDiscard(Console& con) {
   for (;;) {
@@ -59,8 +48,10 @@ Answer AskTakeKeepDiscard(Console& con) {
   }
 }
 
-// True when the lines are now to come from the copy.
-bool OfferCopy(Editor& editor, const std::string& name, const FoundCopy& copy) {
+// True when the lines are now to come from the copy. `target` is the file
+// a save of `name` writes.
+bool OfferCopy(Editor& editor, const std::string& name, const std::string& target,
+               const FoundCopy& copy) {
   Console& con = editor.con;
   const EditorColors& colors = editor.colors;
   DrawFramedWindow(con, 10, 5, 70, 13, "Kept copy", colors.PromptFrameFg, colors.PromptFrameBg,
@@ -85,7 +76,7 @@ bool OfferCopy(Editor& editor, const std::string& name, const FoundCopy& copy) {
     if (!StillTheCopy(copy)) {
       err = ENOENT;
     } else if (answer == Answer::Discard) {
-      err = SysUnlink(copy.path);
+      err = RemoveCopy(copy);
       if (err == 0) return false;
     } else {
       // The file stays open until the copy is: should the copy not open,
@@ -98,6 +89,8 @@ bool OfferCopy(Editor& editor, const std::string& name, const FoundCopy& copy) {
           CloseTextReader(editor.reader);
           editor.reader = reader;
           editor.takenCopy = copy.path;
+          // Its text saved into the file, the copy has done its part.
+          editor.spentOnSave.push_back({target, copy});
           return true;
         }
         CloseTextReader(reader);
@@ -115,11 +108,14 @@ bool OfferCopy(Editor& editor, const std::string& name, const FoundCopy& copy) {
 
 void OfferKeptCopies(Editor& editor, const std::string& name) {
   editor.takenCopy.clear();
+  // Copies of a file left earlier in this run stay for a later session:
+  // found again now, they are offered like any other.
+  editor.spentOnSave.clear();
   int error = 0;
   const std::string target = SaveTargetOf(name, error);
   const std::vector<FoundCopy> copies =
       FindCopies(target, FullPathOf(target), CacheDirectoryPath());
   for (const FoundCopy& copy : copies) {
-    if (OfferCopy(editor, name, copy)) return;
+    if (OfferCopy(editor, name, target, copy)) return;
   }
 }

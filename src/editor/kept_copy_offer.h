@@ -10,6 +10,7 @@
 // For each copy of the file `name` (open in editor.reader), newest first:
 // take it (the reader then reads the copy instead, its lines to be loaded
 // as unsaved edits, and no further copy is offered), keep both (the copy
-// stays), or discard it (removed, once the user says so). A copy is only
-// ever removed on that answer.
+// stays), or discard it (removed, once the user says so). A copy taken is
+// removed once a save has put its text into the file (SaveLinesTo); left
+// without that, it stays.
 void OfferKeptCopies(Editor& editor, const std::string& name);

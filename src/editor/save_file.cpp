@@ -125,7 +125,9 @@ SaveOutcome SaveLinesTo(Editor& editor, const std::string& name) {
     r = FinishReplacement(save);
   }
   if (r.error != 0) {
-    if (!r.keptCopy.empty()) editor.spentOnSave.push_back({target, r.keptCopy});
+    if (FoundCopy kept; !r.keptCopy.empty() && CopyAt(r.keptCopy, CopyKind::Recover, kept)) {
+      editor.spentOnSave.push_back({target, kept});
+    }
     // A write in place that failed may have touched the file (its time, if
     // not its bytes): that was this editor, not another program.
     if (r.step == ReplaceStep::Overwrite && name == editor.CurrentFileName) {
@@ -135,10 +137,11 @@ SaveOutcome SaveLinesTo(Editor& editor, const std::string& name) {
   }
   editor.stamp = r.stamp;
   editor.changed = false;
-  // Copies this run kept of the file's text are needless once it is whole.
+  // The copies of this file's text are needless once it is whole; a name
+  // that no longer denotes the copy taken or made is left alone.
   std::erase_if(editor.spentOnSave, [&](const CopyForFile& c) {
     if (c.file != target) return false;
-    SysUnlink(c.copy);
+    RemoveCopy(c.copy);
     return true;
   });
   return {};

@@ -31,8 +31,10 @@ bool DirectoryTakesNewFiles(const std::string& target);
 bool ChangedOnDisk(const Editor& editor);
 
 // Saves the lines into `name`. Done: the editor's stamp is the file's now,
-// no line counts as changed, and the copies this run kept of that file's
-// text are removed. Failed: the file is as it was, unless keptCopy says.
+// no line counts as changed, and the copies of that file's text that it
+// makes needless (spentOnSave: the copy taken, one a failed write in place
+// kept) are removed. Failed: the file is as it was, unless keptCopy says,
+// and every copy stays.
 SaveOutcome SaveLinesTo(Editor& editor, const std::string& name);
 
 // The lines a save writes: from the first (none for an empty file left

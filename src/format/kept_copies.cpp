@@ -65,14 +65,8 @@ void FindIn(const std::string& dir, const std::string& prefix, const std::string
     for (const CopyKind kind : {CopyKind::Recover, CopyKind::Unsaved}) {
       const std::string word = std::string(CopyWord(kind)) + "-";
       if (!rest.starts_with(word) || !IsUniquePart(rest.substr(word.size()))) continue;
-      const std::string path = pathBefore + std::string(name);
-      struct stat st {};
-      // Only a file of this user's own: a name anyone may plant in a shared
-      // directory is no copy of this user's text.
-      if (SysLstat(path, st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) break;
-      found.push_back({path, kind, static_cast<long long>(st.st_mtim.tv_sec),
-                       static_cast<unsigned long long>(st.st_dev),
-                       static_cast<unsigned long long>(st.st_ino)});
+      FoundCopy copy;
+      if (CopyAt(pathBefore + std::string(name), kind, copy)) found.push_back(copy);
       break;
     }
   }
@@ -142,6 +136,25 @@ std::string CacheBase(const std::string& cacheDir, const std::string& fullPath) 
     }
   }
   return cacheDir + "/" + name;
+}
+
+bool CopyAt(const std::string& path, CopyKind kind, FoundCopy& copy) {
+  struct stat st {};
+  // Only a file of this user's own: a name anyone may plant in a shared
+  // directory is no copy of this user's text.
+  if (SysLstat(path, st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  copy = {path, kind, static_cast<long long>(st.st_mtim.tv_sec),
+          static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+  return true;
+}
+
+bool StillTheCopy(const FoundCopy& copy) {
+  FoundCopy now;
+  return CopyAt(copy.path, copy.kind, now) && now.device == copy.device && now.inode == copy.inode;
+}
+
+int RemoveCopy(const FoundCopy& copy) {
+  return StillTheCopy(copy) ? SysUnlink(copy.path) : ENOENT;
 }
 
 std::vector<FoundCopy> FindCopies(const std::string& file, const std::string& fullPath,

@@ -42,6 +42,16 @@ struct FoundCopy {
   unsigned long long device = 0, inode = 0;
 };
 
+// The file `path` names, when it is one a copy may be: a regular file of
+// this user's, not a link. False otherwise.
+bool CopyAt(const std::string& path, CopyKind kind, FoundCopy& copy);
+// The copy's name still denotes the file that was found (the same device
+// and inode), and that is still a copy as CopyAt says.
+bool StillTheCopy(const FoundCopy& copy);
+// Removes the copy, only while StillTheCopy holds (ENOENT otherwise). 0 or
+// errno.
+int RemoveCopy(const FoundCopy& copy);
+
 // The copies of `file` (the path its saves write) beside it and, when
 // cacheDir is not empty, in the cache under CacheBase of `fullPath`: the
 // regular files of this user's (never a link) whose names are a copy's name

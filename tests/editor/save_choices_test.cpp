@@ -328,21 +328,139 @@ TEST(KeptCopy, EachAnswerDoesWhatItSays) {
   }
 }
 
-// The text taken is saved into the file, not into the copy, and the copy
-// stays until the user discards it.
-TEST(KeptCopy, TheTextTakenIsSavedIntoTheFile) {
+// The copy taken goes once its text is saved into the file, and only
+// then: not when the user leaves without saving, nor when the save fails
+// or the text goes under another name, nor when the name no longer
+// denotes the copy that was taken (replaced, made a link, given away).
+TEST(KeptCopy, TheCopyTakenGoesOnceItsTextIsSavedIntoTheFile) {
+  enum class Meddle { None, Replace, Link, GiveAway };
+  struct Case {
+    const char* what;
+    std::string keys;  // after T
+    bool failFirst;    // the first save fails
+    Meddle meddle;     // done to the copy as the save begins
+    std::string menu;  // MENU.MDF afterwards
+    Names names;
+  };
+  const Case cases[] = {
+      {"saved", "\x1bYN", false, Meddle::None, kCopy, {"MENU.MDF"}},
+      {"left without saving", "\x1bNN", false, Meddle::None, kOld, {"MENU.MDF", kCopyName}},
+      {"the save failed, left without saving",
+       "\x1bYNNYN",
+       true,
+       Meddle::None,
+       kOld,
+       {"MENU.MDF", kCopyName}},
+      {"the save failed, then tried again", "\x1bYYN", true, Meddle::None, kCopy, {"MENU.MDF"}},
+      {"saved under another name",
+       "\x1bYNYNEW\rN",
+       true,
+       Meddle::None,
+       kOld,
+       {"MENU.MDF", kCopyName, "NEW.MDF"}},
+      {"another file put in its place",
+       "\x1bYN",
+       false,
+       Meddle::Replace,
+       kCopy,
+       {"MENU.MDF", kCopyName}},
+      {"a link put in its place",
+       "\x1bYN",
+       false,
+       Meddle::Link,
+       kCopy,
+       {"MENU.MDF", kCopyName, "elsewhere"}},
+      {"given to another user", "\x1bYN", false, Meddle::GiveAway, kCopy, {"MENU.MDF", kCopyName}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.meddle == Meddle::GiveAway && !RunningAsRoot()) continue;  // only root gives files away
+    ScratchDir dir;
+    WriteFile("MENU.MDF", kOld);
+    PlantCopy(kCopyName, kCopy, 1000000000);
+    FakeFileCalls fake;
+    if (c.failFirst) FailFirstSave(fake);
+    fake.onCall = [&c, done = false](const std::string& call, const std::string&) mutable {
+      if (call != "mkostemp" || done) return;
+      done = true;
+      // Made under another name first, so that its inode cannot be the
+      // copy's, freed and given out again.
+      switch (c.meddle) {
+        case Meddle::None:
+          break;
+        case Meddle::Replace:
+          WriteFile("theirs", "theirs");
+          std::filesystem::rename("theirs", kCopyName);
+          break;
+        case Meddle::Link:
+          WriteFile("elsewhere", "theirs");
+          std::filesystem::create_symlink("elsewhere", "link");
+          std::filesystem::rename("link", kCopyName);
+          break;
+        case Meddle::GiveAway:
+          ASSERT_EQ(::chown(kCopyName.c_str(), 65534, 65534), 0);
+          break;
+      }
+    };
+    HeadlessEditor e;
+    e.h.backend.PushText("T");
+    e.h.backend.PushText(c.keys, 400);  // each after the pause that shows an answer
+    EXPECT_EQ(RunEditorOn(e, "MENU", ""), 0) << e.h.Dump();
+    EXPECT_EQ(ReadFile("MENU.MDF"), c.menu);
+    EXPECT_EQ(SortedNames("."), c.names);
+    if (c.meddle == Meddle::None && PathExists(kCopyName)) {
+      EXPECT_EQ(ReadFile(kCopyName), kCopy);
+    } else if (c.meddle != Meddle::None) {
+      EXPECT_EQ(ReadFile(kCopyName), c.meddle == Meddle::GiveAway ? kCopy : "theirs");
+    }
+  }
+}
+
+// Once the copy's text is in the file, the next session has nothing to
+// offer: it shows the file.
+TEST(KeptCopy, SavedTheNextSessionOffersNothing) {
   ScratchDir dir;
   WriteFile("MENU.MDF", kOld);
   PlantCopy(kCopyName, kCopy, 1000000000);
   HeadlessEditor e;
   e.h.backend.PushText("T");
-  e.h.backend.PushText("\x1bYN", 400);  // after the pause that shows the answer
+  e.h.backend.PushText("\x1bYN", 400);
   EXPECT_EQ(RunEditorOn(e, "MENU", ""), 0) << e.h.Dump();
-  EXPECT_EQ(ReadFile("MENU.MDF"), kCopy);
-  EXPECT_EQ(ReadFile(kCopyName), kCopy);
   HeadlessEditor next;
-  EXPECT_EQ(RunEditorOn(next, "MENU", "D"), kWaiting);
-  EXPECT_EQ(SortedNames("."), Names{"MENU.MDF"});
+  EXPECT_EQ(RunEditorOn(next, "MENU", ""), kWaiting);
+  EXPECT_EQ(next.h.Text(18, 5, 9), "Recovered") << next.h.Dump();
+  EXPECT_FALSE(next.editor.changed);
+}
+
+// A copy kept, not taken, stays through a save of the file: one found at
+// the start, and one this run's own failed write in place left, once the
+// file was left and opened again.
+TEST(KeptCopy, AKeptCopyStaysThroughASave) {
+  for (const bool ownCopy : {false, true}) {
+    SCOPED_TRACE(ownCopy ? "left by this run" : "found at the start");
+    ScratchDir dir;
+    WriteFile("MENU.MDF", kOld);
+    FakeFileCalls fake;
+    HeadlessEditor e;
+    if (ownCopy) {
+      ASSERT_EQ(::link("MENU.MDF", "LINK.MDF"), 0);  // saved in place
+      fake.Fail("write", 2, EIO);                    // the write in place
+      // Not saved, left; the same file again, its copy kept.
+      e.h.backend.PushText(kEditAndSave + "NNY");
+      e.h.backend.PushText("YMENU\rK", 400);
+    } else {
+      PlantCopy(kCopyName, kCopy, 1000000000);
+      e.h.backend.PushText("K");
+    }
+    e.h.backend.PushText("!\r\x1bYN", 400);
+    EXPECT_EQ(RunEditorOn(e, "MENU", ""), 0) << e.h.Dump();
+    EXPECT_EQ(ReadFile("MENU.MDF"), kNew);
+    const Names names = SortedNames(".");
+    ASSERT_EQ(names.size(), ownCopy ? 3u : 2u) << ::testing::PrintToString(names);
+    EXPECT_TRUE(std::regex_match(names.back(), std::regex("MENU\\.MDF\\.recover-[A-Za-z0-9]{6}")))
+        << names.back();
+    EXPECT_EQ(ReadFile(names.back()), ownCopy ? kNew : kCopy);
+  }
 }
 
 // Several: newest first, one after another, until one is taken; a copy of

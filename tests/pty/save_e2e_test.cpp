@@ -119,7 +119,9 @@ struct RecoveryCase {
   const char* name;
   char answer;
   bool taken;
-  bool copyStays;
+  bool copyAfterAnswer;  // the copy is there once the answer is taken
+  char save;             // the answer to the save question on leaving
+  bool copyAtEnd;        // and once the editor has ended
 };
 void PrintTo(const RecoveryCase& c, std::ostream* os) {
   *os << c.name;
@@ -173,23 +175,25 @@ TEST_P(Recovery, AfterASaveKilledWhileWritingInPlace) {
       << ScreenDump(s);
   // The third line: whole in the copy, run into the next in the cut file.
   EXPECT_EQ(TextAt(s, 18, 7, 11), c.taken ? "One Choice " : "One Choic?I") << ScreenDump(s);
-  EXPECT_EQ(std::filesystem::exists(copy), c.copyStays);
-  // Saved now, the file is whole again, and both its names show it.
-  ASSERT_TRUE(LeaveThroughTheDialog(s, 'y', 'n'));
+  EXPECT_EQ(std::filesystem::exists(copy), c.copyAfterAnswer);
+  // Saved now, the file is whole again, and both its names show it; a copy
+  // taken has done its part then, and is gone. Left unsaved, it stays.
+  ASSERT_TRUE(LeaveThroughTheDialog(s, c.save, 'n'));
   ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
   EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
-  EXPECT_EQ(ReadBytes("E.MDF"), c.taken ? edited : *cut);
+  EXPECT_EQ(ReadBytes("E.MDF"), c.taken && c.save == 'y' ? edited : *cut);
   EXPECT_EQ(ReadBytes("LINK.MDF"), ReadBytes("E.MDF"));
-  EXPECT_EQ(std::filesystem::exists(copy), c.copyStays);
+  EXPECT_EQ(std::filesystem::exists(copy), c.copyAtEnd);
+  EXPECT_EQ(dir.Names().size(), c.copyAtEnd ? 3u : 2u) << ::testing::PrintToString(dir.Names());
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, Recovery,
-                         ::testing::Values(RecoveryCase{"Take", 't', true, true},
-                                           RecoveryCase{"Keep", 'k', false, true},
-                                           RecoveryCase{"Discard", 'd', false, false}),
-                         [](const ::testing::TestParamInfo<RecoveryCase>& p) {
-                           return std::string(p.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Recovery,
+    ::testing::Values(RecoveryCase{"TakeAndSave", 't', true, true, 'y', false},
+                      RecoveryCase{"TakeAndLeaveUnsaved", 't', true, true, 'n', true},
+                      RecoveryCase{"Keep", 'k', false, true, 'y', true},
+                      RecoveryCase{"Discard", 'd', false, false, 'y', false}),
+    [](const ::testing::TestParamInfo<RecoveryCase>& p) { return std::string(p.param.name); });
 
 // ------------------------------------------------------------- ending copies
 
