@@ -109,6 +109,9 @@ PtyOptions OnTerminal(std::vector<std::string> argv) {
   o.argv = std::move(argv);
   o.env = {{"TERM", "xterm-256color"}, {"LC_ALL", "C.UTF-8"},      {"LANG", std::nullopt},
            {"NO_COLOR", std::nullopt}, {"ESCDELAY", std::nullopt}, {"TMUX", std::nullopt}};
+  // The editor's cache is in the scratch directory, not the user's: a copy
+  // it puts there is seen as a file left, and nothing is left behind.
+  o.env.emplace_back("XDG_CACHE_HOME", (std::filesystem::current_path() / ".cache").string());
   return o;
 }
 

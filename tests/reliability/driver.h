@@ -43,7 +43,8 @@ std::vector<std::string> DirectoryNames(const std::filesystem::path& dir);
 // Lines each ended by CR LF.
 std::string DosText(const std::vector<std::string>& lines);
 
-// The terminal the programs are shown on: xterm-256color in C.UTF-8.
+// The terminal the programs are shown on: xterm-256color in C.UTF-8; the
+// editor's cache directory in the current (scratch) directory.
 PtyOptions OnTerminal(std::vector<std::string> argv);
 // The same program under a file size limit of `bytes` (RLIMIT_FSIZE),
 // which it inherits through exec.

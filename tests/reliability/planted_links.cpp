@@ -2,15 +2,23 @@
 // someone else's (symbolic or hard) or at nothing: the programs never write
 // through them. The names: "{TEMP}.BAT" where qikpik runs; "{TEMP}.BAT",
 // "{TEMP}.MNU" and, restricted, "{TEMP}.DIR" in the directory --batch-dir
-// names; the editor's "{TEMP}.$$$" beside the file it saves. The menu loop
-// keeps its files in a directory of its own (mktemp -d under a TMPDIR no
-// other user can change): nobody else can plant anything there, which the
-// row checks (the directory is this user's alone, and so is every directory
-// above it unless sticky), and it plants qikpik's names in it while the
-// menu is shown, as a process of the user's own could.
+// names. The menu loop keeps its files in a directory of its own (mktemp -d
+// under a TMPDIR no other user can change): nobody else can plant anything
+// there, which the row checks (the directory is this user's alone, and so
+// is every directory above it unless sticky), and it plants qikpik's names
+// in it while the menu is shown, as a process of the user's own could.
+// The editor's temporary files and copies get unique names, made
+// exclusively, that nobody can plant in advance; what can be planted are
+// names of the form of its kept copies (FILE.recover-XXXXXX,
+// FILE.unsaved-XXXXXX) beside the file it opens, which it looks for and
+// may remove: planted as links, they must be neither offered, nor written
+// through, nor removed, whether it saves by renaming, in place, or leaves
+// a copy of unsaved edits.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -40,11 +48,6 @@ struct Link {
   // program has no business there and the link must be left as it was.
   bool written = true;
 };
-
-// The editor saves through "{TEMP}.$$$" beside the file. Once every save
-// has a temporary of its own, under a name nobody can plant in advance,
-// this is false: a link planted there must then stay untouched.
-constexpr bool kEditorWritesFixedTemp = true;
 
 // What a case planted, and the directory checks it made.
 struct Planting {
@@ -248,22 +251,47 @@ bool LoopInItsDirectory(const DriverOptions& options, Planting& planting, std::s
   return Loop(options, planting, true, why);
 }
 
-bool Save(const DriverOptions& options, const std::string& file, std::string* why) {
-  const std::optional<std::string> before = ReadFileBytes(file);
-  PtySession s;
+// The editor on `file`, straight to its lines: a link planted under a
+// copy's name is no copy to offer.
+bool StartEditor(PtySession& s, const DriverOptions& options, const std::string& file,
+                 std::string* why) {
   const std::string shownName = fs::path(file).filename().string();
   if (!StartShown(
           s, OnTerminal({ProgramPath(options, "piksmith"), file}),
-          [&](const PtySession& p) { return EditorShows(p, shownName); }, why)) {
+          [&](const PtySession& p) { return EditorShows(p, shownName) || RecoveryOffered(p); },
+          why)) {
     return false;
   }
+  if (RecoveryOffered(s)) {
+    *why = "a planted link was offered as a copy:\n" + ScreenDump(s);
+    return false;
+  }
+  return true;
+}
+
+// Edited and saved: the file holds the edit, and the save left nothing of
+// its own beside it (the copy of a save in place included).
+bool Save(const DriverOptions& options, const std::string& file, std::string* why) {
+  const std::optional<std::string> before = ReadFileBytes(file);
+  const fs::path dir = fs::path(file).parent_path().empty() ? "." : fs::path(file).parent_path();
+  const std::vector<std::string> names = DirectoryNames(dir);
+  PtySession s;
+  if (!StartEditor(s, options, file, why)) return false;
   if (!EditBothEnds(s) || !AskToSave(s) || !WaitForText(s, kAnotherQuestion)) {
     *why = "the save did not go through (" + DescribeEnd(s.status) + "):\n" + ScreenDump(s);
     return false;
   }
   SendBytes(s, "n");
   WaitExit(s);
-  return before && ReadFileBytes(file) == EditedBothEnds(*before);
+  if (!before || ReadFileBytes(file) != EditedBothEnds(*before)) {
+    *why = file + " does not hold the edit";
+    return false;
+  }
+  if (DirectoryNames(dir) != names) {
+    *why = "the save left a file of its own beside " + file;
+    return false;
+  }
+  return true;
 }
 
 bool SaveHere(const DriverOptions& options, Planting&, std::string* why) {
@@ -272,6 +300,45 @@ bool SaveHere(const DriverOptions& options, Planting&, std::string* why) {
 
 bool SaveInSubdirectory(const DriverOptions& options, Planting&, std::string* why) {
   return Save(options, "sub/F.MDF", why);
+}
+
+// A second hard link: the file is written in place, its complete copy
+// beside it meanwhile.
+bool SaveInPlace(const DriverOptions& options, Planting&, std::string* why) {
+  fs::create_hard_link("L.MDF", "L2.MDF");
+  if (!Save(options, "L.MDF", why)) return false;
+  if (!fs::equivalent("L.MDF", "L2.MDF")) {
+    *why = "the save did not write L.MDF in place";
+    return false;
+  }
+  return true;
+}
+
+// SIGTERM with the edits not saved: they go into a copy of the editor's
+// own, beside the planted ones.
+bool KeepUnsavedEdits(const DriverOptions& options, Planting&, std::string* why) {
+  const std::optional<std::string> before = ReadFileBytes("L.MDF");
+  const std::vector<std::string> names = DirectoryNames(".");
+  PtySession s;
+  if (!StartEditor(s, options, "L.MDF", why)) return false;
+  if (!EditBothEnds(s)) {
+    *why = "the edit was not taken:\n" + ScreenDump(s);
+    return false;
+  }
+  SendSignal(s, SIGTERM);
+  WaitExit(s);
+  std::vector<std::string> made;
+  for (const std::string& name : DirectoryNames(".")) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) made.push_back(name);
+  }
+  if (made.size() != 1 || !made[0].starts_with("L.MDF.unsaved-") || fs::is_symlink(made[0]) ||
+      !before || ReadFileBytes(made[0]) != EditedBothEnds(*before) ||
+      ReadFileBytes("L.MDF") != before) {
+    *why = "no copy of the edits of its own (" + DescribeEnd(s.status) + "), made:";
+    for (const std::string& name : made) *why += " " + name;
+    return false;
+  }
+  return true;
 }
 
 // A new file from the template, named at the prompt.
@@ -288,8 +355,9 @@ bool CreateFromTemplate(const DriverOptions& options, Planting&, std::string* wh
   SendBytes(s, "NEW\r");
   if (!WaitShown(s, "File does not exist--create it? [Y/N]")) return false;
   SendBytes(s, "y");
-  if (!WaitUntil(s, [](const PtySession& p) { return EditorShows(p, "NEW.MDF"); }) ||
-      !WaitQuiet(s)) {
+  if (!WaitUntil(
+          s, [](const PtySession& p) { return EditorShows(p, "NEW.MDF") || RecoveryOffered(p); }) ||
+      !WaitQuiet(s) || RecoveryOffered(s)) {
     *why = "no editor on the new file:\n" + ScreenDump(s);
     return false;
   }
@@ -334,19 +402,25 @@ const std::vector<LinkCase>& Cases() {
        {{"{TEMP}.BAT", "bat", Symbolic, false}, {"{TEMP}.MNU", "mnu", Symbolic, false}},
        LoopFromHere},
       {"menu loop, in its own directory", {}, LoopInItsDirectory},
-      {"piksmith saves", {{"{TEMP}.$$$", "temp", Symbolic, kEditorWritesFixedTemp}}, SaveHere},
-      {"piksmith saves, dangling link",
-       {{"{TEMP}.$$$", "nothing", Dangling, kEditorWritesFixedTemp}},
+      {"piksmith saves",
+       {{"L.MDF.recover-abc123", "recover", Symbolic, false},
+        {"L.MDF.unsaved-abc123", "nothing", Dangling, false}},
        SaveHere},
-      {"piksmith saves, hard link",
-       {{"{TEMP}.$$$", "temp", Hard, kEditorWritesFixedTemp}},
-       SaveHere},
+      {"piksmith saves in place",
+       {{"L.MDF.recover-abc123", "recover", Symbolic, false},
+        {"L.MDF.recover-xyz789", "nothing", Dangling, false}},
+       SaveInPlace},
       {"piksmith saves in a subdirectory",
-       {{"sub/{TEMP}.$$$", "subtemp", Symbolic, kEditorWritesFixedTemp},
-        {"{TEMP}.$$$", "temp", Symbolic, false}},
+       {{"sub/F.MDF.recover-abc123", "subrecover", Symbolic, false},
+        {"sub/F.MDF.unsaved-abc123", "nothing", Dangling, false},
+        {"F.MDF.recover-abc123", "recover", Symbolic, false}},
        SaveInSubdirectory},
+      {"piksmith keeps unsaved edits on SIGTERM",
+       {{"L.MDF.unsaved-abc123", "unsaved", Symbolic, false},
+        {"L.MDF.unsaved-xyz789", "nothing", Dangling, false}},
+       KeepUnsavedEdits},
       {"piksmith creates from its template",
-       {{"{TEMP}.$$$", "temp", Symbolic, kEditorWritesFixedTemp},
+       {{"NEW.MDF.recover-abc123", "recover", Symbolic, false},
         {"{TEMP}.BAT", "bat", Symbolic, false}},
        CreateFromTemplate},
   };
@@ -396,16 +470,16 @@ int main(int argc, char** argv) {
     }
   }
   const int cases = static_cast<int>(Cases().size());
-  PrintRow(
-      "6",
-      "Planted links: {TEMP}.BAT, .MNU, .DIR, {TEMP}.$$$ (" + std::to_string(cases) + " cases)",
-      "links " + std::to_string(planted) + ", written through " + std::to_string(through) +
-          " (where the programs write, replaced or removed " + std::to_string(replaced) + "/" +
-          std::to_string(written) + ", elsewhere left alone " + std::to_string(leftAlone) + "/" +
-          std::to_string(aside) + "; programs did their part " + std::to_string(done) + "/" +
-          std::to_string(cases) + "; the loop's directory closed to others " +
-          std::to_string(closed) + "/" + std::to_string(checked) + ")",
-      through == 0 && replaced == written && leftAlone == aside && done == cases && checked > 0 &&
-          closed == checked);
+  PrintRow("6",
+           "Planted links: {TEMP}.BAT, .MNU, .DIR, the editor's copies (" + std::to_string(cases) +
+               " cases)",
+           "links " + std::to_string(planted) + ", written through " + std::to_string(through) +
+               " (where the programs write, replaced or removed " + std::to_string(replaced) + "/" +
+               std::to_string(written) + ", elsewhere left alone " + std::to_string(leftAlone) +
+               "/" + std::to_string(aside) + "; programs did their part " + std::to_string(done) +
+               "/" + std::to_string(cases) + "; the loop's directory closed to others " +
+               std::to_string(closed) + "/" + std::to_string(checked) + ")",
+           through == 0 && replaced == written && leftAlone == aside && done == cases &&
+               checked > 0 && closed == checked);
   return 0;
 }

@@ -1,6 +1,9 @@
 // The programs as the drivers see them.
 #include "programs.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "pty_keys.h"
 
 std::string ManyLineFile(int lines, std::string_view name) {
@@ -34,6 +37,18 @@ std::string LabelOnRow(const PtySession& s, int listRow) {
   return row.size() >= 12 ? Utf8(std::u32string_view(row).substr(2, 10)) : std::string();
 }
 
+// The current line's prefix cell (screen column 16) is in reverse video:
+// on white, shown as background 7 of the terminal's eight, which no other
+// prefix has.
+bool CurrentLineHas(const PtySession& s, std::string_view text) {
+  for (int r = 1; r <= 19; ++r) {
+    if (RowText(s, r + 4).find(text) != std::string::npos && CellAt(s, 16, r + 4).bg == 7) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string LabelOfLineWith(const PtySession& s, std::string_view text) {
@@ -47,20 +62,24 @@ bool LastEditShown(const PtySession& s) {
   return LabelOfLineWith(s, "END OF") == "Title     ";
 }
 
+bool BackAtTheEditedList(const PtySession& s) {
+  return !ScreenHasText(s, kExitDialogTitle) && LastEditShown(s) && CurrentLineHas(s, "END OF");
+}
+
 bool EditBothEnds(PtySession& s) {
   // The first line is a comment: ">" makes it an Output Msg line.
   SendBytes(s, ">");
   if (!WaitUntil(s, [](const PtySession& p) { return LabelOnRow(p, 1) == "Output Msg"; })) {
     return false;
   }
-  SendBytes(s, KeySequence(TermKey::End));
   // The last line, "#END OF ...", is then the current one, on the list's
   // last row once the page has moved.
-  if (!WaitQuiet(s, 150)) return false;
+  SendBytes(s, KeySequence(TermKey::End));
+  if (!WaitUntil(s, [](const PtySession& p) { return CurrentLineHas(p, "END OF"); })) {
+    return false;
+  }
   SendBytes(s, "%");
-  return WaitUntil(
-             s, [](const PtySession& p) { return LabelOfLineWith(p, "END OF") == "Title     "; }) &&
-         WaitQuiet(s);
+  return WaitUntil(s, LastEditShown) && WaitQuiet(s);
 }
 
 std::string EditedBothEnds(std::string bytes) {
@@ -99,28 +118,24 @@ bool AskToSave(PtySession& s) {
   return true;
 }
 
-SaveEnd AwaitSaveEnd(PtySession& s, int deadlineMs, int quietMs) {
-  const std::int64_t until = NowMs() + deadlineMs;
-  std::int64_t lastBytes = s.lastByteMs;
-  std::int64_t stillSince = NowMs();
-  for (;;) {
-    if (ScreenHasText(s, kSavedText)) return SaveEnd::Saved;
-    if (s.status.ended || s.hungUp) {
-      WaitExit(s);
-      // A program that ended may have cleared what it said.
-      const bool said =
-          ScreenHasText(s, kSavedText) || s.transcript.find(" DONE.") != std::string::npos;
-      return said ? SaveEnd::Saved : SaveEnd::Ended;
-    }
-    const std::int64_t now = NowMs();
-    if (s.lastByteMs != lastBytes) {
-      lastBytes = s.lastByteMs;
-      stillSince = now;
-    }
-    if (now - stillSince >= quietMs) return SaveEnd::Refused;
-    if (now >= until) return SaveEnd::Hung;
-    Pump(s, 20);
+SaveEnd AwaitSaveEnd(PtySession& s, int deadlineMs) {
+  const bool seen = WaitUntil(
+      s,
+      [](const PtySession& p) {
+        return ScreenHasText(p, kSavedText) ||
+               (ScreenHasText(p, kSaveFailedText) && ScreenHasText(p, kTryAgainQuestion)) ||
+               p.status.ended;
+      },
+      deadlineMs);
+  if (ScreenHasText(s, kSavedText)) return SaveEnd::Saved;
+  if (ScreenHasText(s, kTryAgainQuestion)) {
+    WaitQuiet(s);
+    return SaveEnd::Refused;
   }
+  if (!seen && !s.status.ended && !s.hungUp) return SaveEnd::Hung;
+  WaitExit(s);
+  // A program that ended may have cleared what it said.
+  return s.transcript.find(" DONE.") != std::string::npos ? SaveEnd::Saved : SaveEnd::Ended;
 }
 
 std::string_view SaveEndWord(SaveEnd end) {
@@ -138,11 +153,12 @@ std::string_view SaveEndWord(SaveEnd end) {
 }
 
 bool IsRecoveryCopyName(std::string_view name, std::string_view file) {
-  if (kRecoveryWord.empty()) return false;
-  const std::string lead = std::string(file) + "." + std::string(kRecoveryWord);
-  return name.size() > lead.size() && name.starts_with(lead);
+  const std::string lead = std::string(file) + "." + std::string(kRecoveryWord) + "-";
+  if (name.size() != lead.size() + 6 || !name.starts_with(lead)) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(lead.size()), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 bool RecoveryOffered(const PtySession& s) {
-  return !kRecoveryOfferText.empty() && ScreenHasText(s, kRecoveryOfferText);
+  return ScreenHasText(s, kRecoveryOfferText);
 }

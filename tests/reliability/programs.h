@@ -42,36 +42,44 @@ bool AskToSave(PtySession& s);
 // How a save that was asked for ended, as the user sees it.
 enum class SaveEnd {
   Saved,    // " DONE." behind "Saving . . ."
-  Refused,  // no DONE, and the editor still running and quiet: it said why
+  Refused,  // " FAILED." and the first question after it: the editor said why
   Ended,    // the program ended without DONE
   Hung,     // none of these within the deadline
 };
-// Waits after AskToSave. A save is taken as refused once the screen has
-// been still for quietMs without DONE: a save in progress may be as
-// quiet, so quietMs must be well beyond the longest save the driver makes.
-SaveEnd AwaitSaveEnd(PtySession& s, int deadlineMs = 60000, int quietMs = 1500);
+// Waits after AskToSave for the text of one of these ends.
+SaveEnd AwaitSaveEnd(PtySession& s, int deadlineMs = 60000);
 std::string_view SaveEndWord(SaveEnd end);
 
 // The kind label of the list row whose text holds `text`; empty when none does.
 std::string LabelOfLineWith(const PtySession& s, std::string_view text);
 // The edits of EditBothEnds are still in the list where its last line shows.
 bool LastEditShown(const PtySession& s);
+// The list is shown with no dialog over it, its last line current and
+// still edited as EditBothEnds left it.
+bool BackAtTheEditedList(const PtySession& s);
 
+// The exit dialog's texts.
+inline constexpr std::string_view kExitDialogTitle = "Exiting PikSmith";
 inline constexpr std::string_view kSavedText = "Saving . . . DONE.";
 inline constexpr std::string_view kSaveQuestion = "SAVE your changes? [Y/N]";
 inline constexpr std::string_view kAnotherQuestion = "EDIT ANOTHER file? [Y/N]";
+// After a failed save, asked one after the other.
+inline constexpr std::string_view kSaveFailedText = "Saving . . . FAILED.";
+inline constexpr std::string_view kTryAgainQuestion = "TRY AGAIN? [Y/N]";
+inline constexpr std::string_view kOtherNameQuestion = "SAVE under ANOTHER name? [Y/N]";
+inline constexpr std::string_view kLeaveQuestion = "LEAVE WITHOUT saving? [Y/N]";
 
-// The editor's recovery copy. Writing a file with other hard links in place,
-// the editor keeps a complete copy beside it, named FILE "." kRecoveryWord
-// and a unique part, until the write is complete; the next session on FILE
-// offers to take the copy, keep both or discard it. These three are the
-// editor's own words for that (empty: no copy is recognised and no offer
-// is seen).
+// The editor's recovery copy. Writing a file in place (one with other hard
+// links, say), the editor keeps a complete copy beside it, named FILE "."
+// kRecoveryWord "-" and six letters or digits, until the write is
+// complete; the next session on FILE offers to take the copy, keep both or
+// discard it, and removes a copy taken once its text is saved into FILE.
 inline constexpr std::string_view kRecoveryWord = "recover";
-// Text on the screen of the offer, and the key that takes the copy.
-inline constexpr std::string_view kRecoveryOfferText = "TAKE it, KEEP both, or DISCARD it?";
+// The offer's question, and the key that takes the copy.
+inline constexpr std::string_view kRecoveryOfferText = "TAKE it, KEEP both, or DISCARD it? [T/K/D]";
 inline constexpr std::string_view kTakeRecoveryKey = "t";
 
+// FILE ".recover-" and six letters or digits.
 bool IsRecoveryCopyName(std::string_view name, std::string_view file);
 // The offer of a recovery copy is on the screen.
 bool RecoveryOffered(const PtySession& s);

@@ -3,7 +3,8 @@
 // with a second hard link, writing the new contents into the file itself.
 // Afterwards the file holds its old bytes or its new ones, whole, never a
 // mix of both nor a part of either; written in place it may instead be cut,
-// when a whole recovery copy lies beside it and the next session offers it.
+// when a whole recovery copy lies beside it and the next session offers it:
+// taken and saved, the file is the copy's text and nothing else is left.
 // Each kill is aimed at a point of the save's progress, and counts as
 // landing during the save when the save left a file of its own behind
 // (nothing else writes in the directory, and SIGKILL lets nothing be
@@ -249,13 +250,17 @@ std::string Judge(const DriverOptions& options, SaveWay way, const std::string& 
 // Where a kill is aimed.
 struct Aim {
   bool inWrite = false;  // within the write in place, else in the save's own file
-  double share = 0;      // of the new text written
-  long afterUs = -1;     // the save's own file complete, and so long after
+  double share = 0;      // of the new text written, or of the write in place's time
+  long afterUs = -1;  // the save's own file complete (or the file first changed), and so long after
 };
 
 Aim AimOf(SaveWay way, int k, const Spans& spans, std::mt19937& random) {
   const double share = std::uniform_real_distribution<double>(0, 1)(random);
-  if (way == SaveWay::InPlace && k % 2 == 1) return {true, share};
+  // The file keeps its size as it is written over: only the time since it
+  // changed tells how far the write in place has come.
+  if (way == SaveWay::InPlace && k % 2 == 1) {
+    return {true, share, static_cast<long>(share * static_cast<double>(spans.inPlaceUs))};
+  }
   const int j = way == SaveWay::InPlace ? k / 2 : k;
   if (j % 4 == 3) {
     return {false, 1, std::uniform_int_distribution<long>(0, std::max(0L, spans.fileUs))(random)};
@@ -281,8 +286,10 @@ void WaitFor(const Aim& aim, std::size_t size) {
     if (seen && left.empty()) return;
     seen = seen || !left.empty();
     if (aim.inWrite) {
-      const FileId now = IdOf(kName);
-      if (!(now == before) && now.size >= wanted) return;
+      if (!(IdOf(kName) == before)) {
+        if (aim.afterUs > 0) ::usleep(static_cast<useconds_t>(aim.afterUs));
+        return;
+      }
       continue;
     }
     for (const std::string& name : left) {
@@ -349,9 +356,10 @@ int main(int argc, char** argv) {
   // to get to a random point of its own: its own file holding a random
   // share of the new text, or, one time in four, that file complete and a
   // random time of its calibrated life after; every other in-place kill
-  // waits for the definition file itself to hold a random share of it
-  // again, within the write in place. Saves side by side vary by half in
-  // speed: the save's own progress, not the clock, says where it is.
+  // waits for the definition file itself to change, the write in place
+  // begun, and then a random share of that write's calibrated time. Saves
+  // side by side vary by half in speed: wherever the file shows it, the
+  // save's own progress, not the clock, says where it is.
   const std::vector<std::string> results =
       RunInWorkers(options.jobs, 2 * static_cast<int>(options.count), [&](int i) {
         const SaveWay way = i % 2 == 0 ? SaveWay::Rename : SaveWay::InPlace;

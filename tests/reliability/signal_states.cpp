@@ -1,8 +1,9 @@
 // SIGTERM, SIGHUP and SIGINT in every screen and dialogue of both
-// programs: each state is seen on the screen before the signal goes (the
-// row counts how many were), and afterwards the terminal is as it was found
-// (line settings, cursor shown, mouse reporting off, the normal screen),
-// counted for each signal and state.
+// programs, the editor's kept-copy offer and the questions after a failed
+// save included: each state is seen on the screen before the signal goes
+// (the row counts how many were), and afterwards the terminal is as it was
+// found (line settings, cursor shown, mouse reporting off, the normal
+// screen), counted for each signal and state.
 #include <signal.h>
 
 #include <filesystem>
@@ -18,12 +19,20 @@ namespace {
 
 const std::string kMenuTitle = "Signal States";
 
-// Keys to send (after a resize to rows x columns, when given), then the
-// text that shows they were taken.
+// Keys to send (after a resize to rows x columns, when given, and after
+// `before` has run), then the text that shows they were taken.
 struct Step {
   std::string keys;
   std::string shown;
   int rows = 0, columns = 0;
+  void (*before)() = nullptr;
+};
+
+// What the editor meets besides its file.
+enum class Around {
+  Nothing,
+  KeptCopy,  // a copy of the file's text that an interrupted save left
+  NoRoom,    // a file size limit of 0: every save fails
 };
 
 struct State {
@@ -35,7 +44,13 @@ struct State {
   // the terminal's interrupt would, and ends only the editor; the menu must
   // come back, and leaving it restores the terminal.
   bool handOff = false;
+  Around around = Around::Nothing;
 };
+
+// Another program writes the file the editor has open.
+void ChangeBehindItsBack() {
+  WriteFileBytes("E.MDF", DosText({"%Changed by another program", "#END OF E.MDF"}));
+}
 
 const std::string kDots(60, '.');
 
@@ -96,6 +111,45 @@ const std::vector<State>& States() {
        {{KeySequence(TermKey::Esc), std::string(kSaveQuestion)},
         {"n", std::string(kAnotherQuestion)},
         {"y", "Enter the name of a definition file"}}},
+      {"piksmith", "kept-copy offer", true, {}, false, Around::KeptCopy},
+      {"piksmith",
+       "failed save, try again?",
+       true,
+       {{KeySequence(TermKey::Esc), std::string(kSaveQuestion)},
+        {"y", std::string(kTryAgainQuestion)}},
+       false,
+       Around::NoRoom},
+      {"piksmith",
+       "failed save, another name?",
+       true,
+       {{KeySequence(TermKey::Esc), std::string(kSaveQuestion)},
+        {"y", std::string(kTryAgainQuestion)},
+        {"n", std::string(kOtherNameQuestion)}},
+       false,
+       Around::NoRoom},
+      {"piksmith",
+       "failed save, the name prompt",
+       true,
+       {{KeySequence(TermKey::Esc), std::string(kSaveQuestion)},
+        {"y", std::string(kTryAgainQuestion)},
+        {"n", std::string(kOtherNameQuestion)},
+        {"y", "Enter the name to save the lines under:"}},
+       false,
+       Around::NoRoom},
+      {"piksmith",
+       "failed save, leave without saving?",
+       true,
+       {{KeySequence(TermKey::Esc), std::string(kSaveQuestion)},
+        {"y", std::string(kTryAgainQuestion)},
+        {"n", std::string(kOtherNameQuestion)},
+        {"n", std::string(kLeaveQuestion)}},
+       false,
+       Around::NoRoom},
+      {"piksmith",
+       "file changed by another program",
+       true,
+       {{KeySequence(TermKey::Esc), std::string(kSaveQuestion)},
+        {"y", "OVERWRITE its changes? [Y/N]", 0, 0, ChangeBehindItsBack}}},
   };
   return states;
 }
@@ -120,16 +174,24 @@ void WriteFiles() {
 std::string RunOnce(const DriverOptions& options, const State& state, int signal) {
   Scratch dir(options.work, "signal");
   WriteFiles();
+  if (state.around == Around::KeptCopy) {
+    WriteFileBytes("E.MDF." + std::string(kRecoveryWord) + "-abc123",
+                   DosText({"%Title of the copy", "#END OF E.MDF"}));
+  }
   const bool runner = std::string_view(state.program) == "qikpik";
   std::vector<std::string> argv = {ProgramPath(options, state.program)};
   if (state.withFile) argv.push_back(runner ? "S.MDF" : "E.MDF");
   PtySession s;
   std::string why;
   const auto first = [&](const PtySession& p) {
+    if (state.around == Around::KeptCopy) return RecoveryOffered(p);
     return runner ? MenuShows(p, kMenuTitle) : !state.withFile || EditorShows(p, "E.MDF");
   };
-  if (!StartShown(s, OnTerminal(argv), first, &why)) return "unreached: " + why;
+  PtyOptions program = OnTerminal(argv);
+  if (state.around == Around::NoRoom) program = WithFileSizeLimit(program, 0);
+  if (!StartShown(s, program, first, &why)) return "unreached: " + why;
   for (const Step& step : state.steps) {
+    if (step.before) step.before();
     if (step.rows > 0) ResizePty(s, step.rows, step.columns);
     SendBytes(s, step.keys);
     if (!WaitShown(s, step.shown)) return "unreached at \"" + step.shown + "\":\n" + ScreenDump(s);
