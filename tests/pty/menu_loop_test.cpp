@@ -12,9 +12,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -316,8 +316,7 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string stat = ReadProcFile(std::atol(name.c_str()), "stat");
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos) continue;
     char state = 0;
@@ -332,7 +331,7 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
 // The --batch-dir that the loop gave the qikpik it runs now; empty if none.
 std::string BatchDirOfQikpik(pid_t loop) {
   for (pid_t child : ChildrenOf(loop)) {
-    std::ifstream in("/proc/" + std::to_string(child) + "/cmdline", std::ios::binary);
+    std::istringstream in(ReadProcFile(child, "cmdline"));
     std::string argument;
     while (std::getline(in, argument, '\0')) {
       if (argument.starts_with("--batch-dir=")) return argument.substr(12);

@@ -124,3 +124,8 @@ TerminalModes Modes(const PtySession& s);
 TermiosSnapshot ReadTermios(const PtySession& s);
 
 std::int64_t NowMs();
+
+// The file `name` of the process's /proc directory ("stat", "cmdline");
+// empty once the process has gone. A process that ends as it is read makes
+// the read fail, which a std::ifstream turns into an exception.
+std::string ReadProcFile(long pid, std::string_view name);

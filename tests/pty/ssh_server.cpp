@@ -163,7 +163,7 @@ std::vector<pid_t> OwnChildren() {
     char* end = nullptr;
     const long pid = std::strtol(entry->d_name, &end, 10);
     if (end == entry->d_name || *end != '\0') continue;
-    const std::string stat = ReadFile(std::string("/proc/") + entry->d_name + "/stat");
+    const std::string stat = ReadProcFile(pid, "stat");
     // "pid (name) state ppid ...": the name may hold anything, up to the last ')'.
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos) continue;

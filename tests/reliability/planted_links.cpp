@@ -21,8 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -155,8 +154,7 @@ std::vector<pid_t> SessionOf(pid_t leader) {
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string stat = ReadProcFile(std::atol(name.c_str()), "stat");
     const std::size_t close = stat.rfind(')');
     char state = 0;
     long ppid = 0, group = 0, session = 0;
@@ -173,7 +171,7 @@ std::vector<pid_t> SessionOf(pid_t leader) {
 // The --batch-dir of the qikpik the loop runs now; empty if none.
 std::string LoopDirectory(pid_t loop) {
   for (pid_t pid : SessionOf(loop)) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::istringstream in(ReadProcFile(pid, "cmdline"));
     std::string argument;
     while (std::getline(in, argument, '\0')) {
       if (argument.starts_with("--batch-dir=")) return argument.substr(12);
