@@ -3,6 +3,7 @@
 // SIGTERM while a command runs, and Ctrl-Z in pause under a shell with job
 // control.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -217,6 +219,117 @@ TEST_P(PauseUnderJobControl, TakesOneKeyAgainAfterCtrlZAndFg) {
   ASSERT_TRUE(WaitUntil(s, AtPrompt) && WaitQuiet(s)) << ScreenDump(s);
   SendBytes(s, "echo status=$?\r");
   ASSERT_TRUE(WaitForText(s, "status=0")) << ScreenDump(s);
+  SendBytes(s, "exit\r");
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+}
+
+// Whether some process in the session of `leader` is in `state` with a
+// command line (arguments NUL-separated) that `wanted` accepts.
+bool SessionHas(pid_t leader, char state,
+                const std::function<bool(const std::string&)>& wanted) {
+  const pid_t session = ::getsid(leader);
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long pid = std::atol(name.c_str());
+    const std::string stat = ReadProcFile(pid, "stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    char seen = 0;
+    long ppid = 0, group = 0, sid = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %ld", &seen, &ppid, &group, &sid) !=
+            4 ||
+        sid != session || seen != state) {
+      continue;
+    }
+    if (wanted(ReadProcFile(pid, "cmdline"))) return true;
+  }
+  return false;
+}
+
+// Lets a process waiting to open the FIFO `name` for reading go on.
+bool Release(const fs::path& name) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// Ctrl-Z reaches pause just before its key reader starts: the batch has
+// the signal pending while its terminal is set up, and the loop has not yet
+// stopped. A reader started then would miss the signal, wait in its read
+// while the shell has the terminal, and take the first key typed to the
+// shell. An stty stand-in holds both moments open so that the order is
+// certain.
+TEST(PauseUnderJobControl, AReaderNeverStartsAfterTheStop) {
+  ScratchDir dir;
+  WriteBytes("loop.MDF", kLoopMdf);
+  const fs::path here = fs::current_path();
+  fs::create_directory("bin");
+  for (const char* fifo : {"raw.go", "stop.go"}) ASSERT_EQ(::mkfifo(fifo, 0600), 0);
+  // Held once each: the batch setting its raw mode, and the loop giving the
+  // terminal back as it stops. Neither may stop on the way.
+  const std::string stty = "#!/bin/sh\n"
+                           "trap '' TSTP\n"
+                           "held() { [ -e \"$1.held\" ] || { : >\"$1.held\"; : <\"$1.go\"; }; }\n"
+                           "case \" $* \" in\n"
+                           "  *' -icanon '*) held " + (here / "raw").string() + " ;;\n"
+                           "  *' -g '*) ;;\n"
+                           "  *) case $(tr '\\0' ' ' </proc/$PPID/cmdline) in\n"
+                           "       *' " MENU_PATH " '*) held " + (here / "stop").string() + " ;;\n"
+                           "     esac ;;\n"
+                           "esac\n"
+                           "exec /bin/stty \"$@\"\n";
+  WriteBytes("bin/stty", stty);
+  fs::permissions("bin/stty", fs::perms::owner_all);
+  PtySession s;
+  PtyOptions o = ProgramOptions({"dash", "-i"});
+  const char* path = std::getenv("PATH");
+  o.env.push_back({"PATH", (here / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")});
+  o.env.push_back({"PS1", kPrompt});
+  o.env.push_back({"ENV", std::nullopt});
+  std::string error;
+  ASSERT_TRUE(StartPty(s, o, &error)) << error;
+  ASSERT_TRUE(WaitForText(s, kPrompt) && WaitQuiet(s)) << ScreenDump(s);
+  SendBytes(s, std::string("/bin/sh ") + MENU_PATH + " loop.MDF\r");
+  ASSERT_TRUE(WaitForMenu(s));
+  SendBytes(s, "p");
+  ASSERT_TRUE(WaitUntil(s, [](const PtySession&) { return fs::exists("raw.held"); }))
+      << ScreenDump(s);
+  SendBytes(s, "\x1a");
+  ASSERT_TRUE(WaitUntil(s, [](const PtySession&) { return fs::exists("stop.held"); }))
+      << ScreenDump(s);
+  ASSERT_TRUE(Release("raw.go"));
+  // Settled: either a reader waits in its read (the fault), or the batch
+  // has stopped before starting one.
+  const bool settled = WaitUntil(s, [&](const PtySession& p) {
+    using namespace std::string_literals;
+    return SessionHas(p.pid, 'S',
+                      [](const std::string& c) { return c.starts_with("dd\0bs=1\0"s); }) ||
+           SessionHas(p.pid, 'T', [](const std::string& c) {
+             return c.starts_with("sh\0"s) && c.ends_with("/batch\0"s);
+           });
+  });
+  ASSERT_TRUE(Release("stop.go"));
+  ASSERT_TRUE(WaitUntil(s, [](const PtySession& p) {
+    return ScreenHasText(p, "Stopped") && AtPrompt(p);
+  })) << ScreenDump(s);
+  SendBytes(s, "echo status=$?\r");
+  EXPECT_TRUE(settled) << "neither a waiting reader nor a stopped batch";
+  ASSERT_TRUE(WaitForText(s, "status=148")) << "a key typed to the shell was taken:\n"
+                                            << ScreenDump(s);
+  ASSERT_TRUE(WaitUntil(s, AtPrompt) && WaitQuiet(s)) << ScreenDump(s);
+  SendBytes(s, "fg\r");
+  ASSERT_TRUE(WaitUntil(s,
+                        [](const PtySession& p) {
+                          return Count(p.transcript, "Press any key to continue . . .") == 2;
+                        }) &&
+              WaitQuiet(s))
+      << ScreenDump(s);
+  SendBytes(s, "x");
+  ASSERT_TRUE(WaitForMenu(s, "Press any key"));
+  SendBytes(s, "\x1b");
+  ASSERT_TRUE(WaitUntil(s, AtPrompt) && WaitQuiet(s)) << ScreenDump(s);
   SendBytes(s, "exit\r");
   ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
 }
