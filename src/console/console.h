@@ -12,6 +12,7 @@
 
 #include "console/backend.h"
 #include "console/cell.h"
+#include "console/keys.h"
 
 // The one copy of the screen kept for pop-ups (SaveScreen/RestoreScreen).
 struct ScreenSaveSlot {
@@ -33,14 +34,6 @@ struct PointerReports {
   // compares it before blocking: reports taken in while it looked at the
   // keys are not lost until the next event.
   unsigned reports = 0;
-};
-
-// One key as the keyboard gave it: an ordinary key's character (Enter 13,
-// Esc 27, Backspace 8, a typed é U+00E9), or an extended key's PC scan code.
-struct Key {
-  char32_t code = 0;
-  bool extended = false;
-  friend bool operator==(const Key&, const Key&) = default;
 };
 
 struct Console {

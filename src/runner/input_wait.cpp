@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 
 #include "console/boxes.h"
@@ -64,7 +65,7 @@ MenuKey KeyFromMouse(Runner& runner) {
     key.code = runner.model.Current().boldLetter;
     key.extended = false;
   } else {
-    key.code = 27;
+    key.code = ascii::kEsc;
   }
   return key;
 }
@@ -95,6 +96,10 @@ void DrawBlankMessage(Runner& runner) {
 
 void SetBlankMinute(Runner& runner) {
   runner.blankMinute = (Now(runner).minute + 4) % 60;
+}
+
+std::ostream& operator<<(std::ostream& out, const MenuKey& key) {
+  return out << KeyName(key.code, key.extended);
 }
 
 MenuKey WaitForMenuKey(Runner& runner) {

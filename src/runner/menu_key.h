@@ -2,15 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
+
+#include "console/keys.h"
 
 struct MenuKey {
   std::uint8_t code = 0;  // character code, or an extended key's scan code
   bool extended = false;
+  friend bool operator==(const MenuKey&, const MenuKey&) = default;
 };
 
-// PC scan codes the runner acts on.
-namespace scan {
-inline constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79,
-                              kPgUp = 73, kPgDn = 81, kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62,
-                              kF10 = 68, kAltD = 32;
-}
+// Prints the key's name (see KeyName).
+std::ostream& operator<<(std::ostream& out, const MenuKey& key);
