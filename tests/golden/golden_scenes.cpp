@@ -18,6 +18,7 @@
 
 #include "console/console.h"
 #include "console/headless/headless_backend.h"
+#include "console/keys.h"
 #include "editor/editor.h"
 #include "runner/runner.h"
 
@@ -79,10 +80,6 @@ struct Scene {
   std::function<void(HeadlessBackend&)> keys;
 };
 
-// PC scan codes of the extended keys the scenes press.
-constexpr std::uint8_t kF1 = 59, kF3 = 61, kF9 = 67, kDown = 80, kRight = 77;
-constexpr char32_t kEsc = 27;
-
 void NoKeys(HeadlessBackend&) {}
 
 const Scene kScenes[] = {
@@ -95,20 +92,20 @@ const Scene kScenes[] = {
     {"choice", "qikpik: P (Pick from a List) offers its choices; Right once", Program::Runner,
      [](HeadlessBackend& b) {
        b.PushKey(U'P');
-       b.PushExtended(kRight);
+       b.PushExtended(scan::kRight);
      }},
     {"help", "qikpik: F1, the key summary", Program::Runner,
-     [](HeadlessBackend& b) { b.PushExtended(kF1); }},
+     [](HeadlessBackend& b) { b.PushExtended(scan::kF1); }},
     {"info", "qikpik: F3, the program information", Program::Runner,
-     [](HeadlessBackend& b) { b.PushExtended(kF3); }},
+     [](HeadlessBackend& b) { b.PushExtended(scan::kF3); }},
     {"editor", "piksmith: the line list, Down 8 times", Program::Editor,
      [](HeadlessBackend& b) {
-       for (int i = 0; i < 8; ++i) b.PushExtended(kDown);
+       for (int i = 0; i < 8; ++i) b.PushExtended(scan::kDown);
      }},
     {"exit-dialog", "piksmith: Esc on the line list, the exit dialog", Program::Editor,
-     [](HeadlessBackend& b) { b.PushKey(kEsc); }},
+     [](HeadlessBackend& b) { b.PushKey(ascii::kEsc); }},
     {"check-list", "piksmith: F9, the check list", Program::Editor,
-     [](HeadlessBackend& b) { b.PushExtended(kF9); }},
+     [](HeadlessBackend& b) { b.PushExtended(scan::kF9); }},
 };
 
 constexpr const char* kFileName = "golden.MDF";

@@ -1,6 +1,7 @@
 // The layout of a golden file:
 //
 //   # what screen this is
+//   # written by ./dev goldens ...
 //   cursor: row R, column C, shown|hidden
 //   legend:
 //     a 1F white on blue            (letter, attribute byte, its colours)
@@ -26,6 +27,8 @@ namespace {
 
 constexpr std::string_view kLetters =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr const char* kMadeBy =
+    "# written by ./dev goldens, compared by golden_tests: not edited by hand\n";
 // The letter of every attribute past the 62nd on one screen.
 constexpr char kNoLetter = '?';
 
@@ -237,7 +240,7 @@ std::string GoldenText(std::string_view about, const ScreenBuffer& screen, const
   const bool unlettered = std::any_of(std::begin(screen.cells), std::end(screen.cells),
                                       [&](const Cell& c) { return letterOf[c.attr] == kNoLetter; });
 
-  std::string out = "# " + std::string(about) + "\n";
+  std::string out = "# " + std::string(about) + "\n" + kMadeBy;
   char line[80];
   std::snprintf(line, sizeof line, "cursor: row %d, column %d, %s\n", cursor.row, cursor.column,
                 cursor.visible ? "shown" : "hidden");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -54,6 +55,10 @@ const OneCellCase kOneCell[] = {
      {"-02 |" + std::string(80, ' ') + "|", "+02 |═" + std::string(79, ' ') + "|"}},
 };
 
+void PrintTo(const OneCellCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class OneCell : public testing::TestWithParam<OneCellCase> {};
 
 TEST_P(OneCell, ChangesOneRowOfTheFile) {
@@ -75,6 +80,7 @@ TEST(GoldenText, StartsWithTheCursorAndTheLegend) {
   const std::string text = Text(TwoColourScreen());
   EXPECT_EQ(text.substr(0, text.find("text:\n")),
             "# a screen\n"
+            "# written by ./dev goldens, compared by golden_tests: not edited by hand\n"
             "cursor: row 3, column 5, shown\n"
             "legend:\n"
             "  a 1F white on blue\n"
