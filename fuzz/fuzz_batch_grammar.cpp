@@ -23,7 +23,6 @@
 #include "format/encoding.h"
 #include "format/text_file.h"
 #include "runner/batch_script.h"
-#include "runner/dialogs.h"
 #include "shell_grammar.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "format/text_file.h"
 #include "memory_file.h"
 #include "runner/batch_script.h"
-#include "runner/dialogs.h"
+#include "runner/substitute.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "console/boxes.h"
 #include "console/video.h"
-#include "editor/exit_dialog.h"
 #include "editor/line_list.h"
+#include "editor/saved_lines.h"
 #include "runner/load_path.h"
 
 namespace {

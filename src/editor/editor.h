@@ -94,6 +94,3 @@ struct Editor {
   // The copies of the open file's text that its next save makes needless.
   std::vector<CopyForFile> spentOnSave{};
 };
-
-// The whole program after its options. Ends through EndProgram.
-[[noreturn]] void RunEditor(Editor& editor, const std::string* fileArgument);

@@ -11,6 +11,7 @@
 #include "console/standard_output.h"
 #include "console/terminal/terminal_backend.h"
 #include "editor/editor.h"
+#include "editor/run_editor.h"
 
 namespace {
 

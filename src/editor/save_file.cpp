@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "editor/line_text.h"
+#include "editor/saved_lines.h"
 #include "format/file_calls.h"
 #include "format/kept_copies.h"
 #include "format/replace_file.h"
@@ -64,38 +64,6 @@ bool ChangedOnDisk(const Editor& editor) {
   int error = 0;
   const std::string target = SaveTargetOf(editor.CurrentFileName, error);
   return error != 0 || StampOfPath(target) != editor.stamp;
-}
-
-const LineNode* FirstSavedLine(const Editor& editor) {
-  // An empty file was shown as one empty comment line; left as it was, it
-  // saves back empty.
-  const LineNode* first = editor.list.first;
-  const bool stillEmpty =
-      first && first->standIn && !first->next && first->prefix == '.' && first->text.empty();
-  return stillEmpty ? nullptr : first;
-}
-
-void AppendSavedLine(std::string& line, const LineNode& node, TextEncoding encoding) {
-  // An empty line of the file has no first character and is written back
-  // empty. Text typed into it keeps the blank prefix cell it was shown
-  // behind, so that its first character is not read back as a prefix.
-  if (!node.noPrefix) {
-    AppendLineChar(line, node.prefix, encoding);
-  } else if (!node.text.empty()) {
-    line += ' ';
-  }
-  line += node.text;
-}
-
-void WriteSavedLines(const Editor& editor, TextWriter& writer) {
-  // The mark, as the file had it, tells the file's encoding on its own.
-  if (editor.bom) WriteTextLine(writer, kUtf8Bom, LineEnd::None);
-  std::string line;
-  for (const LineNode* node = FirstSavedLine(editor); node; node = node->next) {
-    line.clear();
-    AppendSavedLine(line, *node, editor.encoding);
-    WriteTextLine(writer, line, node->end);
-  }
 }
 
 SaveOutcome SaveLinesTo(Editor& editor, const std::string& name) {

@@ -1,7 +1,6 @@
 // The save without its dialog: which file a name writes, whether another
-// program has changed that file since the editor read it, the lines as a
-// save writes them, and the save itself, which either succeeds or leaves
-// the file as it was and says why.
+// program has changed that file since the editor read it, and the save
+// itself, which either succeeds or leaves the file as it was and says why.
 #pragma once
 
 #include <string>
@@ -36,10 +35,3 @@ bool ChangedOnDisk(const Editor& editor);
 // kept) are removed. Failed: the file is as it was, unless keptCopy says,
 // and every copy stays.
 SaveOutcome SaveLinesTo(Editor& editor, const std::string& name);
-
-// The lines a save writes: from the first (none for an empty file left
-// empty), each as its bytes without the line end.
-const LineNode* FirstSavedLine(const Editor& editor);
-void AppendSavedLine(std::string& line, const LineNode& node, TextEncoding encoding);
-// All of them, with their line ends and the file's byte-order mark.
-void WriteSavedLines(const Editor& editor, TextWriter& writer);

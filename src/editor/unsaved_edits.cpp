@@ -6,6 +6,7 @@
 #include "console/runtime_error.h"
 #include "console/untrusted_text.h"
 #include "editor/save_file.h"
+#include "editor/saved_lines.h"
 #include "format/kept_copies.h"
 #include "format/replace_file.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "format/encoding.h"
-#include "runner/dialogs.h"
 #include "runner/shell_places.h"
+#include "runner/substitute.h"
 
 // At most this many bytes in a line of the batch: a line of 255 characters
 // of four bytes each.

@@ -22,11 +22,11 @@
 #include "format/regular_file.h"
 #include "format/text_file.h"
 #include "runner/batch_script.h"
-#include "runner/dialogs.h"
-#include "runner/get_input.h"
+#include "runner/choice_list.h"
 #include "runner/load_path.h"
 #include "runner/menu_model.h"
 #include "runner/menu_text.h"
+#include "runner/substitute.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The choice list of a Get Input line: one row of choices in the message
 // window, one of them highlighted, moved by keys or the mouse.
+#include "runner/choice_list.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +11,6 @@
 
 #include "console/mouse.h"
 #include "console/video.h"
-#include "runner/get_input.h"
 #include "runner/input_wait.h"
 #include "runner/menu_text.h"
 #include "runner/runner.h"

@@ -8,7 +8,6 @@
 
 #include "console/runtime_error.h"
 #include "format/file_calls.h"
-#include "runner/execute.h"
 
 namespace {
 

@@ -19,6 +19,7 @@ struct CommandBatch {
   std::function<void()> previousOnTerminate;
 };
 
+inline constexpr const char* kCommandBatchName = "{TEMP}.BAT";
 inline constexpr const char* kMenuNameFileName = "{TEMP}.MNU";
 
 // "{TEMP}.BAT" in `directory`, or in the current directory when that is empty.

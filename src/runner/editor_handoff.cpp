@@ -1,5 +1,7 @@
 // F2: the editor beside qikpik gets the terminal and the definition file;
 // afterwards the menu is read again from the file as the editor left it.
+#include "runner/editor_handoff.h"
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -12,8 +14,8 @@
 #include "console/video.h"
 #include "format/text_file.h"
 #include "runner/definition_file.h"
-#include "runner/dialogs.h"
 #include "runner/live_reload.h"
+#include "runner/main_loop.h"
 #include "runner/menu_draw.h"
 #include "runner/runner.h"
 

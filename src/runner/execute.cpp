@@ -9,12 +9,15 @@
 #include "runner/batch_script.h"
 #include "runner/command_batch.h"
 #include "runner/definition_file.h"
-#include "runner/dialogs.h"
+#include "runner/get_input.h"
 #include "runner/live_reload.h"
 #include "runner/load_path.h"
+#include "runner/main_loop.h"
 #include "runner/menu_draw.h"
 #include "runner/menu_text.h"
+#include "runner/password_prompt.h"
 #include "runner/runner.h"
+#include "runner/substitute.h"
 
 namespace {
 

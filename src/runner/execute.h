@@ -3,8 +3,6 @@
 
 struct Runner;
 
-inline constexpr const char* kCommandBatchName = "{TEMP}.BAT";
-
 // Returns only when the runner goes on (refused password, abandoned block, a
 // switch to another definition file); otherwise ends the program.
 void ExecuteSelection(Runner& runner);

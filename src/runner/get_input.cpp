@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/video.h"
+#include "runner/choice_list.h"
 #include "runner/menu_text.h"
 #include "runner/runner.h"
 

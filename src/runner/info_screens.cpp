@@ -1,11 +1,12 @@
 // The two pop-up screens over the menu: the key summary (F1) and the program
 // information (F3). Both wait for one key and put the menu back as it was.
+#include "runner/info_screens.h"
+
 #include <span>
 #include <string_view>
 
 #include "console/boxes.h"
 #include "console/video.h"
-#include "runner/dialogs.h"
 #include "runner/menu_draw.h"
 #include "runner/runner.h"
 

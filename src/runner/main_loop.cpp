@@ -1,4 +1,6 @@
 // The runner from start to quit: start-up, the key loop, and the way out.
+#include "runner/main_loop.h"
+
 #include <cstdint>
 #include <string>
 
@@ -9,8 +11,9 @@
 #include "runner/color_scheme.h"
 #include "runner/command_batch.h"
 #include "runner/definition_file.h"
-#include "runner/dialogs.h"
+#include "runner/editor_handoff.h"
 #include "runner/execute.h"
+#include "runner/info_screens.h"
 #include "runner/input_wait.h"
 #include "runner/menu_draw.h"
 #include "runner/menu_key.h"

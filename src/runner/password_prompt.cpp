@@ -12,7 +12,6 @@
 #include "console/console.h"
 #include "console/video.h"
 #include "format/text_file.h"
-#include "runner/dialogs.h"
 #include "runner/menu_draw.h"
 #include "runner/menu_model.h"
 #include "runner/runner.h"

@@ -19,6 +19,7 @@
 #include "console/untrusted_text.h"
 #include "runner/check.h"
 #include "runner/command_batch.h"
+#include "runner/main_loop.h"
 #include "runner/restriction.h"
 #include "runner/runner.h"
 

@@ -1,9 +1,10 @@
 // %1 to %9 in the shown lines and file names of a selection's block,
 // replaced by the answers as they were typed.
+#include "runner/substitute.h"
+
 #include <string>
 
 #include "format/text_file.h"
-#include "runner/dialogs.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "editor/run_editor.h"
 #include "editor_files.h"
 #include "support/element_cells.h"
 

@@ -20,6 +20,7 @@
 #include "editor/editor_startup.h"
 #include "editor/exit_dialog.h"
 #include "editor/key_loop.h"
+#include "editor/run_editor.h"
 #include "support/console_fixture.h"
 
 inline constexpr int kWaiting = 129;  // the script ran dry while the editor waited

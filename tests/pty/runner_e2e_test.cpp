@@ -13,6 +13,7 @@
 #include "e2e_fixture.h"
 #include "probe_fixture.h"
 #include "pty_keys.h"
+#include "runner/main_loop.h"
 #include "runner/runner.h"
 #include "support/console_fixture.h"
 #include "support/odd_files.h"

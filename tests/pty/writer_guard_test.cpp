@@ -13,8 +13,10 @@
 
 #include "e2e_fixture.h"
 #include "editor/editor.h"
+#include "editor/run_editor.h"
 #include "probe_fixture.h"
 #include "pty_keys.h"
+#include "runner/main_loop.h"
 #include "runner/runner.h"
 #include "support/console_fixture.h"
 

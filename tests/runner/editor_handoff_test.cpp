@@ -1,6 +1,8 @@
 // F2: the editor beside the runner gets the definition file and the
 // terminal, and the menu is rebuilt from the file it leaves. The editor here
 // is a small shell script standing in for piksmith.
+#include "runner/editor_handoff.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -17,7 +19,6 @@
 #include "console/runtime_error.h"
 #include "console/video.h"
 #include "run_fixture.h"
-#include "runner/dialogs.h"
 #include "runner/menu_draw.h"
 #include "runner/menu_key.h"
 #include "runner/runner.h"

@@ -11,6 +11,7 @@
 
 #include "console/mouse.h"
 #include "console/video.h"
+#include "runner/choice_list.h"
 #include "runner/run_fixture.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // The help (F1) and information (F3) screens: their cells, the key that
 // closes them, the keys and mouse releases around them, and the menu after.
+#include "runner/info_screens.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +10,6 @@
 
 #include "run_fixture.h"
 #include "runner/color_scheme.h"
-#include "runner/dialogs.h"
 #include "runner/menu_draw.h"
 #include "runner/menu_key.h"
 

@@ -8,7 +8,6 @@
 
 #include "run_fixture.h"
 #include "runner/color_scheme.h"
-#include "runner/dialogs.h"
 #include "runner/menu_draw.h"
 #include "runner/menu_key.h"
 #include "runner/password_prompt.h"

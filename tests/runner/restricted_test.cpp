@@ -13,7 +13,7 @@
 
 #include "run_fixture.h"
 #include "runner/allowed_directory_file.h"
-#include "runner/dialogs.h"
+#include "runner/editor_handoff.h"
 #include "runner/execute.h"
 #include "runner/live_reload.h"
 #include "support/fake_file_calls.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "format/encoding.h"
+#include "runner/main_loop.h"
 #include "runner/menu_draw.h"
 #include "runner/runner.h"
 #include "support/console_fixture.h"

@@ -8,7 +8,6 @@
 
 #include "format/encoding.h"
 #include "runner/batch_script.h"
-#include "runner/dialogs.h"
 #include "runner/run_fixture.h"
 #include "runner/shell_word.h"
 #include "support/console_fixture.h"

@@ -16,6 +16,8 @@
 #include "console/console.h"
 #include "console/headless/headless_backend.h"
 #include "editor/editor.h"
+#include "editor/run_editor.h"
+#include "runner/main_loop.h"
 #include "runner/runner.h"
 
 namespace fs = std::filesystem;

@@ -1,0 +1,37 @@
+// The choice list of a Get Input line: the choices it names, how they are
+// paged on one row of the message window, and the pick itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runner/substitute.h"
+
+struct Runner;
+
+// The columns a choice may take.
+inline constexpr int kMaxChoiceColumns = 80;
+// The cells of the message window's row that a choice list may use: the
+// last one stays free, so that writing never wraps or scrolls the window.
+inline constexpr int kChoiceRowWidth = 72;
+
+// A pick from the choices of `line`; false when the user abandoned it (Esc,
+// right mouse button), and then no slot is filled.
+bool ChooseFromList(Runner& runner, const std::u32string& line, InputVariables& vars);
+
+// The choices of a Get Input line: cut at commas, the blanks after a comma
+// dropped, each cut to 80 columns.
+std::vector<std::u32string> SplitChoices(const std::u32string& line);
+
+// Consecutive choices shown together on the row: first and last (0-based,
+// inclusive). A list that fits in the row is one page; a longer one is shown
+// a page at a time, with markers where choices are hidden.
+struct ChoicePage {
+  int first = 0;
+  int last = 0;
+};
+// Choices take the cells of their width and one blank after.
+std::vector<ChoicePage> ChoicePages(const std::vector<std::u32string>& choices);
+
+inline constexpr unsigned char kMoreBefore = 0xAE;  // <<
+inline constexpr unsigned char kMoreAfter = 0xAF;   // >>
