@@ -117,85 +117,128 @@ void LoadOtherFile(Runner& runner, TextReader& reader, const std::string& line) 
   DrawMenuScreen(runner, 1);
 }
 
-}  // namespace
+// A menu kept from before a reload that failed no longer matches the file's
+// line numbers; nothing runs from it.
+bool RefusedAsStale(Runner& runner) {
+  if (runner.staleNotice.empty()) return false;
+  ShowNotice(runner, runner.staleNotice);
+  return true;
+}
 
-void ExecuteSelection(Runner& runner) {
-  if (!runner.staleNotice.empty()) {
-    ShowNotice(runner, runner.staleNotice);
-    return;
-  }
-  Console& con = runner.con;
-  MenuModel& model = runner.model;
-  const MenuSelection& selection = model.Current();
-  SaveScreen(con);
-  if (!selection.password.empty() && !AskSelectionPassword(runner)) {
-    BackToMenu(runner);
-    return;
-  }
+// True when the current selection has no password or the user typed it.
+bool PasswordGiven(Runner& runner) {
+  return runner.model.Current().password.empty() || AskSelectionPassword(runner);
+}
 
-  ExecutionState state;
+// Opens the definition file for the block; false, with the menu read again
+// and the reader closed, when the file was saved since the menu was read
+// (a reload not yet due, or a save no watch saw): the selection's line
+// number belongs to the old file and would run another selection's
+// commands.
+bool OpenUnchangedFile(Runner& runner, TextReader& reader) {
+  if (const int err = OpenTextReader(reader, runner.model.fileName)) {
+    FileFailed(runner, FileOp::Open, err, "opening ");
+  }
+  if (StampOf(reader.fd) == runner.model.stamp) return true;
+  CloseTextReader(reader);
+  BackToMenu(runner);
+  ForgetFileChanges(runner);
+  ReloadDefinitionFile(runner);
+  if (runner.staleNotice.empty()) ShowNotice(runner, kChangedNotice);
+  return false;
+}
+
+// Execute and Exec Pause lines: the file's own bytes, whatever its encoding,
+// the answers referred to rather than pasted in.
+void AddCommand(ExecutionState& state, LineKind kind, TextEncoding encoding) {
+  AddCommandLine(state.script, state.line, state.vars, encoding);
+  if (kind == LineKind::ExecPause) AddCommandLine(state.script, "pause", state.vars);
+}
+
+void ShowMessage(Console& con, ExecutionState& state, TextEncoding encoding) {
+  std::u32string text = DecodeShownLine(state.line, encoding, /*actingControls=*/true);
+  SubstituteParameters(text, state.vars);
+  OpenMessageWindow(con, state);
+  WriteLn(con, text);
+}
+
+void AskInput(Runner& runner, ExecutionState& state, TextEncoding encoding) {
+  std::u32string text = DecodeShownLine(state.line, encoding, /*actingControls=*/false);
+  SubstituteParameters(text, state.vars);
+  OpenMessageWindow(runner.con, state);
+  if (!AskForInput(runner, text, state.vars)) state.aborted = true;
+}
+
+enum class LineOutcome { Next, Ended, OtherFile };
+
+// Acts on the block's line in state.line (its kind character still first),
+// read in the encoding the menu was loaded with.
+LineOutcome DispatchLine(Runner& runner, TextReader& reader, ExecutionState& state,
+                         TextEncoding encoding) {
+  if (encoding == TextEncoding::Utf8) state.line.resize(UncutUtf8Line(state.line).size());
+  const LineKind kind = ClassifyLine(state.line);
+  if (!state.line.empty()) state.line.erase(0, 1);
+  switch (kind) {
+    case LineKind::Execute:
+    case LineKind::ExecPause:
+      AddCommand(state, kind, encoding);
+      break;
+    case LineKind::OutputMsg:
+      ShowMessage(runner.con, state, encoding);
+      break;
+    case LineKind::GetInput:
+      AskInput(runner, state, encoding);
+      break;
+    case LineKind::LoadMdf: {
+      std::u32string name = DecodeMenuText(state.line, encoding);
+      SubstituteName(name, state.vars);
+      LoadOtherFile(runner, reader, ToLocaleBytes(name));
+      return LineOutcome::OtherFile;
+    }
+    default:
+      break;
+  }
+  return IsEndingKind(kind) || state.aborted ? LineOutcome::Ended : LineOutcome::Next;
+}
+
+// Reads the current selection's block from the open file and acts on each
+// line. False when a Load a MDF line switched the runner to another file,
+// which closed the reader.
+bool RunBlock(Runner& runner, TextReader& reader, ExecutionState& state) {
   // assign, not = U" ": gcc 12 warns wrongly (-Wrestrict).
   for (int slot = 1; slot <= 9; ++slot) state.vars.slots[slot].assign(1, U' ');
   state.vars.nextSlot = 1;
-
-  TextReader reader;
-  if (const int err = OpenTextReader(reader, model.fileName)) {
-    FileFailed(runner, FileOp::Open, err, "opening ");
-  }
-  // Saved since the menu was read (a reload not yet due, or a save no watch
-  // saw): the selection's line number belongs to the old file, and would
-  // run another selection's commands. The menu is shown as saved instead.
-  if (StampOf(reader.fd) != model.stamp) {
-    CloseTextReader(reader);
-    BackToMenu(runner);
-    ForgetFileChanges(runner);
-    ReloadDefinitionFile(runner);
-    if (runner.staleNotice.empty()) ShowNotice(runner, kChangedNotice);
-    return;
-  }
   bool more = true;
-  for (int n = 0; more && n < selection.lineNumber; ++n)
+  for (int n = 0; more && n < runner.model.Current().lineNumber; ++n)
     more = NextLine(runner, reader, state.line);
-
-  const TextEncoding encoding = model.encoding;
+  const TextEncoding encoding = runner.model.encoding;
   // The end of the file ends the block as an End of MDF line would.
   while (more && NextLine(runner, reader, state.line)) {
-    if (encoding == TextEncoding::Utf8) state.line.resize(UncutUtf8Line(state.line).size());
-    const LineKind kind = ClassifyLine(state.line);
-    if (!state.line.empty()) state.line.erase(0, 1);
-    switch (kind) {
-      case LineKind::Execute:
-      case LineKind::ExecPause:
-        // The file's own bytes, whatever its encoding; answers are referred to.
-        AddCommandLine(state.script, state.line, state.vars, encoding);
-        if (kind == LineKind::ExecPause) AddCommandLine(state.script, "pause", state.vars);
+    switch (DispatchLine(runner, reader, state, encoding)) {
+      case LineOutcome::Next:
         break;
-      case LineKind::OutputMsg: {
-        std::u32string text = DecodeShownLine(state.line, encoding, /*actingControls=*/true);
-        SubstituteParameters(text, state.vars);
-        OpenMessageWindow(con, state);
-        WriteLn(con, text);
-        break;
-      }
-      case LineKind::GetInput: {
-        std::u32string text = DecodeShownLine(state.line, encoding, /*actingControls=*/false);
-        SubstituteParameters(text, state.vars);
-        OpenMessageWindow(con, state);
-        if (!AskForInput(runner, text, state.vars)) state.aborted = true;
-        break;
-      }
-      case LineKind::LoadMdf: {
-        std::u32string name = DecodeMenuText(state.line, encoding);
-        SubstituteName(name, state.vars);
-        LoadOtherFile(runner, reader, ToLocaleBytes(name));
-        return;
-      }
-      default:
-        break;
+      case LineOutcome::Ended:
+        return true;
+      case LineOutcome::OtherFile:
+        return false;
     }
-    if (IsEndingKind(kind) || state.aborted) break;
   }
+  return true;
+}
 
+}  // namespace
+
+void ExecuteSelection(Runner& runner) {
+  if (RefusedAsStale(runner)) return;
+  SaveScreen(runner.con);
+  if (!PasswordGiven(runner)) {
+    BackToMenu(runner);
+    return;
+  }
+  TextReader reader;
+  if (!OpenUnchangedFile(runner, reader)) return;
+  ExecutionState state;
+  if (!RunBlock(runner, reader, state)) return;
   CloseDefinitionFile(runner, reader);
   if (state.aborted) {
     // An abandoned block leaves the batch file as it was.
