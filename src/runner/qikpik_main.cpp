@@ -20,6 +20,7 @@
 #include "runner/check.h"
 #include "runner/command_batch.h"
 #include "runner/main_loop.h"
+#include "runner/qikpik_options.h"
 #include "runner/restriction.h"
 #include "runner/runner.h"
 
@@ -77,11 +78,12 @@ int UsageError(const std::string& message) {
 }
 
 // --check: every file in turn; the worst status of them all.
-int CheckFiles(char** names, int count, bool quiet) {
+int CheckFiles(const std::vector<std::string>& names, bool quiet) {
   int status = 0;
   std::string report;
-  for (int i = 0; i < count; ++i) {
-    std::string name = names[i];
+  // A copy of each name: the check applies the name rule to it, and the
+  // report names the file it read.
+  for (std::string name : names) {
     const std::vector<Diagnostic> diagnostics = CheckDefinitionFile(name);
     status = std::max(status, CheckStatus(diagnostics));
     if (quiet) continue;
@@ -93,79 +95,27 @@ int CheckFiles(char** names, int count, bool quiet) {
   return status;
 }
 
-constexpr std::string_view kBatchDirOption = "--batch-dir";
-constexpr std::string_view kBatchDirWithValue = "--batch-dir=";
-constexpr std::string_view kRestrictedWithValue = "--restricted=";
+// What the run needs besides the options, ready before the terminal is
+// taken: the allowed directory as its real path, and the terminal backend.
+struct StartedUp {
+  std::string allowedDirectory;
+  std::unique_ptr<Backend> backend;
+};
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Only what the program uses: the character type (widths, encodings).
-  std::setlocale(LC_CTYPE, "");
-
-  // Options come first; the first other word is the file name, even one
-  // that starts with "-", and "--" makes even "--help" one.
-  int first = 1;
-  bool haveBatchDirectory = false;
-  bool restricted = false;
-  bool haveRestrictedTo = false;
-  std::string restrictedTo;
-  bool check = false, quiet = false;
-  std::string batchDirectory;
-  for (; first < argc; ++first) {
-    const std::string_view arg = argv[first];
-    if (arg == "--") {
-      ++first;
-      break;
-    }
-    if (arg == "--help") {
-      return PrintHelp();
-    }
-    if (arg == "--version") {
-      return PrintAndFinish("qikpik", VersionText("qikpik", QIKPIK_VERSION));
-    }
-    if (arg == "--restricted") {
-      restricted = true;
-    } else if (arg.starts_with(kRestrictedWithValue)) {
-      restricted = true;
-      restrictedTo = arg.substr(kRestrictedWithValue.size());
-      haveRestrictedTo = true;
-    } else if (arg == "--check") {
-      check = true;
-    } else if (arg == "-q") {
-      quiet = true;
-    } else if (arg == kBatchDirOption) {
-      if (first + 1 >= argc) {
-        return UsageError("option '" + std::string(kBatchDirOption) + "' requires an argument");
-      }
-      batchDirectory = argv[++first];
-      haveBatchDirectory = true;
-    } else if (arg.starts_with(kBatchDirWithValue)) {
-      batchDirectory = arg.substr(kBatchDirWithValue.size());
-      haveBatchDirectory = true;
-    } else {
-      break;
-    }
-  }
-  if (quiet && !check) return UsageError("option '-q' goes only with '--check'");
-  if (check) {
-    if (first >= argc) return UsageError("option '--check' requires a FILE");
-    return CheckFiles(argv + first, argc - first, quiet);
-  }
-  std::string file;
-  const bool haveFile = argc > first;
-  if (haveFile) file = argv[first];
-
-  if (std::string reason; haveBatchDirectory && !CheckBatchDirectory(batchDirectory, &reason)) {
-    return UsageError("cannot write {TEMP}.BAT in '" + StreamText(batchDirectory) + "': " + reason);
+// Refusals of the options still come before the terminal is touched. 0, or
+// the exit code when the program cannot run.
+int StartUp(const QikpikOptions& options, StartedUp& started) {
+  if (std::string reason;
+      options.batchDirectory && !CheckBatchDirectory(*options.batchDirectory, &reason)) {
+    return UsageError("cannot write {TEMP}.BAT in '" + StreamText(*options.batchDirectory) +
+                      "': " + reason);
   }
 
   // Taken as its real path once: a link or a ".." in DIR that leads
   // elsewhere later changes nothing.
-  std::string allowedDirectory;
-  if (haveRestrictedTo) {
-    if (const int err = RealDirectory(restrictedTo, allowedDirectory)) {
-      return UsageError("cannot keep the menu to '" + StreamText(restrictedTo) +
+  if (options.restrictedTo) {
+    if (const int err = RealDirectory(*options.restrictedTo, started.allowedDirectory)) {
+      return UsageError("cannot keep the menu to '" + StreamText(*options.restrictedTo) +
                         "': " + std::strerror(err));
     }
   }
@@ -173,25 +123,53 @@ int main(int argc, char** argv) {
   // A suspended menu would give the terminal to the shell that started it;
   // the terminal backend does not stop a program that starts with Ctrl-Z
   // ignored.
-  if (restricted) std::signal(SIGTSTP, SIG_IGN);
+  if (options.restricted) std::signal(SIGTSTP, SIG_IGN);
 
   std::string error;
-  TerminalOptions options;
-  options.mouse = true;
-  std::unique_ptr<Backend> backend = OpenTerminalBackend(options, &error);
-  if (!backend) {
+  TerminalOptions terminal;
+  terminal.mouse = true;
+  started.backend = OpenTerminalBackend(terminal, &error);
+  if (!started.backend) {
     std::fprintf(stderr, "qikpik: %s\n", error.c_str());
     return 1;
   }
+  return 0;
+}
 
+// The menu on the terminal until the program ends.
+[[noreturn]] void Run(const QikpikOptions& options, StartedUp& started, const char* argv0) {
   Console con;
-  con.backend = backend.get();
+  con.backend = started.backend.get();
   StopOnOutOfMemory(con);
   Runner runner{con};
-  runner.programDirectory = ProgramDirectory(argc > 0 ? argv[0] : nullptr);
-  runner.batchDirectory = batchDirectory;
-  runner.restricted = restricted;
-  runner.allowedDirectory = allowedDirectory;
-  const int code = RunRunner(runner, haveFile ? &file : nullptr);
+  runner.programDirectory = ProgramDirectory(argv0);
+  runner.batchDirectory = options.batchDirectory.value_or("");
+  runner.restricted = options.restricted;
+  runner.allowedDirectory = started.allowedDirectory;
+  const int code = RunRunner(runner, options.file ? &*options.file : nullptr);
   EndProgram(con, code);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Only what the program uses: the character type (widths, encodings).
+  std::setlocale(LC_CTYPE, "");
+
+  const QikpikOptions options = ReadQikpikOptions(argc, argv);
+  switch (options.action) {
+    case QikpikOptions::Action::Help:
+      return PrintHelp();
+    case QikpikOptions::Action::Version:
+      return PrintAndFinish("qikpik", VersionText("qikpik", QIKPIK_VERSION));
+    case QikpikOptions::Action::UsageError:
+      return UsageError(options.error);
+    case QikpikOptions::Action::Check:
+      return CheckFiles(options.checkFiles, options.quiet);
+    case QikpikOptions::Action::Run:
+      break;
+  }
+  StartedUp started;
+  if (const int refused = StartUp(options, started)) return refused;
+  Run(options, started, argc > 0 ? argv[0] : nullptr);
 }

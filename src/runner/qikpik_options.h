@@ -1,0 +1,27 @@
+// qikpik's command line, read into plain options before anything else is
+// looked at: no file is opened and nothing is printed here.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct QikpikOptions {
+  enum class Action { Run, Check, Help, Version, UsageError };
+  Action action = Action::Run;
+  std::string error;  // UsageError: what is wrong, without the program's name
+  // Run: the definition file, when one is named.
+  std::optional<std::string> file;
+  // Check: the files, in order.
+  std::vector<std::string> checkFiles;
+  bool quiet = false;  // -q
+  std::optional<std::string> batchDirectory;
+  bool restricted = false;
+  // --restricted=DIR: DIR as given (start-up takes its real path).
+  std::optional<std::string> restrictedTo;
+};
+
+// Options come first; the first other word is the file name, even one that
+// starts with "-", and "--" makes even "--help" one. --help and --version
+// are acted on where they stand: what follows them is not read.
+QikpikOptions ReadQikpikOptions(int argc, char* const* argv);
