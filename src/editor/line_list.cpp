@@ -133,35 +133,35 @@ std::string_view LabelForPrefix(char32_t prefix) {
   return KindLabel(ClassifyLine(static_cast<std::uint8_t>(prefix)));
 }
 
-void LoadLines(Editor& editor) {
-  MarkNodePool(editor);
-  editor.list = LineList{};
-  // Whole lines: what is saved must be what was read, however long.
-  editor.reader.maxLength = kWholeLines;
-  std::string line;
-  std::vector<LineNode*> unsettled;
-  while (ReadTextLine(editor.reader, line)) {
-    LineNode* node = NewLineNode(editor);
-    node->end = editor.reader.lineEnd;
-    if (line.empty()) {
-      // No first character: the line stays empty rather than borrow a kind.
-      node->prefix = 0;
-      node->noPrefix = true;
-      node->text.clear();
-    } else {
-      // The first byte for now: which character it starts is known only
-      // once the whole file has told its encoding. Printable ASCII is the
-      // same character in each; only the other lines are looked at again.
-      node->prefix = static_cast<std::uint8_t>(line.front());
-      node->noPrefix = false;
-      if (node->prefix < 0x20 || node->prefix >= 0x7F) unsettled.push_back(node);
-      // Moved, not copied: a line can be as long as the file.
-      line.erase(0, 1);
-      node->text = std::move(line);
-    }
-    node->label = LabelForPrefix(node->prefix);
-    Append(editor.list, node);
+namespace {
+
+// A node for the line just read. The text is moved, not copied: a line can
+// be as long as the file. Nodes whose first byte is not printable ASCII go
+// into `unsettled`, to be decoded once the file's encoding is known.
+LineNode* NodeOfLine(Editor& editor, std::string& line, std::vector<LineNode*>& unsettled) {
+  LineNode* node = NewLineNode(editor);
+  node->end = editor.reader.lineEnd;
+  if (line.empty()) {
+    // No first character, so no kind: the line stays empty.
+    node->prefix = 0;
+    node->noPrefix = true;
+    node->text.clear();
+  } else {
+    // Only the first byte for now: which character it starts depends on
+    // the encoding, known after the whole file is read. Printable ASCII
+    // means the same in every encoding.
+    node->prefix = static_cast<std::uint8_t>(line.front());
+    node->noPrefix = false;
+    if (node->prefix < 0x20 || node->prefix >= 0x7F) unsettled.push_back(node);
+    line.erase(0, 1);
+    node->text = std::move(line);
   }
+  node->label = LabelForPrefix(node->prefix);
+  return node;
+}
+
+// A failed read or close is the run-time error stop.
+void CloseLoadedFile(Editor& editor) {
   const int readError = editor.reader.error;
   const int closeError = CloseTextReader(editor.reader);
   if (readError != 0) {
@@ -172,29 +172,49 @@ void LoadLines(Editor& editor) {
     RuntimeError(editor.con, RuntimeErrorCode(FileOp::Close, closeError),
                  "closing " + editor.CurrentFileName);
   }
-  // Lines taken from a kept copy are not in the file yet.
-  editor.changed = !editor.takenCopy.empty();
-  editor.encoding = ScannedEncoding(editor.reader.scan);
-  editor.bom = editor.reader.scan.bom;
-  for (LineNode* node : unsettled) TakeFirstCharacter(*node, editor.encoding);
-  // New lines follow the file's own style; a file without one gets CR LF.
-  // A last line that had no end gets one in that style, as every saved line
-  // has an end.
+}
+
+// New lines take the line end of the file's first line, CR LF if it has
+// none. A last line without an end gets one too: every saved line ends.
+void SettleLineEnds(Editor& editor) {
   const LineNode* first = editor.list.first;
   editor.newLineEnd = first && first->end != LineEnd::None ? first->end : LineEnd::CrLf;
   if (editor.list.last && editor.list.last->end == LineEnd::None) {
     editor.list.last->end = editor.newLineEnd;
   }
-  if (!first) {
-    // Every screen and key operation needs a current line; the file itself
-    // only changes if the user saves.
-    LineNode* node = NewLineNode(editor);
-    node->prefix = '.';
-    node->label = LabelForPrefix('.');
-    node->standIn = true;
-    node->end = editor.newLineEnd;
-    Append(editor.list, node);
+}
+
+// Every screen and key operation needs a current line, so an empty file
+// gets a stand-in; it is not saved unless edited (FirstSavedLine).
+void AddStandInLine(Editor& editor) {
+  LineNode* node = NewLineNode(editor);
+  node->prefix = '.';
+  node->label = LabelForPrefix('.');
+  node->standIn = true;
+  node->end = editor.newLineEnd;
+  Append(editor.list, node);
+}
+
+}  // namespace
+
+void LoadLines(Editor& editor) {
+  MarkNodePool(editor);
+  editor.list = LineList{};
+  // No length limit: a save must write back exactly what was read.
+  editor.reader.maxLength = kWholeLines;
+  std::string line;
+  std::vector<LineNode*> unsettled;
+  while (ReadTextLine(editor.reader, line)) {
+    Append(editor.list, NodeOfLine(editor, line, unsettled));
   }
+  CloseLoadedFile(editor);
+  // Lines loaded from a kept copy are not in the file yet.
+  editor.changed = !editor.takenCopy.empty();
+  editor.encoding = ScannedEncoding(editor.reader.scan);
+  editor.bom = editor.reader.scan.bom;
+  for (LineNode* node : unsettled) TakeFirstCharacter(*node, editor.encoding);
+  SettleLineEnds(editor);
+  if (!editor.list.first) AddStandInLine(editor);
 }
 
 void LoadAndShowFirstPage(Editor& editor) {
