@@ -24,7 +24,7 @@ namespace {
 constexpr std::string_view kChangedNotice =
     "The menu file has changed: nothing was run; choose again";
 
-// Where Output Msg and Get Input lines write.
+// The message window for Output Msg and Get Input lines.
 constexpr int kMessageLeft = 4, kMessageTop = 5, kMessageRight = 76, kMessageBottom = 20;
 
 struct ExecutionState {
@@ -32,7 +32,8 @@ struct ExecutionState {
   bool messageWindowOpen = false;
   InputVariables vars;
   std::string line;
-  // The block's command lines, gathered whole before anything is written.
+  // Collected for the whole block first: nothing is written for a block
+  // that is abandoned or refused.
   BatchScript script;
 };
 
@@ -64,9 +65,9 @@ void BackToMenu(Runner& runner) {
   NormalVideo(runner.con);
 }
 
-// The batch put in place and the program ended; returns only when the
-// selection is refused (the description row says why), with nothing
-// written.
+// Writes the batch into place and ends the program. Returns only when the
+// batch is refused; then nothing is written and the description row says
+// why.
 void FinishCommandBatch(Runner& runner, const ExecutionState& state) {
   Console& con = runner.con;
   std::vector<std::string> lines;
@@ -77,7 +78,7 @@ void FinishCommandBatch(Runner& runner, const ExecutionState& state) {
     ShowNotice(runner, RefusalText(refusal));
     return;
   }
-  // The menu loop reads the next menu's name from there, not from the batch.
+  // Under the menu loop the next menu's name goes into {TEMP}.MNU.
   const bool forLoop = !runner.batchDirectory.empty();
   WriteCommandBatch(con, runner.batchDirectory, lines, forLoop ? &runner.model.fileName : nullptr);
   Window(con, 1, 1, kScreenColumns, kScreenRows);
@@ -87,13 +88,13 @@ void FinishCommandBatch(Runner& runner, const ExecutionState& state) {
   EndProgram(con, 0);
 }
 
-// Switches the runner to the file the line names (bytes of the locale's
-// encoding, as every file name) and shows its first screen.
-// Nothing of the block is run: the runner goes on with the other file.
+// Switches the runner to the named file (bytes in the locale's encoding,
+// like every file name) and shows its first screen. The rest of the block
+// is not run.
 void LoadOtherFile(Runner& runner, TextReader& reader, const std::string& line) {
   Console& con = runner.con;
-  // A line longer than the reader keeps has lost the end of its name, and
-  // what is left would name another file.
+  // A truncated line has lost the end of the name, and what is left could
+  // name a different file.
   const bool nameCut = reader.cut;
   CloseDefinitionFile(runner, reader);
   std::string name = LoadPath(DirectoryOfFile(runner.model.fileName), AddMdfExtension(line));
@@ -117,8 +118,8 @@ void LoadOtherFile(Runner& runner, TextReader& reader, const std::string& line) 
   DrawMenuScreen(runner, 1);
 }
 
-// A menu kept from before a reload that failed no longer matches the file's
-// line numbers; nothing runs from it.
+// After a failed reload the menu shown is the old one, and its line numbers
+// no longer match the file: nothing may run from it.
 bool RefusedAsStale(Runner& runner) {
   if (runner.staleNotice.empty()) return false;
   ShowNotice(runner, runner.staleNotice);
@@ -130,11 +131,10 @@ bool PasswordGiven(Runner& runner) {
   return runner.model.Current().password.empty() || AskSelectionPassword(runner);
 }
 
-// Opens the definition file for the block; false, with the menu read again
-// and the reader closed, when the file was saved since the menu was read
-// (a reload not yet due, or a save no watch saw): the selection's line
-// number belongs to the old file and would run another selection's
-// commands.
+// Opens the definition file to read the block. If the file changed since
+// the menu was loaded (a reload not yet due, or a save the watch missed),
+// the selection's line number would point into another selection's block:
+// the reader is closed, the menu reloaded, and false returned.
 bool OpenUnchangedFile(Runner& runner, TextReader& reader) {
   if (const int err = OpenTextReader(reader, runner.model.fileName)) {
     FileFailed(runner, FileOp::Open, err, "opening ");
@@ -148,8 +148,8 @@ bool OpenUnchangedFile(Runner& runner, TextReader& reader) {
   return false;
 }
 
-// Execute and Exec Pause lines: the file's own bytes, whatever its encoding,
-// the answers referred to rather than pasted in.
+// Execute and Exec Pause lines keep the file's bytes, whatever its encoding;
+// answers are referenced as shell variables, never pasted in.
 void AddCommand(ExecutionState& state, LineKind kind, TextEncoding encoding) {
   AddCommandLine(state.script, state.line, state.vars, encoding);
   if (kind == LineKind::ExecPause) AddCommandLine(state.script, "pause", state.vars);
@@ -171,8 +171,8 @@ void AskInput(Runner& runner, ExecutionState& state, TextEncoding encoding) {
 
 enum class LineOutcome { Next, Ended, OtherFile };
 
-// Acts on the block's line in state.line (its kind character still first),
-// read in the encoding the menu was loaded with.
+// Acts on the line in state.line, kind character included. The encoding is
+// the one the menu was loaded with.
 LineOutcome DispatchLine(Runner& runner, TextReader& reader, ExecutionState& state,
                          TextEncoding encoding) {
   if (encoding == TextEncoding::Utf8) state.line.resize(UncutUtf8Line(state.line).size());
@@ -201,9 +201,8 @@ LineOutcome DispatchLine(Runner& runner, TextReader& reader, ExecutionState& sta
   return IsEndingKind(kind) || state.aborted ? LineOutcome::Ended : LineOutcome::Next;
 }
 
-// Reads the current selection's block from the open file and acts on each
-// line. False when a Load a MDF line switched the runner to another file,
-// which closed the reader.
+// Runs the current selection's block from the open file. Returns false when
+// a Load a MDF line switched to another file; that also closed the reader.
 bool RunBlock(Runner& runner, TextReader& reader, ExecutionState& state) {
   // assign, not = U" ": gcc 12 warns wrongly (-Wrestrict).
   for (int slot = 1; slot <= 9; ++slot) state.vars.slots[slot].assign(1, U' ');
@@ -212,7 +211,7 @@ bool RunBlock(Runner& runner, TextReader& reader, ExecutionState& state) {
   for (int n = 0; more && n < runner.model.Current().lineNumber; ++n)
     more = NextLine(runner, reader, state.line);
   const TextEncoding encoding = runner.model.encoding;
-  // The end of the file ends the block as an End of MDF line would.
+  // End of file ends the block like an End of MDF line.
   while (more && NextLine(runner, reader, state.line)) {
     switch (DispatchLine(runner, reader, state, encoding)) {
       case LineOutcome::Next:

@@ -95,14 +95,15 @@ int CheckFiles(const std::vector<std::string>& names, bool quiet) {
   return status;
 }
 
-// What the run needs besides the options, ready before the terminal is
-// taken: the allowed directory as its real path, and the terminal backend.
+// What start-up hands to the run: the allowed directory resolved to its
+// real path, and the open terminal backend.
 struct StartedUp {
   std::string allowedDirectory;
   std::unique_ptr<Backend> backend;
 };
 
-// Refusals of the options still come before the terminal is touched. 0, or
+// Validates the directories the options name, then opens the terminal, so
+// that a bad option is reported on a terminal still untouched. Returns 0, or
 // the exit code when the program cannot run.
 int StartUp(const QikpikOptions& options, StartedUp& started) {
   if (std::string reason;
@@ -111,8 +112,8 @@ int StartUp(const QikpikOptions& options, StartedUp& started) {
                       "': " + reason);
   }
 
-  // Taken as its real path once: a link or a ".." in DIR that leads
-  // elsewhere later changes nothing.
+  // Resolved once: a symbolic link or ".." in DIR that is changed later
+  // cannot move the restriction.
   if (options.restrictedTo) {
     if (const int err = RealDirectory(*options.restrictedTo, started.allowedDirectory)) {
       return UsageError("cannot keep the menu to '" + StreamText(*options.restrictedTo) +
@@ -120,8 +121,8 @@ int StartUp(const QikpikOptions& options, StartedUp& started) {
     }
   }
 
-  // A suspended menu would give the terminal to the shell that started it;
-  // the terminal backend does not stop a program that starts with Ctrl-Z
+  // A suspended menu would hand the terminal to the shell that started it.
+  // The terminal backend never suspends a program started with SIGTSTP
   // ignored.
   if (options.restricted) std::signal(SIGTSTP, SIG_IGN);
 
@@ -136,7 +137,7 @@ int StartUp(const QikpikOptions& options, StartedUp& started) {
   return 0;
 }
 
-// The menu on the terminal until the program ends.
+// Runs the menu on the terminal; ends the program.
 [[noreturn]] void Run(const QikpikOptions& options, StartedUp& started, const char* argv0) {
   Console con;
   con.backend = started.backend.get();
@@ -153,7 +154,7 @@ int StartUp(const QikpikOptions& options, StartedUp& started) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Only what the program uses: the character type (widths, encodings).
+  // Only LC_CTYPE: character widths and encodings follow the locale.
   std::setlocale(LC_CTYPE, "");
 
   const QikpikOptions options = ReadQikpikOptions(argc, argv);

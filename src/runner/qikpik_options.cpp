@@ -63,7 +63,7 @@ QikpikOptions ReadQikpikOptions(int argc, char* const* argv) {
     options.checkFiles.assign(argv + first, argv + argc);
     return options;
   }
-  // Words after the file name are not read.
+  // Words after the file name are ignored.
   if (first < argc) options.file = argv[first];
   return options;
 }
