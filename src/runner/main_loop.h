@@ -6,10 +6,10 @@
 
 struct Runner;
 
-// The whole program after its options: start-up, main loop, quit. Returns the
-// exit code of an orderly end (the deeper ends go through EndProgram).
+// The program after its options: start-up, the key loop, quit. Returns the
+// exit code of an orderly end; every other end goes through EndProgram.
 int RunRunner(Runner& runner, const std::string* fileArgument);
-// RunRunner's start-up alone: console, mouse, colours, the definition file
+// The start-up alone: console, mouse and colours set up, the definition file
 // loaded and screen 1 drawn.
 void StartRunner(Runner& runner, const std::string* fileArgument);
 

@@ -2,7 +2,6 @@
 // handed to every operation of the program.
 #pragma once
 
-#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
