@@ -20,6 +20,8 @@
 #include "console/headless/headless_backend.h"
 #include "console/keys.h"
 #include "editor/editor.h"
+#include "editor/run_editor.h"
+#include "runner/main_loop.h"
 #include "runner/runner.h"
 
 namespace fs = std::filesystem;
