@@ -127,15 +127,15 @@ std::u32string ReadLine(Console& con, int maxColumns) {
     const Key key = ReadKeyPress(con);
     // An extended key's scan code counts as the character of its code.
     const char32_t code = key.code;
-    if (!key.extended && code == 13) {
+    if (!key.extended && code == ascii::kEnter) {
       WriteLn(con);
       return line;
     }
     const bool followsTaken = markMayFollow;
     markMayFollow = false;
-    if (!key.extended && code == 8) {
+    if (!key.extended && code == ascii::kBackspace) {
       if (!line.empty()) eraseLast();
-    } else if (!key.extended && code == 27) {
+    } else if (!key.extended && code == ascii::kEsc) {
       while (!line.empty()) eraseLast();
     } else if (code >= 32) {
       const int width = CharWidth(code);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/boxes.h"
+#include "console/keys.h"
 #include "console/video.h"
 #include "editor/line_list.h"
 #include "editor/saved_lines.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr std::uint8_t kUp = 72, kDown = 80, kEnter = 13, kEsc = 27;
 // The box, as the help's; inside it one row a diagnostic, a blank row and
 // the keys' hint.
 constexpr int kBoxLeft = 8, kBoxTop = 3, kBoxRight = 72, kBoxBottom = 22;
@@ -107,10 +107,10 @@ void ShowCheckList(Editor& editor) {
     con.attr = textAttr;
     const Key key = ReadKeyPress(con);
     const int count = static_cast<int>(list.size());
-    if (key.extended && key.code == kUp && current > 0) --current;
-    if (key.extended && key.code == kDown && current + 1 < count) ++current;
-    if (!key.extended && key.code == kEsc) open = false;
-    if (!key.extended && key.code == kEnter) {
+    if (key.extended && key.code == scan::kUp && current > 0) --current;
+    if (key.extended && key.code == scan::kDown && current + 1 < count) ++current;
+    if (!key.extended && key.code == ascii::kEsc) open = false;
+    if (!key.extended && key.code == ascii::kEnter) {
       if (!list.empty()) jumpTo = list[current].line;
       open = false;
     }

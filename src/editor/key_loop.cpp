@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/boxes.h"
+#include "console/keys.h"
 #include "console/video.h"
 #include "editor/check_list.h"
 #include "editor/edit_field.h"
@@ -17,11 +18,6 @@
 
 namespace {
 
-// PC scan codes of the extended keys the editor knows.
-constexpr std::uint8_t kF1 = 59, kF9 = 67, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75,
-                       kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
-constexpr std::uint8_t kBackspace = 8, kEnter = 13, kEsc = 27;
-
 // The field: columns 18-79 of the current line's screen row.
 constexpr int kFieldLeft = 18, kFieldRight = 79;
 
@@ -29,72 +25,91 @@ void Beep(Console& con) {
   WriteChar(con, 7);
 }
 
-// Reads field keys until one ends editing; gives that key. The line holds
-// what the field shows after every change, as the file's bytes: only an
-// edited line is encoded anew, the others keep the bytes they were read with.
-Key EditField(Editor& editor, LineNode& line) {
-  Console& con = editor.con;
-  FieldText field = OpenFieldText(LineChars(line.text, editor.encoding));
-  const auto changed = [&] {
-    line.text = LineBytes(field.chars, editor.encoding);
-    editor.changed = true;
-    ShowField(con, field);
-  };
-  ShowField(con, field);
-  for (;;) {
-    const Key key = ReadKeyPress(con);
-    if (key.extended) {
-      switch (key.code) {
-        case kDel:
-          if (FieldDelete(field)) changed();
-          break;
-        case kIns:
-          if (FieldInsertSpace(field)) {
-            changed();
-          } else {
-            Beep(con);
-          }
-          break;
-        case kLeft:
-          if (!FieldLeft(field)) return key;
-          ShowFieldMove(con, field);
-          break;
-        case kRight:
-          if (FieldRight(field)) {
-            ShowFieldMove(con, field);
-          } else {
-            Beep(con);
-          }
-          break;
-        case kUp:
-        case kDown:
-        case kHome:
-        case kEnd:
-        case kPgUp:
-        case kPgDn:
-          return key;
-        case kF1:
-          ShowEditorHelp(editor);
-          break;
-        default:
-          break;
+// The line being edited and the field that shows it.
+struct FieldEdit {
+  Editor& editor;
+  LineNode& line;
+  FieldText field;
+};
+
+// The line holds what the field shows after every change, as the file's
+// bytes: only an edited line is encoded anew, the others keep the bytes they
+// were read with.
+void FieldChanged(FieldEdit& edit) {
+  edit.line.text = LineBytes(edit.field.chars, edit.editor.encoding);
+  edit.editor.changed = true;
+  ShowField(edit.editor.con, edit.field);
+}
+
+// An extended key in the field; true when it ends editing.
+bool FieldExtendedKey(FieldEdit& edit, char32_t code) {
+  Console& con = edit.editor.con;
+  FieldText& field = edit.field;
+  switch (code) {
+    case scan::kDel:
+      if (FieldDelete(field)) FieldChanged(edit);
+      return false;
+    case scan::kIns:
+      if (FieldInsertSpace(field)) {
+        FieldChanged(edit);
+      } else {
+        Beep(con);
       }
-      continue;
-    }
-    switch (key.code) {
-      case kBackspace:
-        if (FieldBackspace(field)) changed();
-        break;
-      case kEnter:
-      case kEsc:
-        return key;
-      default:
-        if (const auto ch = TypedChar(key.code, editor.encoding); ch && FieldType(field, *ch)) {
-          changed();
-        } else {
-          Beep(con);
-        }
-        break;
+      return false;
+    case scan::kLeft:
+      if (!FieldLeft(field)) return true;  // at the field's start
+      ShowFieldMove(con, field);
+      return false;
+    case scan::kRight:
+      if (FieldRight(field)) {
+        ShowFieldMove(con, field);
+      } else {
+        Beep(con);
+      }
+      return false;
+    case scan::kUp:
+    case scan::kDown:
+    case scan::kHome:
+    case scan::kEnd:
+    case scan::kPgUp:
+    case scan::kPgDn:
+      return true;
+    case scan::kF1:
+      ShowEditorHelp(edit.editor);
+      return false;
+    default:
+      return false;
+  }
+}
+
+// An ordinary key in the field; true when it ends editing. Every character
+// but these three is typed, control characters included.
+bool FieldCharacterKey(FieldEdit& edit, char32_t code) {
+  switch (code) {
+    case ascii::kBackspace:
+      if (FieldBackspace(edit.field)) FieldChanged(edit);
+      return false;
+    case ascii::kEnter:
+    case ascii::kEsc:
+      return true;
+    default:
+      if (const auto ch = TypedChar(code, edit.editor.encoding); ch && FieldType(edit.field, *ch)) {
+        FieldChanged(edit);
+      } else {
+        Beep(edit.editor.con);
+      }
+      return false;
+  }
+}
+
+// Reads field keys until one ends editing; gives that key.
+Key EditField(Editor& editor, LineNode& line) {
+  FieldEdit edit{editor, line, OpenFieldText(LineChars(line.text, editor.encoding))};
+  ShowField(editor.con, edit.field);
+  for (;;) {
+    const Key key = ReadKeyPress(editor.con);
+    if (key.extended ? FieldExtendedKey(edit, key.code) : FieldCharacterKey(edit, key.code)) {
+      return key;
     }
   }
 }
@@ -113,25 +128,25 @@ void ChangeKind(Editor& editor, char32_t prefix) {
 
 // The moves through the list, the same in the list and after editing; false
 // for a key that is no move.
-bool MoveByKey(Editor& editor, char32_t scan) {
+bool MoveByKey(Editor& editor, char32_t code) {
   const LineNode& current = *editor.list.current;
-  switch (scan) {
-    case kUp:
+  switch (code) {
+    case scan::kUp:
       if (current.prev) LineUp(editor);
       return true;
-    case kDown:
+    case scan::kDown:
       if (current.next) LineDown(editor);
       return true;
-    case kHome:
+    case scan::kHome:
       GoFirst(editor);
       return true;
-    case kEnd:
+    case scan::kEnd:
       GoLast(editor);
       return true;
-    case kPgUp:
+    case scan::kPgUp:
       PageUp(editor);
       return true;
-    case kPgDn:
+    case scan::kPgDn:
       PageDown(editor);
       return true;
     default:
@@ -139,23 +154,23 @@ bool MoveByKey(Editor& editor, char32_t scan) {
   }
 }
 
-void ListExtendedKey(Editor& editor, char32_t scan) {
-  if (MoveByKey(editor, scan)) return;
+void ListExtendedKey(Editor& editor, char32_t code) {
+  if (MoveByKey(editor, code)) return;
   const LineNode& current = *editor.list.current;
-  switch (scan) {
-    case kRight:
+  switch (code) {
+    case scan::kRight:
       EditLine(editor);
       break;
-    case kIns:
+    case scan::kIns:
       InsertLine(editor);
       break;
-    case kDel:
+    case scan::kDel:
       if (current.prev || current.next) DeleteLine(editor);
       break;
-    case kF1:
+    case scan::kF1:
       ShowEditorHelp(editor);
       break;
-    case kF9:
+    case scan::kF9:
       ShowCheckList(editor);
       break;
     default:
@@ -170,9 +185,9 @@ bool IsKindCharacter(char32_t code) {
 }
 
 void ListKey(Editor& editor, char32_t code) {
-  if (code == kEnter) {
+  if (code == ascii::kEnter) {
     EditLine(editor);
-  } else if (code == kEsc) {
+  } else if (code == ascii::kEsc) {
     ExitDialog(editor);
   } else if (IsKindCharacter(code)) {
     ChangeKind(editor, code);
@@ -239,8 +254,8 @@ void EditLine(Editor& editor) {
   if (ending.extended) {
     // Down only ends editing: the edited line stays current. Left (at the
     // field's start) is no move either.
-    if (ending.code != kDown) MoveByKey(editor, ending.code);
-  } else if (ending.code == kEsc) {
+    if (ending.code != scan::kDown) MoveByKey(editor, ending.code);
+  } else if (ending.code == ascii::kEsc) {
     ExitDialog(editor);
   }
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/keys.h"
 #include "console/mouse.h"
 #include "console/video.h"
 #include "runner/input_wait.h"
@@ -22,9 +23,6 @@ constexpr int kStepColumns = 5;
 // Releases are only asked about while the pointer is this near; further away
 // the move is taken first and the release stays counted for the next step.
 constexpr int kReleaseNear = 10;
-
-constexpr std::uint8_t kCodeSpace = 32, kCodeRight = 77, kCodeLeft = 75;
-constexpr std::uint8_t kCodeEnter = 13, kCodeEsc = 27;
 
 // One drawn page: where each of its choices begins and what of it is shown.
 struct ShownChoice {
@@ -98,9 +96,10 @@ void MakeCurrent(Console& con, ChoiceList& list, int choice) {
 }
 
 char32_t CodeFromMouse(const Runner& runner) {
-  if (runner.releaseInfo.count > 0) return runner.releaseInfo.button == 0 ? kCodeEnter : kCodeEsc;
-  if (runner.mouse.column < kParkColumn) return kCodeLeft;
-  if (runner.mouse.column > kParkColumn) return kCodeRight;
+  if (runner.releaseInfo.count > 0)
+    return runner.releaseInfo.button == 0 ? ascii::kEnter : ascii::kEsc;
+  if (runner.mouse.column < kParkColumn) return scan::kLeft;
+  if (runner.mouse.column > kParkColumn) return scan::kRight;
   return 0;
 }
 
@@ -188,20 +187,21 @@ bool ChooseFromList(Runner& runner, const std::u32string& line, InputVariables& 
 
   const int last = static_cast<int>(list.choices.size()) - 1;
   for (;;) {
+    // Extended or not alike: M and K move as Right and Left do.
     switch (NextCode(runner)) {
-      case kCodeSpace:
-      case kCodeRight:
+      case U' ':
+      case scan::kRight:
         MakeCurrent(con, list, list.current == last ? 0 : list.current + 1);
         break;
-      case kCodeLeft:
+      case scan::kLeft:
         MakeCurrent(con, list, list.current == 0 ? last : list.current - 1);
         break;
-      case kCodeEnter:
+      case ascii::kEnter:
         vars.slots[vars.nextSlot] = FitColumns(list.choices[list.current], kMaxAnswerColumns);
         ++vars.nextSlot;
         WriteLn(con);
         return true;
-      case kCodeEsc:
+      case ascii::kEsc:
         return false;
       default:
         break;

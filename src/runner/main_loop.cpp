@@ -81,21 +81,21 @@ void RunMainLoop(Runner& runner) {
   for (;;) {
     const MenuKey key = WaitForMenuKey(runner);
     std::uint8_t code = key.code;
-    // Extended codes too: an extended 100 acts as 68 (F10).
+    // Extended codes too: an extended 100 acts as F10.
     if (code >= 'a' && code <= 'z') code = static_cast<std::uint8_t>(code - 32);
 
     if (key.extended) {
       ActOnExtendedKey(runner, code);
-    } else if (code == 13) {
+    } else if (code == ascii::kEnter) {
       ExecuteSelection(runner);
     } else if (code >= 'A' && code <= 'Z') {
       SelectByBoldLetter(runner, code);
     }
     // A switch to another file, or the editor, may have left nothing to show.
     if (runner.model.screenCount < 1) EndWithoutScreens(runner);
-    // 68 is F10, and also D: a D that executed nothing, or whose selection
+    // F10's code is also D's: a D that executed nothing, or whose selection
     // came back, ends the runner as well.
-    if (code == 27 || code == 68) return;
+    if (code == ascii::kEsc || code == scan::kF10) return;
   }
 }
 

@@ -89,8 +89,8 @@ char32_t ReadPromptKey(Console& con) {
 void TakeEntry(Console& con, Entry& entry) {
   for (;;) {
     const char32_t code = ReadPromptKey(con);
-    if (code == 13) return;
-    if (code == 8) {
+    if (code == ascii::kEnter) return;
+    if (code == ascii::kBackspace) {
       if (entry.length == 0) continue;
       RemoveLast(entry);
       if (entry.length < static_cast<std::size_t>(kFieldWidth)) {

@@ -26,10 +26,10 @@ void HeadlessBackend::PushKey(char32_t code, std::int64_t gapMs) {
   Push(e, gapMs);
 }
 
-void HeadlessBackend::PushExtended(std::uint8_t scan, std::int64_t gapMs) {
+void HeadlessBackend::PushExtended(std::uint8_t scanCode, std::int64_t gapMs) {
   InputEvent e;
   e.kind = InputKind::Key;
-  e.code = scan;
+  e.code = scanCode;
   e.extended = true;
   Push(e, gapMs);
 }

@@ -18,7 +18,7 @@ class HeadlessBackend : public Backend {
   // whichever is later). A gap of 0 makes it arrive together with the last.
   void Push(const InputEvent& event, std::int64_t gapMs = kDefaultGapMs);
   void PushKey(char32_t code, std::int64_t gapMs = kDefaultGapMs);
-  void PushExtended(std::uint8_t scan, std::int64_t gapMs = kDefaultGapMs);
+  void PushExtended(std::uint8_t scanCode, std::int64_t gapMs = kDefaultGapMs);
   // Each byte as a key (for ASCII), or each character.
   void PushText(std::string_view text, std::int64_t gapMs = kDefaultGapMs);
   void PushText(std::u32string_view text, std::int64_t gapMs = kDefaultGapMs);

@@ -6,31 +6,19 @@
 
 #include <algorithm>
 
+#include "console/keys.h"
+
 namespace {
 
-// PC scan codes.
-constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
-constexpr std::uint8_t kHome = 71, kEnd = 79, kPgUp = 73, kPgDn = 81, kIns = 82, kDel = 83;
-constexpr std::uint8_t kF1 = 59, kF11 = 133, kF12 = 134;
-constexpr std::uint8_t kShiftTab = 15;
-constexpr std::uint8_t kCtrl2 = 3;  // Ctrl+@ / Ctrl+Space: the PC gives 0 then 3
-constexpr std::uint8_t kAltO = 24;
-
-// Alt+A .. Alt+Z by the row the letter sits on.
-constexpr std::uint8_t kAltLetter[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                         49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-// Alt+1 .. Alt+9, Alt+0.
-constexpr std::uint8_t kAltDigitBase = 120;
-
-InputEvent Key(char32_t code) {
+InputEvent Plain(char32_t code) {
   InputEvent e;
   e.code = code;
   return e;
 }
 
-InputEvent Extended(std::uint8_t scan) {
+InputEvent Extended(std::uint8_t scanCode) {
   InputEvent e;
-  e.code = scan;
+  e.code = scanCode;
   e.extended = true;
   return e;
 }
@@ -82,31 +70,31 @@ bool CursorFinal(std::uint8_t final, InputEvent& e) {
   switch (final) {
     case 'A':
     case 'a':
-      e = Extended(kUp);
+      e = Extended(scan::kUp);
       return true;
     case 'B':
     case 'b':
-      e = Extended(kDown);
+      e = Extended(scan::kDown);
       return true;
     case 'C':
     case 'c':
-      e = Extended(kRight);
+      e = Extended(scan::kRight);
       return true;
     case 'D':
     case 'd':
-      e = Extended(kLeft);
+      e = Extended(scan::kLeft);
       return true;
     case 'H':
-      e = Extended(kHome);
+      e = Extended(scan::kHome);
       return true;
     case 'F':
-      e = Extended(kEnd);
+      e = Extended(scan::kEnd);
       return true;
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      e = Extended(static_cast<std::uint8_t>(kF1 + (final - 'P')));
+      e = Extended(static_cast<std::uint8_t>(scan::kF1 + (final - 'P')));
       return true;
     default:
       return false;
@@ -118,39 +106,39 @@ bool TildeKey(int n, InputEvent& e) {
   switch (n) {
     case 1:
     case 7:
-      e = Extended(kHome);
+      e = Extended(scan::kHome);
       return true;
     case 2:
-      e = Extended(kIns);
+      e = Extended(scan::kIns);
       return true;
     case 3:
-      e = Extended(kDel);
+      e = Extended(scan::kDel);
       return true;
     case 4:
     case 8:
-      e = Extended(kEnd);
+      e = Extended(scan::kEnd);
       return true;
     case 5:
-      e = Extended(kPgUp);
+      e = Extended(scan::kPgUp);
       return true;
     case 6:
-      e = Extended(kPgDn);
+      e = Extended(scan::kPgDn);
       return true;
     case 23:
-      e = Extended(kF11);
+      e = Extended(scan::kF11);
       return true;
     case 24:
-      e = Extended(kF12);
+      e = Extended(scan::kF12);
       return true;
     default:
       break;
   }
   if (n >= 11 && n <= 15) {
-    e = Extended(static_cast<std::uint8_t>(kF1 + (n - 11)));
+    e = Extended(static_cast<std::uint8_t>(scan::kF1 + (n - 11)));
     return true;
   }
   if (n >= 17 && n <= 21) {
-    e = Extended(static_cast<std::uint8_t>(kF1 + 5 + (n - 17)));
+    e = Extended(static_cast<std::uint8_t>(scan::kF6 + (n - 17)));
     return true;
   }
   return false;
@@ -201,7 +189,7 @@ void FinishCsi(InputDecoder& d, std::uint8_t final, std::vector<InputEvent>& out
     return;
   }
   if (final == 'Z') {
-    out.push_back(Extended(kShiftTab));
+    out.push_back(Extended(scan::kShiftTab));
     return;
   }
   if (CursorFinal(final, e)) out.push_back(e);
@@ -213,11 +201,11 @@ void FinishSs3(InputDecoder& d, std::uint8_t final, std::vector<InputEvent>& out
   if (CursorFinal(final, e)) {
     out.push_back(e);
   } else if (final == 'M') {
-    out.push_back(Key(13));  // keypad Enter
+    out.push_back(Plain(ascii::kEnter));  // keypad Enter
   } else if (final >= 'j' && final <= 'y') {
-    out.push_back(Key(static_cast<std::uint8_t>("*+,-./0123456789"[final - 'j'])));
+    out.push_back(Plain(static_cast<std::uint8_t>("*+,-./0123456789"[final - 'j'])));
   } else if (final == 'X') {
-    out.push_back(Key('='));
+    out.push_back(Plain('='));
   }
 }
 
@@ -226,15 +214,15 @@ void Ground(InputDecoder& d, std::uint8_t b, std::vector<InputEvent>& out) {
   if (b == 0x1B) {
     d.state = DecoderState::Escape;
   } else if (b == 0x7F || b == 0x08) {
-    out.push_back(Key(8));
+    out.push_back(Plain(ascii::kBackspace));
   } else if (b == 0x0D || b == 0x0A) {
-    out.push_back(Key(13));
+    out.push_back(Plain(ascii::kEnter));
   } else if (b == 0x00) {
-    out.push_back(Extended(kCtrl2));
+    out.push_back(Extended(scan::kCtrlAt));
   } else if (b < 0x80) {
-    out.push_back(Key(b));
+    out.push_back(Plain(b));
   } else if (d.highHalf) {
-    if (const char32_t c = d.highHalf[b - 0x80]; c >= 0xA0) out.push_back(Key(c));
+    if (const char32_t c = d.highHalf[b - 0x80]; c >= 0xA0) out.push_back(Plain(c));
   } else if (b >= 0xC2 && b <= 0xF4) {
     d.state = DecoderState::Utf8;
     d.utf8Length = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
@@ -258,7 +246,7 @@ void Utf8(InputDecoder& d, std::uint8_t b, std::vector<InputEvent>& out) {
   if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return;
   // The C1 control codes are nothing anybody types.
   if (c >= 0x80 && c < 0xA0) return;
-  out.push_back(Key(c));
+  out.push_back(Plain(c));
 }
 
 void Escape(InputDecoder& d, std::uint8_t b, std::vector<InputEvent>& out) {
@@ -267,16 +255,16 @@ void Escape(InputDecoder& d, std::uint8_t b, std::vector<InputEvent>& out) {
   } else if (b == 'O') {
     d.state = DecoderState::Ss3;
   } else if (b == 0x1B) {
-    out.push_back(Key(27));  // the first was a lone Esc; the second may start a sequence
+    out.push_back(Plain(ascii::kEsc));  // the first was a lone Esc; the second may start a sequence
   } else if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) {
-    out.push_back(Extended(kAltLetter[(b | 0x20) - 'a']));
+    out.push_back(Extended(scan::kAltLetter[(b | 0x20) - 'a']));
     Reset(d);
   } else if (b >= '0' && b <= '9') {
-    out.push_back(Extended(static_cast<std::uint8_t>(kAltDigitBase + (b == '0' ? 9 : b - '1'))));
+    out.push_back(Extended(static_cast<std::uint8_t>(scan::kAlt1 + (b == '0' ? 9 : b - '1'))));
     Reset(d);
   } else {
     // Esc typed just before another key: both are keys.
-    out.push_back(Key(27));
+    out.push_back(Plain(ascii::kEsc));
     Reset(d);
     Ground(d, b, out);
   }
@@ -327,7 +315,7 @@ void Ss3(InputDecoder& d, std::uint8_t b, std::vector<InputEvent>& out) {
 void LinuxFn(InputDecoder& d, std::uint8_t b, std::vector<InputEvent>& out) {
   Reset(d);
   if (b >= 'A' && b <= 'E') {
-    out.push_back(Extended(static_cast<std::uint8_t>(kF1 + (b - 'A'))));
+    out.push_back(Extended(static_cast<std::uint8_t>(scan::kF1 + (b - 'A'))));
   } else if (b < 0x20 || b >= 0x7F) {
     Ground(d, b, out);
   }
@@ -381,9 +369,9 @@ void DecoderFeed(InputDecoder& d, std::span<const std::uint8_t> bytes,
 
 void DecoderTimeout(InputDecoder& d, std::vector<InputEvent>& out) {
   if (d.state == DecoderState::Escape) {
-    out.push_back(Key(27));
+    out.push_back(Plain(ascii::kEsc));
   } else if (d.state == DecoderState::Ss3 && d.paramLength == 0) {
-    out.push_back(Extended(kAltO));
+    out.push_back(Extended(scan::kAltO));
   }
   Reset(d);
 }
