@@ -149,11 +149,11 @@ TEST(AskYesNo, TakesYOrNInEitherCaseAndEchoesTheAnswer) {
 
 TEST(AskYesNo, BeepsAtOtherKeysAndAtBothCodesOfAnExtendedKey) {
   HeadlessConsole h;
-  h.backend.PushKey(13);
-  h.backend.PushKey(27);
+  h.backend.PushKey(ascii::kEnter);
+  h.backend.PushKey(ascii::kEsc);
   h.backend.PushKey('7');
-  h.backend.PushExtended(59);   // F1
-  h.backend.PushExtended('N');  // an extended key whose scan code reads as N
+  h.backend.PushExtended(scan::kF1);
+  h.backend.PushExtended('N');        // an extended key whose scan code reads as N
   h.backend.PushExtended('y');
   h.backend.PushKey('n');
   EXPECT_FALSE(AskYesNo(h.con));

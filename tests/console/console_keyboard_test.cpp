@@ -11,10 +11,10 @@ namespace {
 
 TEST(ConsoleKeyboard, KeysReadWholeAndInOrder) {
   HeadlessConsole h;
-  h.backend.PushExtended(72);
+  h.backend.PushExtended(scan::kUp);
   h.backend.PushKey('a', 0);
   h.backend.PushKey(U'é', 0);
-  EXPECT_EQ(ReadKeyPress(h.con), (Key{72, true}));
+  EXPECT_EQ(ReadKeyPress(h.con), (Key{scan::kUp, true}));
   EXPECT_TRUE(KeyPressed(h.con));
   EXPECT_EQ(ReadKeyPress(h.con), (Key{'a', false}));
   EXPECT_EQ(ReadKeyPress(h.con), (Key{U'é', false}));
@@ -31,14 +31,13 @@ struct BurstCase {
 TEST(ConsoleKeyboard, OfKeysArrivingTogetherOnlyTheLastIsRead) {
   const BurstCase cases[] = {
       {"one key", {{'y', false, 10}}, {{'y', false}}},
-      {"a burst is its last key", {{'a', false, 10}, {'b', false, 0}, {'c', false, 0}},
+      {"a burst is its last key",
+       {{'a', false, 10}, {'b', false, 0}, {'c', false, 0}},
        {{'c', false}}},
-      {"an extended key stays extended",
-       {{'n', false, 10}, {80, true, 0}},
-       {{80, true}}},
+      {"an extended key stays extended", {{'n', false, 10}, {80, true, 0}}, {{scan::kDown, true}}},
       {"keys apart are read apart",
        {{'a', false, 10}, {'b', false, 0}, {72, true, 50}, {'y', false, 50}},
-       {{'b', false}, {72, true}, {'y', false}}},
+       {{'b', false}, {scan::kUp, true}, {'y', false}}},
   };
   for (const BurstCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -55,7 +54,7 @@ TEST(ConsoleKeyboard, OfKeysArrivingTogetherOnlyTheLastIsRead) {
 TEST(ConsoleKeyboard, DiscardKeysUsesUpWhatIsWaitingOnly) {
   HeadlessConsole h;
   h.backend.PushKey('a', 0);
-  h.backend.PushExtended(72, 0);
+  h.backend.PushExtended(scan::kUp, 0);
   h.backend.PushKey('z', 100);
   DiscardKeys(h.con);
   EXPECT_FALSE(KeyPressed(h.con));
@@ -88,7 +87,7 @@ TEST(ConsoleKeyboard, ReadLine) {
        "ac"},
       {"backspace on nothing", {{8, false}, {'x', false}}, U"x", "x"},
       {"esc removes all", {{'a', false}, {'b', false}, {27, false}, {'c', false}}, U"c", "c"},
-      {"scan code of an extended key counts", {{'a', false}, {72, true}}, U"aH", "aH"},
+      {"scan code of an extended key counts", {{'a', false}, {scan::kUp, true}}, U"aH", "aH"},
       {"control codes are not taken", {{1, false}, {9, false}, {'z', false}}, U"z", "z"},
       {"a typed character is taken as itself", {{U'é', false}, {U'€', false}}, U"é€", "\x82?"},
   };
@@ -96,7 +95,7 @@ TEST(ConsoleKeyboard, ReadLine) {
     SCOPED_TRACE(c.name);
     HeadlessConsole h;
     for (auto [code, ext] : c.keys) ext ? h.backend.PushExtended(code) : h.backend.PushKey(code);
-    h.backend.PushKey(13);
+    h.backend.PushKey(ascii::kEnter);
     GotoXY(h.con, 5, 3);
     EXPECT_EQ(ReadLine(h.con), c.line);
     EXPECT_EQ(WhereX(h.con), 1);
@@ -119,9 +118,9 @@ TEST(ConsoleKeyboard, ReadLineTakesNoMoreThanItsLimit) {
     // Keys beyond the limit are dropped unseen; Backspace then takes the last
     // one that was taken.
     h.backend.PushText(std::string(c.taken + 14, 'k'));
-    h.backend.PushKey(8);
+    h.backend.PushKey(ascii::kBackspace);
     h.backend.PushKey('e');
-    h.backend.PushKey(13);
+    h.backend.PushKey(ascii::kEnter);
     GotoXY(h.con, 12, 9);
     const std::u32string line = c.limit == 0 ? ReadLine(h.con) : ReadLine(h.con, c.limit);
     EXPECT_EQ(line, std::u32string(c.taken - 1, U'k') + U"e");

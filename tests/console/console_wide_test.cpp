@@ -166,14 +166,14 @@ TEST(ConsoleWide, LineInputCountsColumnsAndErasesWholeCharacters) {
   HeadlessConsole h;
   // Six columns: a b 中 take four, 日 two more, then nothing fits.
   h.backend.PushText(std::u32string_view(U"ab中日x\u0301"));
-  h.backend.PushKey(13);
+  h.backend.PushKey(ascii::kEnter);
   GotoXY(h.con, 1, 3);
   EXPECT_EQ(ReadLine(h.con, 6), U"ab中日");
   EXPECT_EQ(Shown(h, 1, 3, 8), "ab中日  ");
   // Backspace takes a wide character's two cells.
   h.backend.PushText(std::u32string_view(U"中日"));
-  h.backend.PushKey(8);
-  h.backend.PushKey(13);
+  h.backend.PushKey(ascii::kBackspace);
+  h.backend.PushKey(ascii::kEnter);
   GotoXY(h.con, 1, 5);
   EXPECT_EQ(ReadLine(h.con, 6), U"中");
   EXPECT_EQ(Shown(h, 1, 5, 6), "中    ");
@@ -203,10 +203,12 @@ TEST(ConsoleWide, LineInputKeepsACombiningMarkWithItsCharacter) {
     SCOPED_TRACE(c.name);
     HeadlessConsole h;
     for (char32_t ch : c.typed) {
-      if (ch == U'\b') h.backend.PushKey(8);
-      else h.backend.PushText(std::u32string_view(&ch, 1));
+      if (ch == U'\b')
+        h.backend.PushKey(ascii::kBackspace);
+      else
+        h.backend.PushText(std::u32string_view(&ch, 1));
     }
-    h.backend.PushKey(13);
+    h.backend.PushKey(ascii::kEnter);
     GotoXY(h.con, 1, 3);
     EXPECT_EQ(ReadLine(h.con, 5), c.line);
     EXPECT_EQ(Shown(h, 1, 3, 5), c.shown);

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr std::uint8_t kF9 = 67, kDown = 80;
-
 bool ScreenShows(ListScreen& s, const std::string& text) {
   for (int row = 1; row <= kScreenRows; ++row) {
     if (RowText(s.h.Screen(), row).find(text) != std::string::npos) return true;
@@ -31,7 +29,7 @@ TEST(CheckList, ListsTheDiagnosticsAndEscLeavesTheScreenAsItWas) {
   s.Build(kProblems);
   s.Show();
   const ScreenBuffer before = s.h.Screen();
-  Push(s, {X(kF9)});
+  Push(s, {X(scan::kF9)});
   RunLoop(s);  // ends while the list waits for its key
   EXPECT_TRUE(ScreenShows(s, "Check")) << s.h.Dump();
   EXPECT_TRUE(ScreenShows(s, "     3  warning: description replaced by the one on line 4"))
@@ -41,7 +39,7 @@ TEST(CheckList, ListsTheDiagnosticsAndEscLeavesTheScreenAsItWas) {
   ListScreen closed;
   closed.Build(kProblems);
   closed.Show();
-  Push(closed, {X(kF9), K('\x1b')});
+  Push(closed, {X(scan::kF9), K(ascii::kEsc)});
   RunLoop(closed);
   EXPECT_TRUE(closed.h.Screen() == before) << closed.h.Dump();
   EXPECT_EQ(closed.editor.list.current, closed.Line(1));
@@ -51,7 +49,7 @@ TEST(CheckList, EnterGoesToTheChosenLineAndClosesTheList) {
   ListScreen s;
   s.Build(kProblems);
   s.Show();
-  Push(s, {X(kF9), X(kDown), K('\r')});
+  Push(s, {X(scan::kF9), X(scan::kDown), K(ascii::kEnter)});
   RunLoop(s);
   EXPECT_EQ(s.editor.list.current, s.Line(5));
   EXPECT_FALSE(ScreenShows(s, "Check")) << s.h.Dump();
@@ -63,7 +61,7 @@ TEST(CheckList, ACleanFileSaysSoAndUnsavedChangesCount) {
   ListScreen s;
   s.Build(clean);
   s.Show();
-  Push(s, {X(kF9)});
+  Push(s, {X(scan::kF9)});
   RunLoop(s);
   EXPECT_TRUE(ScreenShows(s, "no problems found")) << s.h.Dump();
 
@@ -71,7 +69,7 @@ TEST(CheckList, ACleanFileSaysSoAndUnsavedChangesCount) {
   ListScreen edited;
   edited.Build(clean);
   edited.ShowAt(1, 3);
-  Push(edited, {K('.'), K('\r'), X(kF9)});
+  Push(edited, {K('.'), K(ascii::kEnter), X(scan::kF9)});
   RunLoop(edited);
   EXPECT_TRUE(ScreenShows(edited, "     2  error: selection with no command")) << edited.h.Dump();
 }
@@ -85,8 +83,8 @@ TEST(CheckList, ALongListScrollsAndEnterGoesToTheLineChosen) {
   ListScreen s;
   s.Build(lines);
   s.Show();
-  std::vector<Key> keys = {X(kF9)};
-  for (int n = 0; n < 17; ++n) keys.push_back(X(kDown));
+  std::vector<Key> keys = {X(scan::kF9)};
+  for (int n = 0; n < 17; ++n) keys.push_back(X(scan::kDown));
   Push(s, keys);
   RunLoop(s);
   // 19 warnings for lines 4 to 22, 16 rows: the 18th, line 21, is last.
@@ -99,7 +97,7 @@ TEST(CheckList, ALongListScrollsAndEnterGoesToTheLineChosen) {
   ListScreen chosen;
   chosen.Build(lines);
   chosen.Show();
-  keys.push_back(K('\r'));
+  keys.push_back(K(ascii::kEnter));
   Push(chosen, keys);
   RunLoop(chosen);
   EXPECT_EQ(chosen.editor.list.current, chosen.Line(21));
@@ -116,7 +114,7 @@ TEST(CheckList, AMessageTooWideEndsInAMarkWithinItsRow) {
   s.editor.encoding = TextEncoding::Utf8;
   s.Build({title, "*A", "+a", "#"});
   s.Show();
-  Push(s, {X(kF9)});
+  Push(s, {X(scan::kF9)});
   RunLoop(s);
   const ScreenBuffer& screen = s.h.Screen();
   EXPECT_NE(RowText(screen, 4).find("1  warning: title longer than 70 columns"), std::string::npos)

@@ -31,8 +31,8 @@ struct Scripted {
 };
 
 const Scripted kScripts[] = {
-    {Scene::List, true, [](HeadlessBackend& b) { b.PushExtended(80); }},
-    {Scene::EditField, true, [](HeadlessBackend& b) { b.PushKey(13); }},
+    {Scene::List, true, [](HeadlessBackend& b) { b.PushExtended(scan::kDown); }},
+    {Scene::EditField, true, [](HeadlessBackend& b) { b.PushKey(ascii::kEnter); }},
     {Scene::ExitDialog, true, [](HeadlessBackend& b) { b.PushText("\x1By"); }},
     {Scene::FileNamePrompt, false, [](HeadlessBackend& b) { b.PushText("NEW\r"); }},
 };

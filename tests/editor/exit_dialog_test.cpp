@@ -121,7 +121,7 @@ TEST(ExitDialog, TheLastOfTheKeysTypedAheadAnswersTheSaveQuestion) {
       {"y", {{'y', false, 10}}, true},
       {"N", {{'N', false, 10}}, false},
       {"others then Y",
-       {{'x', false, 10}, {' ', false, 10}, {13, false, 10}, {'Y', false, 10}},
+       {{'x', false, 10}, {' ', false, 10}, {ascii::kEnter, false, 10}, {'Y', false, 10}},
        true},
       {"Y N together", {{'Y', false, 10}, {'N', false, 0}}, false},
       {"n y together", {{'n', false, 10}, {'y', false, 0}}, true},
@@ -307,7 +307,7 @@ TEST(SaveDefinitionFile, TypedCharactersGoInInTheFilesEncoding) {
     ScratchDir dir;
     WriteFile("T.MDF", c.bytes);
     HeadlessEditor e;
-    e.h.backend.PushKey('\r');
+    e.h.backend.PushKey(ascii::kEnter);
     e.h.backend.PushText(c.typed);
     e.h.backend.PushText("\r\x1bYN");
     EXPECT_EQ(RunProgram(e, "T"), 0) << e.h.Dump();
@@ -320,9 +320,8 @@ struct ScriptKey {
   std::uint8_t code;
   bool extended;
 };
-constexpr std::uint8_t kDownScan = 80, kInsScan = 82;
-ScriptKey Ext(std::uint8_t scan) {
-  return {scan, true};
+ScriptKey Ext(std::uint8_t scanCode) {
+  return {scanCode, true};
 }
 
 void PushScript(HeadlessEditor& e, const std::vector<ScriptKey>& keys, std::string_view text) {
@@ -345,19 +344,19 @@ TEST(SaveDefinitionFile, ANewLineEndsAsTheFilesFirstLine) {
     std::string saved;
   };
   const Case cases[] = {
-      {"Ins on an LF file", ".a\n.b\n", {Ext(kDownScan), Ext(kInsScan)}, "", ".a\n.\n.b\n"},
-      {"Ins on a lone CR file", ".a\r.b\r", {Ext(kInsScan)}, "", ".\r.a\r.b\r"},
-      {"Ins on a CR LF file", ".a\r\n.b\r\n", {Ext(kInsScan)}, "", ".\r\n.a\r\n.b\r\n"},
+      {"Ins on an LF file", ".a\n.b\n", {Ext(scan::kDown), Ext(scan::kIns)}, "", ".a\n.\n.b\n"},
+      {"Ins on a lone CR file", ".a\r.b\r", {Ext(scan::kIns)}, "", ".\r.a\r.b\r"},
+      {"Ins on a CR LF file", ".a\r\n.b\r\n", {Ext(scan::kIns)}, "", ".\r\n.a\r\n.b\r\n"},
       {"Ins on a mixed file takes the first line's",
        ".a\n.b\r\n.c\r\n",
-       {Ext(kDownScan), Ext(kDownScan), Ext(kInsScan)},
+       {Ext(scan::kDown), Ext(scan::kDown), Ext(scan::kIns)},
        "\rnew\r",
        ".a\n.b\r\n.new\n.c\r\n"},
-      {"Ins when the first line has no end", "#END", {Ext(kInsScan)}, "", ".\r\n#END\r\n"},
+      {"Ins when the first line has no end", "#END", {Ext(scan::kIns)}, "", ".\r\n#END\r\n"},
       {"an empty file's line given a text", "", {}, "\rabc\r", ".abc\r\n"},
       {"an empty file's line given a kind", "", {}, "%\r", "%\r\n"},
       {"an empty file's line, kind changed and changed back", "", {}, "%\r.\r", ""},
-      {"an empty file given a second line", "", {Ext(kInsScan)}, "", ".\r\n.\r\n"},
+      {"an empty file given a second line", "", {Ext(scan::kIns)}, "", ".\r\n.\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -378,7 +377,7 @@ TEST(SaveDefinitionFile, ALongLineIsMarkedInTheListAndSavedWholeAfterAnEdit) {
   const std::string keys = "\rXY\r";
   {
     HeadlessEditor e;
-    PushScript(e, {Ext(kDownScan)}, keys);
+    PushScript(e, {Ext(scan::kDown)}, keys);
     EXPECT_EQ(RunProgram(e, "L"), kWaiting);
     const ScreenBuffer& screen = e.h.Screen();
     EXPECT_EQ(e.h.Text(18, 6, 60), "XY" + std::string(58, 'v'));
@@ -392,7 +391,7 @@ TEST(SaveDefinitionFile, ALongLineIsMarkedInTheListAndSavedWholeAfterAnEdit) {
     if (name.starts_with("L.MDF.unsaved-")) std::filesystem::remove(name);
   }
   HeadlessEditor e;
-  PushScript(e, {Ext(kDownScan)}, keys + "\x1bYN");
+  PushScript(e, {Ext(scan::kDown)}, keys + "\x1bYN");
   EXPECT_EQ(RunProgram(e, "L"), 0);
   EXPECT_EQ(ReadFile("L.MDF"), ".a\n+XY" + std::string(58, 'v') + tail + "\n#END\n");
 }

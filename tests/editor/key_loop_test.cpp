@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr std::uint8_t kF1 = 59, kF2 = 60, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75,
-                       kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83,
-                       kAltD = 32;
 // A typed character beyond ASCII.
 Key U(char32_t c) {
   return {c, false};
@@ -66,16 +63,16 @@ TEST(EditorKeyLoop, ListKeysCallTheirOperations) {
     int count;
   };
   const Case cases[] = {
-      {"Down", {X(kDown)}, "line 2", 2, 30},
-      {"Down, Up", {X(kDown), X(kUp)}, "line 1", 1, 30},
-      {"End", {X(kEnd)}, "line 30", 19, 30},
-      {"End, Home", {X(kEnd), X(kHome)}, "line 1", 1, 30},
-      {"PgDn", {X(kPgDn)}, "line 20", 1, 30},
-      {"PgDn, PgUp", {X(kPgDn), X(kPgUp)}, "line 1", 1, 30},
-      {"Ins", {X(kIns)}, "", 1, 31},
-      {"Del", {X(kDel)}, "line 2", 1, 29},
-      {"Up on the first line", {X(kUp)}, "line 1", 1, 30},
-      {"Down on the last line", {X(kEnd), X(kDown)}, "line 30", 19, 30},
+      {"Down", {X(scan::kDown)}, "line 2", 2, 30},
+      {"Down, Up", {X(scan::kDown), X(scan::kUp)}, "line 1", 1, 30},
+      {"End", {X(scan::kEnd)}, "line 30", 19, 30},
+      {"End, Home", {X(scan::kEnd), X(scan::kHome)}, "line 1", 1, 30},
+      {"PgDn", {X(scan::kPgDn)}, "line 20", 1, 30},
+      {"PgDn, PgUp", {X(scan::kPgDn), X(scan::kPgUp)}, "line 1", 1, 30},
+      {"Ins", {X(scan::kIns)}, "", 1, 31},
+      {"Del", {X(scan::kDel)}, "line 2", 1, 29},
+      {"Up on the first line", {X(scan::kUp)}, "line 1", 1, 30},
+      {"Down on the last line", {X(scan::kEnd), X(scan::kDown)}, "line 30", 19, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,7 +99,9 @@ TEST(EditorKeyLoop, KeysThatOnlyBeepOrDoNothing) {
       {"a small letter beeps", {K('a')}, 1},
       {"a digit beeps", {K('5')}, 1},
       {"a space beeps", {K(' ')}, 1},
-      {"Left, F2, F10 and Alt+D do nothing", {X(kLeft), X(kF2), X(kF10), X(kAltD)}, 0},
+      {"Left, F2, F10 and Alt+D do nothing",
+       {X(scan::kLeft), X(scan::kF2), X(scan::kF10), X(scan::kAltD)},
+       0},
       {"an extended key with a prefix character's code changes nothing", {X('.'), X('%')}, 0},
       {"a character whose low byte is a prefix character's code beeps",
        {U(U'\u012E'), U(U'\u0125')},
@@ -128,7 +127,7 @@ TEST(EditorKeyLoop, DelOnTheOnlyLineDoesNothing) {
   s.Build({"*only"});
   s.Show();
   const ScreenBuffer before = s.h.Screen();
-  Push(s, {X(kDel), X(kDel)});
+  Push(s, {X(scan::kDel), X(scan::kDel)});
   RunLoop(s);
   EXPECT_TRUE(s.h.Screen() == before) << s.h.Dump();
   ASSERT_NE(s.editor.list.first, nullptr);
@@ -153,7 +152,7 @@ TEST(EditorKeyLoop, APrefixCharacterChangesTheKindAndOpensTheField) {
   ListScreen done;
   done.Build({".first", ".some text"});
   done.ShowAt(1, 2);
-  Push(done, {K('%'), K('\r')});
+  Push(done, {K('%'), K(ascii::kEnter)});
   RunLoop(done);
   ExpectListState(done, "some text", 2);
   EXPECT_EQ(done.editor.list.current->label, "Title     ");
@@ -176,7 +175,7 @@ TEST(EditorKeyLoop, EveryPrefixCharacterGivesItsLabelAndKeepsTheCharacterTyped) 
     ListScreen s;
     s.Build({"", ".after"});  // an empty line takes the kind typed on it
     s.Show();
-    Push(s, {K(c.typed), K('\r')});
+    Push(s, {K(c.typed), K(ascii::kEnter)});
     RunLoop(s);
     const LineNode& line = *s.editor.list.first;
     EXPECT_EQ(line.prefix, static_cast<std::uint8_t>(c.typed));
@@ -197,7 +196,7 @@ void ExpectFieldAfterKeys(const std::string& text, const std::vector<Key>& keys,
   ListScreen s;
   s.Build({".above", "+" + text, ".below"});
   s.ShowAt(1, 2);
-  Push(s, {K('\r')});
+  Push(s, {K(ascii::kEnter)});
   Push(s, keys);
   RunLoop(s);
   EXPECT_EQ(s.editor.list.current->text, wantText);
@@ -221,22 +220,37 @@ TEST(EditLine, FieldKeys) {
   type62.push_back(K('y'));
   const Case cases[] = {
       {"the field opens on column 1", "abc", {}, "abc", 1, 0},
-      {"Backspace at column 1 does nothing", "abc", {K('\b')}, "abc", 1, 0},
-      {"Backspace deletes before the cursor", "abc", {X(kRight), X(kRight), K('\b')}, "ac", 2, 0},
+      {"Backspace at column 1 does nothing", "abc", {K(ascii::kBackspace)}, "abc", 1, 0},
+      {"Backspace deletes before the cursor",
+       "abc",
+       {X(scan::kRight), X(scan::kRight), K(ascii::kBackspace)},
+       "ac",
+       2,
+       0},
       {"Right stops one column behind the text",
        "ab",
-       {X(kRight), X(kRight), X(kRight)},
+       {X(scan::kRight), X(scan::kRight), X(scan::kRight)},
        "ab",
        3,
        1},
-      {"Right on an empty text beeps", "", {X(kRight)}, "", 1, 1},
-      {"Left moves back", "abc", {X(kRight), X(kRight), X(kLeft)}, "abc", 2, 0},
+      {"Right on an empty text beeps", "", {X(scan::kRight)}, "", 1, 1},
+      {"Left moves back", "abc", {X(scan::kRight), X(scan::kRight), X(scan::kLeft)}, "abc", 2, 0},
       {"typing replaces, then appends", "ab", {K('X'), K('Y'), K('Z')}, "XYZ", 4, 0},
-      {"Del takes the character at the cursor", "abc", {X(kDel)}, "bc", 1, 0},
-      {"Del behind the text does nothing", "ab", {X(kRight), X(kRight), X(kDel)}, "ab", 3, 0},
-      {"Ins opens a space and stays on the character", "abc", {X(kRight), X(kIns)}, "a bc", 3, 0},
-      {"Ins on 60 characters makes 61", x60, {X(kIns)}, " " + x60, 2, 0},
-      {"Ins on 61 characters beeps", x61, {X(kIns)}, x61, 1, 1},
+      {"Del takes the character at the cursor", "abc", {X(scan::kDel)}, "bc", 1, 0},
+      {"Del behind the text does nothing",
+       "ab",
+       {X(scan::kRight), X(scan::kRight), X(scan::kDel)},
+       "ab",
+       3,
+       0},
+      {"Ins opens a space and stays on the character",
+       "abc",
+       {X(scan::kRight), X(scan::kIns)},
+       "a bc",
+       3,
+       0},
+      {"Ins on 60 characters makes 61", x60, {X(scan::kIns)}, " " + x60, 2, 0},
+      {"Ins on 61 characters beeps", x61, {X(scan::kIns)}, x61, 1, 1},
       {"typing reaches column 61; column 62 beeps", "", type62, x61, 62, 1},
       {"control characters are taken and shown as glyphs",
        "",
@@ -246,7 +260,7 @@ TEST(EditLine, FieldKeys) {
        0},
       {"1Ah, which ends a file when read, beeps", "ab", {K('\x1A'), K('X')}, "Xb", 2, 1},
       {"LF, which ends a line when read, beeps", "ab", {K('\x0A'), K('X')}, "Xb", 2, 1},
-      {"other extended keys do nothing", "ab", {X(kF2), X('.'), X(kAltD)}, "ab", 1, 0},
+      {"other extended keys do nothing", "ab", {X(scan::kF2), X('.'), X(scan::kAltD)}, "ab", 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,7 +296,7 @@ TEST(EditLine, CharactersByCells) {
       {"Right steps over a wide character",
        kUtf8,
        zhong + "a",
-       {X(kRight)},
+       {X(scan::kRight)},
        zhong + "a",
        pad(zhong + "a", 3),
        3,
@@ -290,7 +304,7 @@ TEST(EditLine, CharactersByCells) {
       {"Left comes back onto its first cell",
        kUtf8,
        "a" + zhong,
-       {X(kRight), X(kRight), X(kLeft)},
+       {X(scan::kRight), X(scan::kRight), X(scan::kLeft)},
        "a" + zhong,
        pad("a" + zhong, 3),
        2,
@@ -322,7 +336,7 @@ TEST(EditLine, CharactersByCells) {
       {"Backspace takes the wide character before the cursor",
        kUtf8,
        zhong + "a",
-       {X(kRight), K('\b')},
+       {X(scan::kRight), K(ascii::kBackspace)},
        "a",
        pad("a", 1),
        1,
@@ -330,7 +344,7 @@ TEST(EditLine, CharactersByCells) {
       {"Del takes the wide character under the cursor",
        kUtf8,
        zhong + "a",
-       {X(kDel)},
+       {X(scan::kDel)},
        "a",
        pad("a", 1),
        1,
@@ -338,7 +352,7 @@ TEST(EditLine, CharactersByCells) {
       {"a combining mark goes with the character before it",
        kUtf8,
        "e\xCC\x81x",
-       {X(kRight), K('\b')},
+       {X(scan::kRight), K(ascii::kBackspace)},
        "x",
        pad("x", 1),
        1,
@@ -348,7 +362,7 @@ TEST(EditLine, CharactersByCells) {
       {"Ins on a text of 60 cells",
        kUtf8,
        Times(zhong, 30),
-       {X(kIns)},
+       {X(scan::kIns)},
        " " + Times(zhong, 30),
        pad(" " + Times(zhong, 30), 61),
        2,
@@ -356,20 +370,20 @@ TEST(EditLine, CharactersByCells) {
       {"Ins on a text of 61 cells beeps",
        kUtf8,
        Times(zhong, 30) + "a",
-       {X(kIns)},
+       {X(scan::kIns)},
        Times(zhong, 30) + "a",
        pad(Times(zhong, 30) + "a", 61),
        1,
        1},
       {"the field scrolls by cells and shows the cursor's character whole", kUtf8, Times(zhong, 40),
-       repeat(X(kRight), 31), Times(zhong, 40), Times(zhong, 31), 61, 0},
+       repeat(X(scan::kRight), 31), Times(zhong, 40), Times(zhong, 31), 61, 0},
       {"a wide character cut by the field's left edge leaves its cell blank", kUtf8,
-       "a" + Times(zhong, 40), repeat(X(kRight), 41), "a" + Times(zhong, 40),
+       "a" + Times(zhong, 40), repeat(X(scan::kRight), 41), "a" + Times(zhong, 40),
        " " + Times(zhong, 30) + " ", 62, 0},
       {"no control character goes into a UTF-8 line",
        kUtf8,
        "ab",
-       {K('\t'), K('\x01'), K('x')},
+       {K(ascii::kTab), K('\x01'), K('x')},
        "xb",
        pad("xb", 2),
        2,
@@ -418,7 +432,7 @@ TEST(EditLine, CharactersByCells) {
       {"an ASCII line takes a typed control code as its byte",
        TextEncoding::Ascii,
        "ab",
-       {K('\t'), U(U'\u4E2D')},
+       {K(ascii::kTab), U(U'\u4E2D')},
        "\t" + zhong,
        pad("\xE2\x97\x8B" + zhong, 3),
        4,
@@ -430,7 +444,7 @@ TEST(EditLine, CharactersByCells) {
     s.editor.encoding = c.encoding;
     s.Build({".above", "+" + c.text, ".below"});
     s.ShowAt(1, 2);
-    Push(s, {K('\r')});
+    Push(s, {K(ascii::kEnter)});
     Push(s, c.keys);
     RunLoop(s);
     EXPECT_EQ(s.editor.list.current->text, c.wantText);
@@ -453,7 +467,7 @@ TEST(EditLine, AnAsciiLineShowsWhatWasTypedIntoIt) {
   s.editor.encoding = TextEncoding::Ascii;
   s.Build({".a\tb"});
   s.Show();
-  Push(s, {K('\r'), U(U'\u00E9'), U(U'\u20AC'), K('\r')});
+  Push(s, {K(ascii::kEnter), U(U'\u00E9'), U(U'\u20AC'), K(ascii::kEnter)});
   RunLoop(s);
   EXPECT_EQ(s.editor.list.first->text,
             "\xC3\xA9\xE2\x82\xAC"
@@ -471,21 +485,21 @@ TEST(EditLine, EndingKeys) {
     int row;
   };
   const Case cases[] = {
-      {"Enter", K('\r'), "line 2", 2},
-      {"Left at column 1", X(kLeft), "line 2", 2},
-      {"Down ends and stays on the line", X(kDown), "line 2", 2},
-      {"Up ends and moves up", X(kUp), "line 1", 1},
-      {"Home", X(kHome), "line 1", 1},
-      {"End", X(kEnd), "line 30", 19},
-      {"PgUp", X(kPgUp), "line 1", 1},
-      {"PgDn", X(kPgDn), "line 21", 2},
+      {"Enter", K(ascii::kEnter), "line 2", 2},
+      {"Left at column 1", X(scan::kLeft), "line 2", 2},
+      {"Down ends and stays on the line", X(scan::kDown), "line 2", 2},
+      {"Up ends and moves up", X(scan::kUp), "line 1", 1},
+      {"Home", X(scan::kHome), "line 1", 1},
+      {"End", X(scan::kEnd), "line 30", 19},
+      {"PgUp", X(scan::kPgUp), "line 1", 1},
+      {"PgDn", X(scan::kPgDn), "line 21", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ListScreen s;
     s.BuildNumbered(30);
     s.ShowAt(1, 2);
-    Push(s, {K('\r'), c.key});
+    Push(s, {K(ascii::kEnter), c.key});
     RunLoop(s);
     ExpectListState(s, c.current, c.row);
   }
@@ -495,7 +509,7 @@ TEST(EditLine, RightInTheListOpensTheFieldAndUpOnTheFirstLineStays) {
   ListScreen s;
   s.Build({".one", ".two"});
   s.Show();
-  Push(s, {X(kRight), K('O'), X(kUp)});
+  Push(s, {X(scan::kRight), K('O'), X(scan::kUp)});
   RunLoop(s);
   ExpectListState(s, "One", 1);
 }
@@ -508,7 +522,7 @@ TEST(EditLine, A61CharacterTextShows61InTheFieldAnd60InTheList) {
   ListScreen editing;
   editing.Build({"."});
   editing.Show();
-  Push(editing, {K('\r')});
+  Push(editing, {K(ascii::kEnter)});
   Push(editing, keys);
   RunLoop(editing);
   ExpectField(editing, 1, typed, 62);
@@ -517,9 +531,9 @@ TEST(EditLine, A61CharacterTextShows61InTheFieldAnd60InTheList) {
   ListScreen listed;
   listed.Build({"."});
   listed.Show();
-  Push(listed, {K('\r')});
+  Push(listed, {K(ascii::kEnter)});
   Push(listed, keys);
-  Push(listed, {K('\r')});
+  Push(listed, {K(ascii::kEnter)});
   RunLoop(listed);
   EXPECT_EQ(listed.editor.list.first->text, typed);
   ExpectListState(listed, typed.c_str(), 1);
@@ -537,7 +551,7 @@ TEST(EditLine, ALongTextScrollsThroughTheField) {
   const std::string without81 = digits.substr(0, 80) + digits.substr(81);
   const std::string typedXY = digits.substr(0, 10) + "XY" + digits.substr(12);
   auto rights = [](int count) {
-    return std::vector<Key>(static_cast<std::size_t>(count), X(kRight));
+    return std::vector<Key>(static_cast<std::size_t>(count), X(scan::kRight));
   };
   auto plus = [](std::vector<Key> keys, std::vector<Key> more) {
     keys.insert(keys.end(), more.begin(), more.end());
@@ -565,19 +579,21 @@ TEST(EditLine, ALongTextScrollsThroughTheField) {
       {"behind the last character", digits, rights(100), digits, digits.substr(39), 62, 0},
       {"Right behind the last character beeps", digits, rights(101), digits, digits.substr(39), 62,
        1},
-      {"Left inside the field does not scroll back", digits, plus(rights(70), {X(kLeft)}), digits,
-       digits.substr(9, 62), 61, 0},
+      {"Left inside the field does not scroll back", digits, plus(rights(70), {X(scan::kLeft)}),
+       digits, digits.substr(9, 62), 61, 0},
       {"Left past the field's start scrolls back by one", digits,
-       plus(rights(100), std::vector<Key>(62, X(kLeft))), digits, digits.substr(38, 62), 1, 0},
-      {"Del in a scrolled field", digits, plus(rights(80), {X(kDel)}), without81,
+       plus(rights(100), std::vector<Key>(62, X(scan::kLeft))), digits, digits.substr(38, 62), 1,
+       0},
+      {"Del in a scrolled field", digits, plus(rights(80), {X(scan::kDel)}), without81,
        without81.substr(19, 62), 62, 0},
       {"typing replaces anywhere up to position 61", digits, plus(rights(10), {K('X'), K('Y')}),
        typedXY, typedXY.substr(0, 62), 13, 0},
       {"typing at position 62 or later beeps", digits, plus(rights(70), {K('X')}), digits,
        digits.substr(9, 62), 62, 1},
-      {"Ins on a long text beeps", digits, {X(kIns)}, digits, digits.substr(0, 62), 1, 1},
+      {"Ins on a long text beeps", digits, {X(scan::kIns)}, digits, digits.substr(0, 62), 1, 1},
       {"a text that comes to fit is shown from its start", x62 + "y",
-       plus(rights(63), {K('\b'), K('\b')}), x62.substr(0, 61), x62.substr(0, 61), 62, 0},
+       plus(rights(63), {K(ascii::kBackspace), K(ascii::kBackspace)}), x62.substr(0, 61),
+       x62.substr(0, 61), 62, 0},
       {"61 characters: Right to the end, as before", std::string(61, 'x'), rights(62),
        std::string(61, 'x'), std::string(61, 'x'), 62, 1},
   };
@@ -600,7 +616,7 @@ TEST(ShowEditorHelp, F1InTheListShowsTheKeysAndAnyKeyRestoresTheScreen) {
   ListScreen shown;
   shown.BuildNumbered(5);
   shown.Show();
-  Push(shown, {X(kF1)});
+  Push(shown, {X(scan::kF1)});
   RunLoop(shown);  // ends while the help waits for its key
   EXPECT_TRUE(ScreenShows(shown, "Press any key")) << shown.h.Dump();
   EXPECT_TRUE(ScreenShows(shown, "insert a comment line")) << shown.h.Dump();
@@ -608,13 +624,13 @@ TEST(ShowEditorHelp, F1InTheListShowsTheKeysAndAnyKeyRestoresTheScreen) {
   EXPECT_TRUE(ScreenShows(shown, "scrolls; \xAF in the list: it goes on")) << shown.h.Dump();
   EXPECT_TRUE(ScreenShows(shown, "check: what the menu would drop or cut")) << shown.h.Dump();
 
-  for (Key any : {K('q'), X(kF10)}) {
+  for (Key any : {K('q'), X(scan::kF10)}) {
     ListScreen s;
     s.BuildNumbered(5);
     s.Show();
     const ScreenBuffer before = s.h.Screen();
     const CursorView cursorBefore = s.h.backend.cursor();
-    Push(s, {X(kF1), any});
+    Push(s, {X(scan::kF1), any});
     RunLoop(s);
     EXPECT_TRUE(s.h.Screen() == before) << s.h.Dump();
     EXPECT_EQ(s.h.backend.cursor(), cursorBefore);
@@ -625,7 +641,7 @@ TEST(ShowEditorHelp, F1InTheListShowsTheKeysAndAnyKeyRestoresTheScreen) {
   ListScreen s;
   s.BuildNumbered(5);
   s.ShowAt(1, 3);
-  Push(s, {X(kF1), K('q'), X(kDown)});
+  Push(s, {X(scan::kF1), K('q'), X(scan::kDown)});
   RunLoop(s);
   ExpectListState(s, "line 4", 4);
 }
@@ -634,13 +650,13 @@ TEST(ShowEditorHelp, F1InTheFieldComesBackToTheSameFieldAndCursor) {
   ListScreen plain;
   plain.Build({".one", ".two"});
   plain.ShowAt(1, 2);
-  Push(plain, {K('\r'), X(kRight), K('a')});
+  Push(plain, {K(ascii::kEnter), X(scan::kRight), K('a')});
   RunLoop(plain);
 
   ListScreen helped;
   helped.Build({".one", ".two"});
   helped.ShowAt(1, 2);
-  Push(helped, {K('\r'), X(kRight), X(kF1), K('z'), K('a')});
+  Push(helped, {K(ascii::kEnter), X(scan::kRight), X(scan::kF1), K('z'), K('a')});
   RunLoop(helped);
   EXPECT_EQ(helped.editor.list.current->text, "tao");
   EXPECT_TRUE(helped.h.Screen() == plain.h.Screen()) << helped.h.Dump();

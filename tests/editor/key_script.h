@@ -1,5 +1,6 @@
-// Scripted keys for runs of the editor's key loop: K('a') a typed
-// character, X(scan) an extended key; a run ends when the script does.
+// Scripted keys for runs of the editor's key loop: K('a') or K(ascii::kEnter)
+// an ordinary key, X(scan::kUp) an extended key; a run ends when the script
+// does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,8 +17,11 @@ inline constexpr int kScriptEnded = 128 + 1;  // the headless console's SIGHUP
 inline Key K(char c) {
   return {static_cast<std::uint8_t>(c), false};
 }
-inline Key X(std::uint8_t scan) {
-  return {scan, true};
+inline Key K(char32_t code) {
+  return {code, false};
+}
+inline Key X(std::uint8_t scanCode) {
+  return {scanCode, true};
 }
 
 inline void Push(ListScreen& s, const std::vector<Key>& keys) {

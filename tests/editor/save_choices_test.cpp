@@ -512,7 +512,7 @@ TEST(UnsavedEdits, AnEndingSignalKeepsThemInACopyBesideTheFile) {
     WriteFile("MENU.MDF", kOld);
     CatchRuntimeErrors caught;
     HeadlessEditor e;
-    if (c.insert) e.h.backend.PushExtended(82);
+    if (c.insert) e.h.backend.PushExtended(scan::kIns);
     e.h.backend.PushText(c.keys);
     if (c.signal != 0) e.h.backend.PushTerminate(c.signal);
     const std::string name = "MENU";

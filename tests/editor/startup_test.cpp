@@ -139,7 +139,7 @@ TEST(EditorStartup, WithoutAParameterThePromptIsShownOverTheFrame) {
 TEST(EditorStartup, EnterOnAnEmptyBarCreatesQikPikOnYes) {
   ScratchDir dir;
   HeadlessEditor e;
-  e.h.backend.PushKey(13);
+  e.h.backend.PushKey(ascii::kEnter);
   e.h.backend.PushKey('y');
   EXPECT_EQ(StartUp(e, nullptr), -1) << e.h.Dump();
   EXPECT_EQ(e.editor.CurrentFileName, "QikPik.MDF");
@@ -390,7 +390,7 @@ TEST(EditorStartup, TheBarTakesNoMoreThanItShows) {
   // Esc then leaves the bar as it was before the first key.
   HeadlessEditor cleared;
   cleared.h.backend.PushText(std::string(70, 'x'));
-  cleared.h.backend.PushKey(27);
+  cleared.h.backend.PushKey(ascii::kEsc);
   EXPECT_EQ(StartUp(cleared, nullptr), kWaiting);
   ExpectEmptyBar(cleared, true);
   EXPECT_EQ(cleared.h.Text(11, 10, 59), std::string(59, ' '));

@@ -185,17 +185,18 @@ const std::vector<std::string> kEditorKeys = {KeySequence(TermKey::Up),
 
 // The same keys given to the program on the headless console.
 void PushKey(HeadlessBackend& b, const std::string& bytes) {
-  static const std::vector<std::pair<TermKey, int>> scans = {
-      {TermKey::Up, 72},   {TermKey::Down, 80}, {TermKey::Left, 75}, {TermKey::Right, 77},
-      {TermKey::PgUp, 73}, {TermKey::PgDn, 81}, {TermKey::Home, 71}, {TermKey::End, 79},
-      {TermKey::Ins, 82},  {TermKey::Del, 83},  {TermKey::F1, 59}};
-  for (const auto& [key, scan] : scans) {
+  static const std::vector<std::pair<TermKey, std::uint8_t>> scans = {
+      {TermKey::Up, scan::kUp},       {TermKey::Down, scan::kDown}, {TermKey::Left, scan::kLeft},
+      {TermKey::Right, scan::kRight}, {TermKey::PgUp, scan::kPgUp}, {TermKey::PgDn, scan::kPgDn},
+      {TermKey::Home, scan::kHome},   {TermKey::End, scan::kEnd},   {TermKey::Ins, scan::kIns},
+      {TermKey::Del, scan::kDel},     {TermKey::F1, scan::kF1}};
+  for (const auto& [key, code] : scans) {
     if (KeySequence(key) == bytes) {
-      b.PushExtended(static_cast<std::uint8_t>(scan), 100);
+      b.PushExtended(code, 100);
       return;
     }
   }
-  b.PushKey(bytes == "\x7f" ? 8 : static_cast<unsigned char>(bytes[0]), 100);
+  b.PushKey(bytes == "\x7f" ? ascii::kBackspace : static_cast<unsigned char>(bytes[0]), 100);
 }
 
 // The cells the program holds after the keys, from its headless twin.

@@ -51,7 +51,7 @@ std::string RunBatchWithSh() {
 struct Typed {
   explicit Typed(const std::string& mdf) : r(mdf) {}
   int Run(const std::vector<std::string>& answers) {
-    r.h.backend.PushKey(13);
+    r.h.backend.PushKey(ascii::kEnter);
     for (const std::string& a : answers) r.h.backend.PushText(a + "\r");
     return r.Run();
   }
@@ -90,9 +90,9 @@ TEST(AnswerSafety, OnlyTheAnswersTheLinesReferToAreWritten) {
 
 TEST(AnswerSafety, AChoiceGoesTheSameWay) {
   MenuRun r(DosLines({"%T", "*A", "<safe, $(touch PWNED) x", "+printf '[%%s]\\n' %1", "#"}));
-  r.h.backend.PushKey(13);
+  r.h.backend.PushKey(ascii::kEnter);
   r.h.backend.PushKey(' ');
-  r.h.backend.PushKey(13);
+  r.h.backend.PushKey(ascii::kEnter);
   ASSERT_EQ(r.Run(), 0);
   EXPECT_EQ(MenuRun::Batch(),
             "QIKPIK_1='$(touch PWNED) x'\r\nprintf '[%s]\\n' \"${QIKPIK_1}\"\r\nMENU T.MDF\r\n");
@@ -104,9 +104,9 @@ TEST(AnswerSafety, AChoiceGoesTheSameWay) {
 // text, and the command gets it as that.
 TEST(AnswerSafety, ChoiceListsTakeAnswersAsTyped) {
   Typed t(DosLines({"%T", "*A", "<", "<%1,other", "+printf '[%%s]\\n' %2", "#"}));
-  t.r.h.backend.PushKey(13);
+  t.r.h.backend.PushKey(ascii::kEnter);
   t.r.h.backend.PushText("it's a b\r");
-  t.r.h.backend.PushKey(13);
+  t.r.h.backend.PushKey(ascii::kEnter);
   ASSERT_EQ(t.r.Run(), 0);
   EXPECT_EQ(RunBatchWithSh(), "[it's a b]\n");
 }
@@ -124,9 +124,9 @@ TEST(AnswerSafety, ThePauseLineIsPartOfTheScript) {
 TEST(AnswerSafety, LoadMdfTakesTheNameAsTyped) {
   MenuRun r(DosLines({"%T", "*A", "<", "@%1"}));
   MenuRun::WriteFile("it's menu.MDF", DosLines({"%Other", "*B", "+echo b", "#"}));
-  r.h.backend.PushKey(13);
+  r.h.backend.PushKey(ascii::kEnter);
   r.h.backend.PushText("it's menu\r");
-  r.h.backend.PushKey(13);  // B on the other file's screen 1
+  r.h.backend.PushKey(ascii::kEnter);  // B on the other file's screen 1
   ASSERT_EQ(r.Run(), 0);
   EXPECT_EQ(MenuRun::Batch(),
             "QIKPIK_MENU='it'\\''s menu.MDF'\r\necho b\r\nMENU \"${QIKPIK_MENU}\"\r\n");
@@ -154,7 +154,7 @@ TEST(AnswerSafety, ATypedAccentReachesTheCommandAsItsUtf8Bytes) {
   ASSERT_TRUE(utf8.ok);
   MenuRun r(
       DosLines({"%T", "*A", "<", "+printf '[%%s]\\n' %1", "+printf %%s %1 | od -An -tx1", "#"}));
-  r.h.backend.PushKey(13);
+  r.h.backend.PushKey(ascii::kEnter);
   r.h.backend.PushText(U"é€\r");
   ASSERT_EQ(r.Run(), 0);
   EXPECT_EQ(RunBatchWithSh(), "[\xC3\xA9\xE2\x82\xAC]\n c3 a9 e2 82 ac\n") << MenuRun::Batch();

@@ -64,12 +64,13 @@ TEST_P(BatchLands, InTheNamedDirectoryOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     WaysOut, BatchLands,
-    ::testing::Values(LandingCase{"ASelection", "out", {13}, "echo ran\r\nMENU T.MDF\r\n", "T.MDF"},
-                      LandingCase{"Quitting", "out", {27}, "", "<none>"},
-                      // The other file is not found: the batch is left empty.
-                      LandingCase{"LoadingAMissingFile", "out", {'L'}, "", "<none>"},
-                      LandingCase{
-                          "ATrailingSlash", "out/", {13}, "echo ran\r\nMENU T.MDF\r\n", "T.MDF"}),
+    ::testing::Values(
+        LandingCase{"ASelection", "out", {ascii::kEnter}, "echo ran\r\nMENU T.MDF\r\n", "T.MDF"},
+        LandingCase{"Quitting", "out", {ascii::kEsc}, "", "<none>"},
+        // The other file is not found: the batch is left empty.
+        LandingCase{"LoadingAMissingFile", "out", {'L'}, "", "<none>"},
+        LandingCase{
+            "ATrailingSlash", "out/", {ascii::kEnter}, "echo ran\r\nMENU T.MDF\r\n", "T.MDF"}),
     [](const ::testing::TestParamInfo<LandingCase>& p) { return std::string(p.param.what); });
 
 // The name as its bytes, whatever they are: the loop needs no shell to read it.
@@ -80,7 +81,7 @@ TEST(BatchDirectory, TheMenuNameFileHoldsTheNameAsItIs) {
   fs::create_directory("out");
   r.name = name;
   r.runner.batchDirectory = "out";
-  r.h.backend.PushKey(13);
+  r.h.backend.PushKey(ascii::kEnter);
   EXPECT_EQ(r.Run(), 0);
   EXPECT_EQ(Bytes("out/{TEMP}.MNU"), name);
   EXPECT_EQ(
@@ -91,7 +92,7 @@ TEST(BatchDirectory, TheMenuNameFileHoldsTheNameAsItIs) {
 // Without a directory named to it qikpik writes no name file at all.
 TEST(BatchDirectory, TheCurrentDirectoryGetsNoMenuNameFile) {
   MenuRun r(DosLines({"%T", "*Run", "+echo ran", "#"}));
-  r.h.backend.PushKey(13);
+  r.h.backend.PushKey(ascii::kEnter);
   EXPECT_EQ(r.Run(), 0);
   EXPECT_EQ(SortedNames("."), (std::vector<std::string>{"T.MDF", "{TEMP}.BAT"}));
 }
@@ -102,7 +103,7 @@ TEST(BatchDirectory, ARunTimeErrorNamesTheFileWhereItIs) {
   MenuRun r(DosLines({"%T", "*Run", "+echo ran", "#"}));
   fs::create_directories("out/{TEMP}.BAT/in the way");
   r.runner.batchDirectory = "out";
-  r.h.backend.PushKey(13);
+  r.h.backend.PushKey(ascii::kEnter);
   SetRuntimeErrorSink([](std::string_view message) { g_message = message; });
   const int code = r.Run();
   SetRuntimeErrorSink(nullptr);
@@ -118,7 +119,7 @@ TEST(BatchDirectory, ANameFileThatCannotBeWrittenStopsBeforeTheBatch) {
   MenuRun r(DosLines({"%T", "*Run", "+echo ran", "#"}));
   fs::create_directories("out/{TEMP}.MNU/in the way");
   r.runner.batchDirectory = "out";
-  r.h.backend.PushKey(13);
+  r.h.backend.PushKey(ascii::kEnter);
   SetRuntimeErrorSink([](std::string_view message) { g_message = message; });
   const int code = r.Run();
   SetRuntimeErrorSink(nullptr);

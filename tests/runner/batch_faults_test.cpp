@@ -23,7 +23,6 @@ using Names = std::vector<std::string>;
 const std::string kMenu = DosLines({"%T", "*Run", "+echo ran", "#"});
 const std::string kBatch = "echo ran\r\nMENU T.MDF\r\n";
 const std::string kOldBatch = "old\r\n";
-constexpr std::uint8_t kEnter = 13, kEsc = 27;
 
 std::string g_message;
 
@@ -52,36 +51,51 @@ TEST(BatchCalls, TheDataAndThenTheNameReachTheDisk) {
   const Case cases[] = {
       // The definition file is read at the start and again for the selection.
       {"a selection run",
-       kEnter,
+       ascii::kEnter,
        "",
        {"stat T.MDF", "open T.MDF", "fstat T.MDF", "stat T.MDF", "open T.MDF", "fstat T.MDF",
         "mkostemp {TEMP}.BAT.XXXXXX", "write {TEMP}.BAT.XXXXXX 22", "fsync {TEMP}.BAT.XXXXXX",
         "close {TEMP}.BAT.XXXXXX", "rename {TEMP}.BAT.XXXXXX {TEMP}.BAT", "open .", "fsync .",
         "close ."}},
       {"quitting: an empty batch",
-       kEsc,
+       ascii::kEsc,
        "",
        {"stat T.MDF", "open T.MDF", "fstat T.MDF", "mkostemp {TEMP}.BAT.XXXXXX",
         "fsync {TEMP}.BAT.XXXXXX", "close {TEMP}.BAT.XXXXXX", "rename {TEMP}.BAT.XXXXXX {TEMP}.BAT",
         "open .", "fsync .", "close ."}},
       // The next menu's name is in place before the batch that names it.
       {"in the directory named for it",
-       kEnter,
+       ascii::kEnter,
        "out",
-       {"stat T.MDF", "open T.MDF", "fstat T.MDF", "stat T.MDF", "open T.MDF", "fstat T.MDF",
-        "mkostemp out/{TEMP}.BAT.XXXXXX", "mkostemp out/{TEMP}.MNU.XXXXXX",
-        "write out/{TEMP}.MNU.XXXXXX 5", "fsync out/{TEMP}.MNU.XXXXXX",
-        "close out/{TEMP}.MNU.XXXXXX", "rename out/{TEMP}.MNU.XXXXXX out/{TEMP}.MNU", "open out",
-        "fsync out", "close out", "write out/{TEMP}.BAT.XXXXXX 22", "fsync out/{TEMP}.BAT.XXXXXX",
-        "close out/{TEMP}.BAT.XXXXXX", "rename out/{TEMP}.BAT.XXXXXX out/{TEMP}.BAT", "open out",
-        "fsync out", "close out"}},
+       {"stat T.MDF",
+        "open T.MDF",
+        "fstat T.MDF",
+        "stat T.MDF",
+        "open T.MDF",
+        "fstat T.MDF",
+        "mkostemp out/{TEMP}.BAT.XXXXXX",
+        "mkostemp out/{TEMP}.MNU.XXXXXX",
+        "write out/{TEMP}.MNU.XXXXXX 5",
+        "fsync out/{TEMP}.MNU.XXXXXX",
+        "close out/{TEMP}.MNU.XXXXXX",
+        "rename out/{TEMP}.MNU.XXXXXX out/{TEMP}.MNU",
+        "open out",
+        "fsync out",
+        "close out",
+        "write out/{TEMP}.BAT.XXXXXX 22",
+        "fsync out/{TEMP}.BAT.XXXXXX",
+        "close out/{TEMP}.BAT.XXXXXX",
+        "rename out/{TEMP}.BAT.XXXXXX out/{TEMP}.BAT",
+        "open out",
+        "fsync out",
+        "close out"}},
       {"quitting in the directory named for it: no name stays",
-       kEsc,
+       ascii::kEsc,
        "out",
        {"stat T.MDF", "open T.MDF", "fstat T.MDF", "unlink out/{TEMP}.MNU: ENOENT",
-        "mkostemp out/{TEMP}.BAT.XXXXXX",
-        "fsync out/{TEMP}.BAT.XXXXXX", "close out/{TEMP}.BAT.XXXXXX",
-        "rename out/{TEMP}.BAT.XXXXXX out/{TEMP}.BAT", "open out", "fsync out", "close out"}},
+        "mkostemp out/{TEMP}.BAT.XXXXXX", "fsync out/{TEMP}.BAT.XXXXXX",
+        "close out/{TEMP}.BAT.XXXXXX", "rename out/{TEMP}.BAT.XXXXXX out/{TEMP}.BAT", "open out",
+        "fsync out", "close out"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -118,7 +132,7 @@ TEST(BatchFaults, AFailingCallLeavesTheOldBatchAndNoTemporaryFile) {
     MenuRun::WriteFile("{TEMP}.BAT", kOldBatch);
     FakeFileCalls fake;
     fake.Fail(c.call, 1, c.error);
-    const RunEnd end = RunOn(r, kEnter);
+    const RunEnd end = RunOn(r, ascii::kEnter);
     EXPECT_EQ(end.code, c.code);
     EXPECT_EQ(end.message, c.message);
     EXPECT_EQ(MenuRun::Batch(), kOldBatch);
@@ -134,7 +148,7 @@ TEST(BatchFaults, ADiskThatFillsAtAnyByteLeavesTheOldBatch) {
       MenuRun::WriteFile("{TEMP}.BAT", kOldBatch);
       FakeFileCalls fake;
       fake.FillAfter(room, error);
-      const RunEnd end = RunOn(r, kEnter);
+      const RunEnd end = RunOn(r, ascii::kEnter);
       EXPECT_EQ(end.code, 101);
       EXPECT_EQ(end.message, "Runtime error 101 at writing {TEMP}.BAT.\n");
       EXPECT_EQ(MenuRun::Batch(), kOldBatch);
@@ -161,7 +175,7 @@ TEST(BatchFaults, InterruptedCallsAndShortWritesStillWriteTheBatch) {
     MenuRun r(kMenu);
     FakeFileCalls fake;
     fake.Put(c);
-    const RunEnd end = RunOn(r, kEnter);
+    const RunEnd end = RunOn(r, ascii::kEnter);
     EXPECT_EQ(end.code, 0) << end.message;
     EXPECT_EQ(MenuRun::Batch(), kBatch);
     EXPECT_EQ(SortedNames("."), (Names{"T.MDF", "{TEMP}.BAT"}));
@@ -175,7 +189,7 @@ TEST(BatchFaults, AHardLinkOfTheBatchsNameIsNeverWrittenThrough) {
   MenuRun r(kMenu);
   MenuRun::WriteFile("victim", "precious\n");
   ASSERT_EQ(::link("victim", "{TEMP}.BAT"), 0);
-  EXPECT_EQ(RunOn(r, kEnter).code, 0);
+  EXPECT_EQ(RunOn(r, ascii::kEnter).code, 0);
   EXPECT_EQ(MenuRun::Batch(), kBatch);
   std::ifstream in("victim", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious\n");

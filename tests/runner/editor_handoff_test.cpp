@@ -207,7 +207,7 @@ TEST(EditorHandoff, WhatTheEditorSavedRunsAtOnce) {
     HandoffRun run(kThreeScreens);
     run.InstallSavingEditor(kWithAddedSelection);
     for (std::uint8_t key : c.extendedKeys) run.r.h.backend.PushExtended(key);
-    run.r.h.backend.PushKey(13);
+    run.r.h.backend.PushKey(ascii::kEnter);
     EXPECT_EQ(run.r.Run(), 0);
     EXPECT_EQ(MenuRun::Batch(), Executed(c.expectedCommand));
   }
@@ -242,9 +242,9 @@ TEST(EditorHandoff, AfterALoadMdfSwitchTheOtherFileIsEdited) {
   HandoffRun run(DosLines({"%First File", "*Go Elsewhere", "@OTHER", "#"}));
   MenuRun::WriteFile("OTHER.MDF", DosLines({"%Other File", "*Stay", "+echo stay", "#"}));
   run.InstallEditor("printf '%%Other Edited\\r\\n*Edited\\r\\n+echo edited\\r\\n' > \"$1\"");
-  run.r.h.backend.PushKey(13);  // the switch
+  run.r.h.backend.PushKey(ascii::kEnter);  // the switch
   run.r.h.backend.PushExtended(scan::kF2);
-  run.r.h.backend.PushKey(13);
+  run.r.h.backend.PushKey(ascii::kEnter);
   EXPECT_EQ(run.r.Run(), 0);
   EXPECT_EQ(run.EditorArgs(), "1\nOTHER.MDF\n");
   EXPECT_EQ(MenuRun::Batch(), "echo edited\r\nMENU OTHER.MDF\r\n");
@@ -401,7 +401,7 @@ TEST(EditorHandoff, KeysLeftFromTheEditorsTimeDoNotReachTheMenu) {
   run.backend.editorMs = 500;
   run.r.h.backend.PushExtended(scan::kF2);
   run.r.h.backend.PushKey('S', 100);
-  run.r.h.backend.PushKey(27, 1000);
+  run.r.h.backend.PushKey(ascii::kEsc, 1000);
   EXPECT_EQ(run.r.Run(), 0);
   EXPECT_EQ(MenuRun::Batch(), "");
 }

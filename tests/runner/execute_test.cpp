@@ -372,7 +372,7 @@ TEST(ExecuteSelection, ARefusedPasswordRestoresTheScreenAndWritesNothing) {
   const ScreenBuffer before = r.h.Screen();
   const int x = WhereX(r.h.con), y = WhereY(r.h.con);
   r.h.backend.PushText("wrong");
-  r.h.backend.PushKey(13);
+  r.h.backend.PushKey(ascii::kEnter);
   ASSERT_EQ(Execute(r, 1, 2), -1);
   EXPECT_EQ(r.h.Screen(), before);
   EXPECT_TRUE(IsSelectionArea(r.h.con));
@@ -380,7 +380,7 @@ TEST(ExecuteSelection, ARefusedPasswordRestoresTheScreenAndWritesNothing) {
   EXPECT_EQ(WhereY(r.h.con), y);
   NormalVideo(r.h.con);
   const std::uint8_t normal = r.h.con.attr;
-  r.h.backend.PushKey(13);
+  r.h.backend.PushKey(ascii::kEnter);
   ASSERT_EQ(Execute(r, 1, 2), -1);
   EXPECT_EQ(r.h.con.attr, normal);
   EXPECT_EQ(MenuRun::Batch(), "old\r\n");

@@ -124,24 +124,25 @@ struct MoveCase {
 TEST(ChooseFromList, HighlightMoves) {
   const std::vector<MoveCase> cases = {
       {"choice 1 starts highlighted", [](HeadlessBackend&) {}, "[Daily] Weekly  Monthly"},
-      {"Right", [](HeadlessBackend& b) { b.PushExtended(77); }, "Daily [Weekly ] Monthly"},
+      {"Right", [](HeadlessBackend& b) { b.PushExtended(scan::kRight); },
+       "Daily [Weekly ] Monthly"},
       {"Right twice",
        [](HeadlessBackend& b) {
-         b.PushExtended(77);
-         b.PushExtended(77);
+         b.PushExtended(scan::kRight);
+         b.PushExtended(scan::kRight);
        },
        "Daily Weekly  [Monthly]"},
       {"Right on the last wraps to choice 1",
        [](HeadlessBackend& b) {
-         for (int i = 0; i < 3; ++i) b.PushExtended(77);
+         for (int i = 0; i < 3; ++i) b.PushExtended(scan::kRight);
        },
        "[Daily] Weekly  Monthly"},
-      {"Left on choice 1 wraps to the last", [](HeadlessBackend& b) { b.PushExtended(75); },
-       "Daily Weekly  [Monthly]"},
+      {"Left on choice 1 wraps to the last",
+       [](HeadlessBackend& b) { b.PushExtended(scan::kLeft); }, "Daily Weekly  [Monthly]"},
       {"Left twice",
        [](HeadlessBackend& b) {
-         b.PushExtended(75);
-         b.PushExtended(75);
+         b.PushExtended(scan::kLeft);
+         b.PushExtended(scan::kLeft);
        },
        "Daily [Weekly ] Monthly"},
       {"Space", [](HeadlessBackend& b) { b.PushKey(' '); }, "Daily [Weekly ] Monthly"},
@@ -151,14 +152,14 @@ TEST(ChooseFromList, HighlightMoves) {
        [](HeadlessBackend& b) {
          b.PushKey('m');
          b.PushKey('k');
-         b.PushExtended(72);
+         b.PushExtended(scan::kUp);
          b.PushKey('x');
        },
        "[Daily] Weekly  Monthly"},
       {"keys arriving together each act",
        [](HeadlessBackend& b) {
-         b.PushExtended(77);
-         b.PushExtended(77, 0);
+         b.PushExtended(scan::kRight);
+         b.PushExtended(scan::kRight, 0);
        },
        "Daily Weekly  [Monthly]"},
   };
@@ -175,7 +176,7 @@ TEST(ChooseFromList, HighlightMoves) {
 
 TEST(ChooseFromList, TheCursorStandsAfterTheCurrentChoice) {
   Prompt p;
-  p.script().PushExtended(77);
+  p.script().PushExtended(scan::kRight);
   p.Choose("Daily, Weekly ,Monthly");
   EXPECT_EQ(p.r.h.con.x, kRowLeft + 13);
   EXPECT_EQ(p.r.h.con.y, kRowTop);
@@ -184,8 +185,8 @@ TEST(ChooseFromList, TheCursorStandsAfterTheCurrentChoice) {
 TEST(ChooseFromList, EnterStoresTheChoiceAndLeavesItHighlighted) {
   Prompt p;
   p.vars.nextSlot = 3;
-  p.script().PushExtended(77);
-  p.script().PushKey(13);
+  p.script().PushExtended(scan::kRight);
+  p.script().PushKey(ascii::kEnter);
   p.Choose("Daily, Weekly ,Monthly");
   ASSERT_TRUE(p.returned);
   EXPECT_TRUE(p.picked);
@@ -201,7 +202,7 @@ TEST(ChooseFromList, EnterStoresTheChoiceAndLeavesItHighlighted) {
 TEST(ChooseFromList, AnEmptyChoiceCanBeChosen) {
   Prompt p;
   p.script().PushKey(' ');
-  p.script().PushKey(13);
+  p.script().PushKey(ascii::kEnter);
   p.Choose("a,,b");
   ASSERT_TRUE(p.returned);
   EXPECT_EQ(p.slot(1), "");
@@ -211,7 +212,7 @@ TEST(ChooseFromList, AnEmptyChoiceCanBeChosen) {
 TEST(ChooseFromList, AChoiceIsStoredCutTo60) {
   const std::string longChoice(70, 'q');
   Prompt p;
-  p.script().PushKey(13);
+  p.script().PushKey(ascii::kEnter);
   p.Choose(longChoice);
   ASSERT_TRUE(p.returned);
   EXPECT_EQ(p.slot(1), std::string(60, 'q'));
@@ -220,7 +221,7 @@ TEST(ChooseFromList, AChoiceIsStoredCutTo60) {
 TEST(ChooseFromList, EscAbandonsAndFillsNothing) {
   Prompt p;
   p.script().PushKey(' ');
-  p.script().PushKey(27);
+  p.script().PushKey(ascii::kEsc);
   p.Choose("Daily, Weekly ,Monthly");
   ASSERT_TRUE(p.returned);
   EXPECT_FALSE(p.picked);
@@ -312,20 +313,20 @@ TEST(AskForText, TypingOverTheDots) {
       {"Backspace removes the last character",
        [](HeadlessBackend& b) {
          b.PushText("abcd");
-         b.PushKey(8);
+         b.PushKey(ascii::kBackspace);
        },
        "abc " + dots.substr(4), "abc"},
       {"Esc removes all typed",
        [](HeadlessBackend& b) {
          b.PushText("abc");
-         b.PushKey(27);
+         b.PushKey(ascii::kEsc);
          b.PushText("x");
        },
        "x  " + dots.substr(3), "x"},
       {"an extended key adds its scan code's character",
        [](HeadlessBackend& b) {
          b.PushText("a");
-         b.PushExtended(72);
+         b.PushExtended(scan::kUp);
          b.PushText("b");
        },
        "aHb" + dots.substr(3), "aHb"},
@@ -337,7 +338,7 @@ TEST(AskForText, TypingOverTheDots) {
     Prompt p;
     p.vars.nextSlot = 2;
     c.keys(p.script());
-    p.script().PushKey(13);
+    p.script().PushKey(ascii::kEnter);
     p.AskText();
     ASSERT_TRUE(p.returned);
     EXPECT_EQ(Marked(p), c.row);
@@ -368,7 +369,7 @@ TEST(AskForText, AnAnswerTakes60Columns) {
     SCOPED_TRACE(c.what);
     Prompt p;
     p.script().PushText(c.typed);
-    p.script().PushKey(13);
+    p.script().PushKey(ascii::kEnter);
     p.AskText();
     ASSERT_TRUE(p.returned);
     EXPECT_EQ(p.vars.slots[1], c.answer);
@@ -450,9 +451,9 @@ TEST(ChooseFromList, EveryOneOfAHundredChoicesIsReachable) {
   const std::vector<std::string> choices = Numbered("c", 100);
   Prompt p;
   for (int i = 0; i < 100; ++i) p.script().PushKey(' ');
-  p.script().PushExtended(75);  // back over the wrap
-  p.script().PushExtended(75);
-  p.script().PushKey(13);
+  p.script().PushExtended(scan::kLeft);  // back over the wrap
+  p.script().PushExtended(scan::kLeft);
+  p.script().PushKey(ascii::kEnter);
   p.Choose(Joined(choices));
   ASSERT_TRUE(p.returned);
   EXPECT_EQ(p.slot(1), "c99");
@@ -473,13 +474,13 @@ TEST(ChooseFromList, ALongListShowsAPageWithMarkers) {
   EXPECT_EQ(Marked(p), "[Choice-1] Choice-2 Choice-3 Choice-4 Choice-5 Choice-6 Choice-7 \xAF");
 
   Prompt left;
-  left.script().PushExtended(75);
+  left.script().PushExtended(scan::kLeft);
   left.Choose(Joined(choices));
   EXPECT_EQ(Marked(left), "\xAE Choice-8 Choice-9 Choice-10 Choice-11 [Choice-12]");
 
   Prompt back;  // from the first choice of a later page to the one before it
-  for (int i = 0; i < 7; ++i) back.script().PushExtended(77);
-  back.script().PushExtended(75);
+  for (int i = 0; i < 7; ++i) back.script().PushExtended(scan::kRight);
+  back.script().PushExtended(scan::kLeft);
   back.Choose(Joined(choices));
   EXPECT_EQ(Marked(back), "Choice-1 Choice-2 Choice-3 Choice-4 Choice-5 Choice-6 [Choice-7] \xAF");
 }
@@ -489,7 +490,7 @@ TEST(ChooseFromList, AChoiceWiderThanTheRowIsShownCut) {
   Prompt p;
   p.script().PushKey(' ');
   p.script().PushKey(' ');
-  p.script().PushKey(13);
+  p.script().PushKey(ascii::kEnter);
   p.Choose("a," + wide + ",b");
   ASSERT_TRUE(p.returned);
   EXPECT_EQ(p.slot(1), "b");
@@ -538,7 +539,7 @@ TEST(ChooseFromList, AChoiceWithWideCharactersIsHighlightedOnItsCells) {
     SCOPED_TRACE(c.what);
     Prompt p;
     for (int i = 0; i < c.rights; ++i) p.script().PushKey(' ');
-    p.script().PushKey(13);
+    p.script().PushKey(ascii::kEnter);
     p.Choose("日本,abc,é");
     ASSERT_TRUE(p.returned);
     EXPECT_EQ(p.slot(1), c.slot1);
@@ -573,7 +574,7 @@ TEST(GetInput, WholeSelections) {
        "QIKPIK_1='A:'\r\nQIKPIK_2='B:'\r\nCOPY \"${QIKPIK_1}\" \"${QIKPIK_2}\"\r\n"},
       {"an empty answer is an empty value",
        {"<", "+ECHO [%1]"},
-       [](HeadlessBackend& b) { b.PushKey(13); },
+       [](HeadlessBackend& b) { b.PushKey(ascii::kEnter); },
        "QIKPIK_1=''\r\nECHO [\"${QIKPIK_1}\"]\r\n"},
       {"an unfilled slot is one blank, as one word",
        {"<", "+ECHO [%3]"},
@@ -583,21 +584,21 @@ TEST(GetInput, WholeSelections) {
        {">Which?", "<Daily, Weekly ,Monthly", ">Name?", "<", "+backup %1 %2"},
        [](HeadlessBackend& b) {
          b.PushKey('M');
-         b.PushKey(13);
+         b.PushKey(ascii::kEnter);
          b.PushText("bob\r");
        },
        "QIKPIK_1='Weekly '\r\nQIKPIK_2='bob'\r\nbackup \"${QIKPIK_1}\" \"${QIKPIK_2}\"\r\n"},
       {"a tenth Get Input line asks nothing and fills nothing",
        {"<c1", "<c2", "<c3", "<c4", "<c5", "<c6", "<c7", "<c8", "<c9", "<c10", "+echo %1 %9"},
        [](HeadlessBackend& b) {
-         for (int i = 0; i < 9; ++i) b.PushKey(13);
+         for (int i = 0; i < 9; ++i) b.PushKey(ascii::kEnter);
        },
        "QIKPIK_1='c1'\r\nQIKPIK_9='c9'\r\necho \"${QIKPIK_1}\" \"${QIKPIK_9}\"\r\n"},
       {"a hidden choice of a long list from the file",
        {"<" + Joined(Numbered("Choice-", 12)), "+run %1"},
        [](HeadlessBackend& b) {
          b.PushKey('K');
-         b.PushKey(13);
+         b.PushKey(ascii::kEnter);
        },
        "QIKPIK_1='Choice-12'\r\nrun \"${QIKPIK_1}\"\r\n"},
   };
@@ -607,7 +608,7 @@ TEST(GetInput, WholeSelections) {
     for (const std::string& line : c.block) mdf += line + "\r\n";
     mdf += "#\r\n";
     MenuRun r(mdf);
-    r.h.backend.PushKey(13);
+    r.h.backend.PushKey(ascii::kEnter);
     c.keys(r.h.backend);
     EXPECT_EQ(r.Run(), 0);
     EXPECT_EQ(MenuRun::Batch(), c.batch + "MENU T.MDF\r\n");
@@ -616,9 +617,9 @@ TEST(GetInput, WholeSelections) {
 
 TEST(GetInput, EscInTheSecondPromptAbandonsAndRestoresTheScreen) {
   MenuRun r(DosLines({"%T", "*A", ">First", "<a,b", ">Second", "<c,d", "+never", "#"}));
-  r.h.backend.PushKey(13);
-  r.h.backend.PushKey(13);
-  r.h.backend.PushKey(27);
+  r.h.backend.PushKey(ascii::kEnter);
+  r.h.backend.PushKey(ascii::kEnter);
+  r.h.backend.PushKey(ascii::kEsc);
   r.h.backend.PushTerminate(SIGHUP);
   EXPECT_EQ(r.Run(), 128 + SIGHUP) << "back in the main loop until the hang-up";
   ASSERT_FALSE(r.recorder.frames.empty());
@@ -635,7 +636,7 @@ TEST(GetInput, EscInTheSecondPromptAbandonsAndRestoresTheScreen) {
 
 TEST(GetInput, MessagesShowAnswersAsTyped) {
   MenuRun r(DosLines({"%T", "*A", "<", ">said [%1] [%3]", "<wait", "#"}));
-  r.h.backend.PushKey(13);
+  r.h.backend.PushKey(ascii::kEnter);
   r.h.backend.PushText("x; rm -rf ~\r");
   r.Run();
   EXPECT_EQ(ScreenText(r.h.Screen(), 4, 6, 23), "said [x; rm -rf ~] [ ] ");

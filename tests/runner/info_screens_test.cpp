@@ -252,7 +252,7 @@ TEST(InfoScreens, TheMenuComesBackExactly) {
 ScreenBuffer MenuBeforeQuit(const std::function<void(HeadlessBackend&)>& keys) {
   MenuRun run(kMenu);
   keys(run.h.backend);
-  run.h.backend.PushKey(27, 1000);
+  run.h.backend.PushKey(ascii::kEsc, 1000);
   EXPECT_EQ(run.Run(), 0);
   EXPECT_EQ(MenuRun::Batch(), "");
   const std::vector<Frame>& frames = run.recorder.frames;
@@ -314,7 +314,7 @@ TEST(InfoScreens, KeysAndMouseAroundTheScreens) {
          b.PushExtended(kF1);
          b.PushExtended(kDown, 500);
          b.PushExtended(kDown, 0);
-         b.PushKey(13, 0);
+         b.PushKey(ascii::kEnter, 0);
          // One B left over would run Backup.
          b.PushText("BBB", 0);
        },
@@ -341,8 +341,8 @@ TEST(InfoScreens, KeysAndMouseAroundTheScreens) {
     SCOPED_TRACE(c.what);
     MenuRun run(kMenu, true, c.mouse);
     c.keys(run.h.backend);
-    run.h.backend.PushKey(13, 500);
-    run.h.backend.PushKey(27, 500);
+    run.h.backend.PushKey(ascii::kEnter, 500);
+    run.h.backend.PushKey(ascii::kEsc, 500);
     EXPECT_EQ(run.Run(), 0);
     EXPECT_EQ(MenuRun::Batch(), c.batch);
   }

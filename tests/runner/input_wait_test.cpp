@@ -52,7 +52,9 @@ TEST(InputWait, KeysAndKeysArrivingTogether) {
   };
   const Case cases[] = {
       {"an ordinary key", [](HeadlessBackend& b) { b.PushKey('w'); }, {'w', false}},
-      {"an extended key", [](HeadlessBackend& b) { b.PushExtended(80); }, {80, true}},
+      {"an extended key",
+       [](HeadlessBackend& b) { b.PushExtended(scan::kDown); },
+       {scan::kDown, true}},
       {"keys arriving together come one at a time",
        [](HeadlessBackend& b) {
          b.PushKey('P');
@@ -71,9 +73,7 @@ TEST(InputWait, KeysAndKeysArrivingTogether) {
     MenuRun run(kMenu);
     run.Start();
     c.push(run.h.backend);
-    const MenuKey key = WaitForMenuKey(run.runner);
-    EXPECT_EQ(key.code, c.expected.code);
-    EXPECT_EQ(key.extended, c.expected.extended);
+    EXPECT_EQ(WaitForMenuKey(run.runner), c.expected);
   }
 }
 
@@ -91,14 +91,17 @@ TEST(InputWait, WaitLeavesTheDrawingStateAsItFoundIt) {
 }
 
 TEST(InputWait, MouseMovesBeyondTheThresholdsBecomeArrows) {
+  constexpr MenuKey kTyped{'z', false};
+  constexpr MenuKey kUp{scan::kUp, true}, kDown{scan::kDown, true}, kLeft{scan::kLeft, true},
+      kRight{scan::kRight, true};
   struct Case {
     int dx, dy;
-    int code;  // 0: the move does not end the wait
+    MenuKey key;  // kTyped: the move does not end the wait
   };
   const Case cases[] = {
-      {11, 0, 77}, {10, 0, 0},   {-11, 0, 75}, {-10, 0, 0},    {12, 1, 80},
-      {0, -3, 72}, {0, 3, 80},   {0, -2, 0},   {0, 2, 0},      {-11, -3, 72},
-      {10, 2, 0},  {-30, 1, 80}, {5, 13, 80},  {-39, -11, 72},
+      {11, 0, kRight}, {10, 0, kTyped}, {-11, 0, kLeft}, {-10, 0, kTyped}, {12, 1, kDown},
+      {0, -3, kUp},    {0, 3, kDown},   {0, -2, kTyped}, {0, 2, kTyped},   {-11, -3, kUp},
+      {10, 2, kTyped}, {-30, 1, kDown}, {5, 13, kDown},  {-39, -11, kUp},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("moved by " + std::to_string(c.dx) + "," + std::to_string(c.dy));
@@ -107,16 +110,10 @@ TEST(InputWait, MouseMovesBeyondTheThresholdsBecomeArrows) {
     // The real pointer starts on (40,12) and is parked there.
     run.h.backend.PushMouseMove(40 + c.dx, 12 + c.dy);
     run.h.backend.PushKey('z', kSecond);
-    const MenuKey key = WaitForMenuKey(run.runner);
-    if (c.code == 0) {
-      EXPECT_EQ(key.code, 'z');
-      EXPECT_FALSE(key.extended);
-    } else {
-      EXPECT_EQ(key.code, c.code);
-      EXPECT_TRUE(key.extended);
-      // The next wait parks the pointer again: the same place is no new move.
-      const MenuKey next = WaitForMenuKey(run.runner);
-      EXPECT_EQ(next.code, 'z');
+    EXPECT_EQ(WaitForMenuKey(run.runner), c.key);
+    // The next wait parks the pointer again: the same place is no new move.
+    if (c.key != kTyped) {
+      EXPECT_EQ(WaitForMenuKey(run.runner), kTyped);
     }
   }
 }
@@ -130,7 +127,7 @@ TEST(InputWait, ButtonReleasesChooseOrQuit) {
   const Case cases[] = {
       {0, 1, {'W', false}},  // the current selection's bold letter
       {0, 2, {0, false}},    // "exit to dos" has none
-      {1, 1, {27, true}},    // Esc
+      {1, 1, {ascii::kEsc, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("button " + std::to_string(c.button));
@@ -139,9 +136,7 @@ TEST(InputWait, ButtonReleasesChooseOrQuit) {
     HighlightSelection(run.runner, c.selection);
     // Anywhere: a release far off the centre is still a release.
     run.h.backend.PushMouseRelease(c.button, 70, 3);
-    const MenuKey key = WaitForMenuKey(run.runner);
-    EXPECT_EQ(key.code, c.expected.code);
-    EXPECT_EQ(key.extended, c.expected.extended);
+    EXPECT_EQ(WaitForMenuKey(run.runner), c.expected);
   }
 }
 
@@ -188,7 +183,8 @@ TEST(InputWait, ClockComesBackCurrentAfterAnHourBlankedAtTheSameMinute) {
   MenuRun run(kMenu);
   run.Start();
   run.h.backend.SetClock(LocalTime{1988, 3, 7, 10, 15, 0, 0});
-  run.h.backend.PushKey(13, 4 * kMinute + 60 * kMinute + 10 * kSecond);  // wakes at 11:19:10
+  run.h.backend.PushKey(ascii::kEnter,
+                        4 * kMinute + 60 * kMinute + 10 * kSecond);  // wakes at 11:19:10
   run.h.backend.PushKey('x', kSecond);
   EXPECT_EQ(WaitForMenuKey(run.runner).code, 'x');
   EXPECT_EQ(run.Text(3, 23, 18), "03/07/88  11:19 am");
@@ -198,7 +194,8 @@ TEST(InputWait, TheMenuComesBackFromTheBlankWithTheCurrentClock) {
   MenuRun run(kMenu);
   run.Start();
   run.h.backend.SetClock(LocalTime{1988, 3, 7, 10, 15, 0, 0});
-  run.h.backend.PushKey(13, 4 * kMinute + 30 * kMinute + 10 * kSecond);  // wakes at 10:49:10
+  run.h.backend.PushKey(ascii::kEnter,
+                        4 * kMinute + 30 * kMinute + 10 * kSecond);  // wakes at 10:49:10
   run.h.backend.PushKey('x', 40 * kSecond);
   run.recorder.frames.clear();
   EXPECT_EQ(WaitForMenuKey(run.runner).code, 'x');
@@ -249,7 +246,7 @@ TEST(InputWait, ScreenBlanksAtTheStartOfTheFourthMinute) {
     const ScreenBuffer menu = run.h.Screen();
     const int x = run.h.con.x, y = run.h.con.y;
     run.recorder.frames.clear();
-    run.h.backend.PushKey(13, toBlank + 20 * kSecond);  // wakes the screen: swallowed
+    run.h.backend.PushKey(ascii::kEnter, toBlank + 20 * kSecond);  // wakes the screen: swallowed
     run.h.backend.PushKey('b', kSecond);
     const MenuKey key = WaitForMenuKey(run.runner);
     EXPECT_EQ(key.code, 'b');
@@ -360,7 +357,7 @@ TEST(InputWait, TenIdleMinutesTakeAHandfulOfWakeUps) {
     run.h.backend.SetClock(LocalTime{1988, 3, 7, 10, 0, 30, 0});
     run.recorder.waits = run.recorder.blockingWaits = 0;
     run.recorder.frames.clear();
-    run.h.backend.PushKey(13, 10 * kMinute);  // wakes the blank screen
+    run.h.backend.PushKey(ascii::kEnter, 10 * kMinute);  // wakes the blank screen
     run.h.backend.PushKey('x', kSecond);
     EXPECT_EQ(WaitForMenuKey(run.runner).code, 'x');
     // 4 minute ends before the blank, then a step each 30 s for 6 minutes.

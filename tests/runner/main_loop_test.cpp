@@ -48,7 +48,7 @@ struct Key {
 Script Keys(std::vector<Key> keys) {
   return [keys](HeadlessBackend& b) {
     for (const Key& k : keys) k.extended ? b.PushExtended(k.code) : b.PushKey(k.code);
-    b.PushKey(13);
+    b.PushKey(ascii::kEnter);
   };
 }
 Key Ext(std::uint8_t code) {
@@ -71,7 +71,7 @@ void ExpectRuns(const std::string& mdf, const std::vector<RunCase>& cases, bool 
     MenuRun::WriteFile("{TEMP}.BAT", "stale\r\n");
     c.script(run.h.backend);
     // Whatever the script did, Esc ends a run that is still in the loop.
-    run.h.backend.PushKey(27, 1000);
+    run.h.backend.PushKey(ascii::kEsc, 1000);
     EXPECT_EQ(run.Run(), 0);
     EXPECT_EQ(MenuRun::Batch(), c.expectedCommand ? Executed(c.expectedCommand) : "");
   }
@@ -149,7 +149,7 @@ TEST(MainLoop, WaysOut) {
   const std::string mdf = DosLines({"%Main", "*Word", "+echo word", "#END"});
   ExpectRuns(mdf,
              {
-                 {"Esc", [](HeadlessBackend& b) { b.PushKey(27); }, nullptr},
+                 {"Esc", [](HeadlessBackend& b) { b.PushKey(ascii::kEsc); }, nullptr},
                  {"F10", [](HeadlessBackend& b) { b.PushExtended(scan::kF10); }, nullptr},
                  {"D without a D selection", [](HeadlessBackend& b) { b.PushKey('D'); }, nullptr},
                  {"d", [](HeadlessBackend& b) { b.PushKey('d'); }, nullptr},
@@ -181,28 +181,28 @@ TEST(MainLoop, KeysArrivingTogetherEachAct) {
                                 {"Down then Enter together run the selection moved to",
                                  [](HeadlessBackend& b) {
                                    b.PushExtended(kDown);
-                                   b.PushKey(13, 0);
+                                   b.PushKey(ascii::kEnter, 0);
                                  },
                                  "echo S1-2"},
                                 {"two P together are two letters without selections",
                                  [](HeadlessBackend& b) {
                                    b.PushKey('P');
                                    b.PushKey('P', 0);
-                                   b.PushKey(13);
+                                   b.PushKey(ascii::kEnter);
                                  },
                                  "echo S1-1"},
                                 {"x then M together: neither is Right",
                                  [](HeadlessBackend& b) {
                                    b.PushKey('x');
                                    b.PushKey('M', 0);
-                                   b.PushKey(13);
+                                   b.PushKey(ascii::kEnter);
                                  },
                                  "echo S1-1"},
                                 {"two Down together move twice",
                                  [](HeadlessBackend& b) {
                                    b.PushExtended(kDown);
                                    b.PushExtended(kDown, 0);
-                                   b.PushKey(13);
+                                   b.PushKey(ascii::kEnter);
                                  },
                                  "echo S1-3"},
                             });
@@ -212,7 +212,7 @@ TEST(MainLoop, KeysArrivingTogetherEachAct) {
 Script MovedTo(int column, int row) {
   return [column, row](HeadlessBackend& b) {
     b.PushMouseMove(column, row);
-    b.PushKey(13, 500);
+    b.PushKey(ascii::kEnter, 500);
   };
 }
 
@@ -227,7 +227,7 @@ TEST(MainLoop, TheMouse) {
                   [](HeadlessBackend& b) {
                     b.PushMouseMove(40, 15);
                     b.PushMouseMove(40, 18, 500);
-                    b.PushKey(13, 500);
+                    b.PushKey(ascii::kEnter, 500);
                   },
                   "echo S1-3"},
                  {"left release chooses the highlighted selection",
@@ -257,7 +257,7 @@ TEST(MainLoop, LeftReleaseChoosesByBoldLetterSoAnEarlierNamesakeWins) {
                   [](HeadlessBackend& b) {
                     b.PushExtended(scan::kUp);
                     b.PushMouseRelease(0, 40, 12);
-                    b.PushKey(13);
+                    b.PushKey(ascii::kEnter);
                   },
                   "echo exit"},
              },
@@ -283,8 +283,8 @@ TEST(MainLoop, SelectByBoldLetterResetsTheMouseFirst) {
 TEST(MainLoop, IdleMenuBlanksAndTheWakingKeyIsSwallowed) {
   MenuRun run(kThreeScreens);
   MenuRun::WriteFile("{TEMP}.BAT", "stale\r\n");
-  run.h.backend.PushKey(13, 5 * 60 * 1000);  // wakes the screen only
-  run.h.backend.PushKey(27, 1000);
+  run.h.backend.PushKey(ascii::kEnter, 5 * 60 * 1000);  // wakes the screen only
+  run.h.backend.PushKey(ascii::kEsc, 1000);
   EXPECT_EQ(run.Run(), 0);
   EXPECT_EQ(MenuRun::Batch(), "");
 }
@@ -345,7 +345,7 @@ TEST(MainLoop, WithoutAParameterTheDefaultFileIsLookedFor) {
 
   MenuRun again("");
   MenuRun::WriteFile("QikPik.MDF", DosLines({"%Main", "*Go", "+echo go", "#END"}));
-  again.h.backend.PushKey(13);
+  again.h.backend.PushKey(ascii::kEnter);
   EXPECT_EQ(ExpectProgramExit([&] { RunRunner(again.runner, nullptr); }), 0);
   EXPECT_EQ(MenuRun::Batch(), "echo go\r\nMENU QikPik.MDF\r\n");
 }
@@ -353,7 +353,7 @@ TEST(MainLoop, WithoutAParameterTheDefaultFileIsLookedFor) {
 TEST(MainLoop, TheNameGetsItsExtension) {
   MenuRun run(kThreeScreens);
   run.name = "T";
-  run.h.backend.PushKey(13);
+  run.h.backend.PushKey(ascii::kEnter);
   EXPECT_EQ(run.Run(), 0);
   EXPECT_EQ(run.runner.model.fileName, "T.MDF");
   EXPECT_EQ(MenuRun::Batch(), Executed("echo S1-1"));
@@ -367,11 +367,11 @@ TEST(MainLoop, KeysAndClicksTypedBeforeTheMenuIsShownDoNothing) {
   for (const bool mouse : {false, true}) {
     SCOPED_TRACE(mouse ? "with a mouse" : "without a mouse");
     MenuRun run(kThreeScreens, true, mouse);
-    run.h.backend.PushKey(13, 0);
+    run.h.backend.PushKey(ascii::kEnter, 0);
     run.h.backend.PushKey('b', 0);
     if (mouse) run.h.backend.PushMouseRelease(0, 40, 12, 0);
     run.h.backend.PushExtended(scan::kDown);
-    run.h.backend.PushKey(13);
+    run.h.backend.PushKey(ascii::kEnter);
     EXPECT_EQ(run.Run(), 0);
     EXPECT_EQ(MenuRun::Batch(), Executed("echo S1-2"));
     // Once, right after the first frame, which was the whole menu.

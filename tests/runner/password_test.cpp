@@ -130,7 +130,7 @@ TEST(PasswordPrompt, TheBoxOverTheSelectionList) {
   for (const Display& d : kDisplays) {
     SCOPED_TRACE(d.color ? "colour" : "monochrome");
     Prompt p(kGuardedSel, d.color);
-    p.run.h.backend.PushKey(13);
+    p.run.h.backend.PushKey(ascii::kEnter);
     p.Ask();
     const std::vector<Frame> frames = p.Frames();
     ASSERT_FALSE(frames.empty());
@@ -152,21 +152,21 @@ TEST(PasswordPrompt, MaskedEntryAndBackspace) {
       {"three typed, three Backspaces give back the 30 shade cells",
        [](HeadlessBackend& b) {
          b.PushText("abc");
-         for (int i = 0; i < 3; ++i) b.PushKey(8);
+         for (int i = 0; i < 3; ++i) b.PushKey(ascii::kBackspace);
        },
        {0, 1, 2, 3, 2, 1, 0}},
       {"Backspace with nothing typed changes nothing",
        [](HeadlessBackend& b) {
-         b.PushKey(8);
+         b.PushKey(ascii::kBackspace);
          b.PushKey('a');
-         b.PushKey(8);
-         b.PushKey(8);
+         b.PushKey(ascii::kBackspace);
+         b.PushKey(ascii::kBackspace);
        },
        {0, 1, 0}},
       {"more than 30: the field stays full, Backspace un-marks once inside it again",
        [](HeadlessBackend& b) {
          b.PushText(std::string(32, 'x'));
-         for (int i = 0; i < 3; ++i) b.PushKey(8);
+         for (int i = 0; i < 3; ++i) b.PushKey(ascii::kBackspace);
        },
        [] {
          std::vector<int> m;
@@ -179,7 +179,7 @@ TEST(PasswordPrompt, MaskedEntryAndBackspace) {
     SCOPED_TRACE(c.what);
     Prompt p(kGuardedSel);
     c.keys(p.run.h.backend);
-    p.run.h.backend.PushKey(13);
+    p.run.h.backend.PushKey(ascii::kEnter);
     EXPECT_FALSE(p.Ask());
     const ScreenBuffer box = ExpectedPrompt(p.menu, 0x03);
     std::vector<int> seen;
@@ -218,20 +218,20 @@ TEST(PasswordPrompt, Verdicts) {
       {"Backspace takes the character out of the entry", kGuardedSel,
        [](HeadlessBackend& b) {
          b.PushText("Kq7zX");
-         b.PushKey(8);
+         b.PushKey(ascii::kBackspace);
          b.PushKey('W');
        },
        true},
       {"Esc does not cancel: it is a character", kGuardedSel,
        [](HeadlessBackend& b) {
          b.PushText("Kq7zW");
-         b.PushKey(27);
+         b.PushKey(ascii::kEsc);
        },
        false},
       {"Esc as the password's last character", kEscape,
        [](HeadlessBackend& b) {
          b.PushText("go");
-         b.PushKey(27);
+         b.PushKey(ascii::kEsc);
        },
        true},
       {"two Password lines typed as one entry", kJoined,
@@ -265,7 +265,7 @@ TEST(PasswordPrompt, Verdicts) {
       SCOPED_TRACE(std::string(d.color ? "colour: " : "monochrome: ") + c.what);
       Prompt p(c.selection, d.color);
       c.keys(p.run.h.backend);
-      p.run.h.backend.PushKey(13);
+      p.run.h.backend.PushKey(ascii::kEnter);
       EXPECT_EQ(p.Ask(), c.right);
 
       // Black would not show on the black background: monochrome shows white.
@@ -317,7 +317,7 @@ TEST(PasswordPrompt, PasswordsBeyondAsciiAreTypedAsTheyRead) {
     MenuRun run("%T\r\n*Guarded\r\n^" + c.password + "\r\n+echo ok\r\n#END\r\n");
     run.Start();
     run.h.backend.PushText(Chars(c.typed));
-    run.h.backend.PushKey(13);
+    run.h.backend.PushKey(ascii::kEnter);
     const std::size_t first = run.recorder.frames.size();
     EXPECT_EQ(AskSelectionPassword(run.runner), c.right);
     // The last frame before the verdict shows the marks of the whole entry.
@@ -338,7 +338,7 @@ TEST(PasswordPrompt, TheVerdictStaysUpForOneAndAHalfSeconds) {
     HeadlessBackend& b = p.run.h.backend;
     const std::int64_t start = b.MonotonicMs();
     b.PushText(typedRight ? "Kq7zW" : "nope!", 10);
-    b.PushKey(13, 10);
+    b.PushKey(ascii::kEnter, 10);
     const std::int64_t enter = start + 60;
     // A key typed during the pause neither shortens it nor is lost.
     b.PushKey('x', 100);
@@ -373,13 +373,13 @@ TEST(PasswordPrompt, WrongThenRightInOneRun) {
     MenuRun::WriteFile("{TEMP}.BAT", "old\r\n");
     HeadlessBackend& b = run.h.backend;
     b.PushExtended(scan::kDown);
-    b.PushKey(13);
+    b.PushKey(ascii::kEnter);
     b.PushText("zzTop");
-    b.PushKey(13);
+    b.PushKey(ascii::kEnter);
     b.PushIdle(2000);
-    b.PushKey(13, 1000);
+    b.PushKey(ascii::kEnter, 1000);
     b.PushText("Kq7zW");
-    b.PushKey(13);
+    b.PushKey(ascii::kEnter);
     EXPECT_EQ(run.Run(), 0);
     EXPECT_EQ(MenuRun::Batch(), "echo guarded\r\nMENU T.MDF\r\n");
 
@@ -418,7 +418,7 @@ TEST(PasswordPrompt, WrongThenRightInOneRun) {
 
 TEST(PasswordPrompt, ASelectionWithoutPasswordAsksNothing) {
   MenuRun run(kGuarded);
-  run.h.backend.PushKey(13);
+  run.h.backend.PushKey(ascii::kEnter);
   EXPECT_EQ(run.Run(), 0);
   EXPECT_EQ(MenuRun::Batch(), "echo plain\r\nMENU T.MDF\r\n");
   EXPECT_TRUE(PromptFrames(run.recorder.frames).empty());

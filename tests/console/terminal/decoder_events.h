@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/keys.h"
 #include "console/terminal/input_decoder.h"
 
 inline InputEvent K(char32_t code) {
@@ -15,8 +16,8 @@ inline InputEvent K(char32_t code) {
   e.code = code;
   return e;
 }
-inline InputEvent X(int scan) {
-  InputEvent e = K(scan);
+inline InputEvent X(std::uint8_t scanCode) {
+  InputEvent e = K(scanCode);
   e.extended = true;
   return e;
 }
@@ -38,7 +39,7 @@ inline std::string Describe(const InputEvent& e) {
   std::ostringstream s;
   switch (e.kind) {
     case InputKind::Key:
-      s << (e.extended ? "X" : "K") << int(e.code);
+      s << KeyName(e.code, e.extended);
       break;
     case InputKind::MouseMotion:
       s << "Move(" << e.column << "," << e.row << ")";

@@ -35,13 +35,13 @@ TEST(InputDecoder, PlainAndControlKeys) {
   RunCases({
       {"a", {K('a')}},
       {"Z~ ", {K('Z'), K('~'), K(' ')}},
-      {"\r", {K(13)}},
-      {"\n", {K(13)}},
-      {"\x7f", {K(8)}},
-      {"\b", {K(8)}},
-      {"\t", {K(9)}},
+      {"\r", {K(ascii::kEnter)}},
+      {"\n", {K(ascii::kEnter)}},
+      {"\x7f", {K(ascii::kBackspace)}},
+      {"\b", {K(ascii::kBackspace)}},
+      {"\t", {K(ascii::kTab)}},
       {"\x03", {K(3)}},
-      {"\x1a", {K(26)}},
+      {"\x1a", {K(ascii::kCtrlZ)}},
       {Bytes({0}), {X(3)}},
   });
 }
@@ -49,73 +49,73 @@ TEST(InputDecoder, PlainAndControlKeys) {
 TEST(InputDecoder, CursorAndEditingKeysInEveryDialect) {
   RunCases({
       // xterm normal mode, tmux, screen, the Linux console
-      {"\x1b[A", {X(72)}},
-      {"\x1b[B", {X(80)}},
-      {"\x1b[C", {X(77)}},
-      {"\x1b[D", {X(75)}},
-      {"\x1b[H", {X(71)}},
-      {"\x1b[F", {X(79)}},
+      {"\x1b[A", {X(scan::kUp)}},
+      {"\x1b[B", {X(scan::kDown)}},
+      {"\x1b[C", {X(scan::kRight)}},
+      {"\x1b[D", {X(scan::kLeft)}},
+      {"\x1b[H", {X(scan::kHome)}},
+      {"\x1b[F", {X(scan::kEnd)}},
       // application cursor mode
-      {"\x1bOA", {X(72)}},
-      {"\x1bOB", {X(80)}},
-      {"\x1bOC", {X(77)}},
-      {"\x1bOD", {X(75)}},
-      {"\x1bOH", {X(71)}},
-      {"\x1bOF", {X(79)}},
+      {"\x1bOA", {X(scan::kUp)}},
+      {"\x1bOB", {X(scan::kDown)}},
+      {"\x1bOC", {X(scan::kRight)}},
+      {"\x1bOD", {X(scan::kLeft)}},
+      {"\x1bOH", {X(scan::kHome)}},
+      {"\x1bOF", {X(scan::kEnd)}},
       // VT220 editing keypad
-      {"\x1b[1~", {X(71)}},
-      {"\x1b[2~", {X(82)}},
-      {"\x1b[3~", {X(83)}},
-      {"\x1b[4~", {X(79)}},
-      {"\x1b[5~", {X(73)}},
-      {"\x1b[6~", {X(81)}},
+      {"\x1b[1~", {X(scan::kHome)}},
+      {"\x1b[2~", {X(scan::kIns)}},
+      {"\x1b[3~", {X(scan::kDel)}},
+      {"\x1b[4~", {X(scan::kEnd)}},
+      {"\x1b[5~", {X(scan::kPgUp)}},
+      {"\x1b[6~", {X(scan::kPgDn)}},
       // rxvt Home and End
-      {"\x1b[7~", {X(71)}},
-      {"\x1b[8~", {X(79)}},
+      {"\x1b[7~", {X(scan::kHome)}},
+      {"\x1b[8~", {X(scan::kEnd)}},
       // modifiers are ignored: the plain key
-      {"\x1b[1;5A", {X(72)}},
-      {"\x1b[1;2D", {X(75)}},
-      {"\x1b[3;5~", {X(83)}},
-      {"\x1b[5;3~", {X(73)}},
-      {"\x1bO5A", {X(72)}},
-      {"\x1b[2^", {X(82)}},
-      {"\x1b[3$", {X(83)}},
-      {"\x1b[a", {X(72)}},
-      {"\x1bOd", {X(75)}},
+      {"\x1b[1;5A", {X(scan::kUp)}},
+      {"\x1b[1;2D", {X(scan::kLeft)}},
+      {"\x1b[3;5~", {X(scan::kDel)}},
+      {"\x1b[5;3~", {X(scan::kPgUp)}},
+      {"\x1bO5A", {X(scan::kUp)}},
+      {"\x1b[2^", {X(scan::kIns)}},
+      {"\x1b[3$", {X(scan::kDel)}},
+      {"\x1b[a", {X(scan::kUp)}},
+      {"\x1bOd", {X(scan::kLeft)}},
       // Shift+Tab
-      {"\x1b[Z", {X(15)}},
+      {"\x1b[Z", {X(scan::kShiftTab)}},
   });
 }
 
 TEST(InputDecoder, FunctionKeysInEveryDialect) {
   RunCases({
-      {"\x1bOP", {X(59)}},
-      {"\x1bOQ", {X(60)}},
-      {"\x1bOR", {X(61)}},
-      {"\x1bOS", {X(62)}},
-      {"\x1b[11~", {X(59)}},
-      {"\x1b[12~", {X(60)}},
-      {"\x1b[13~", {X(61)}},
-      {"\x1b[14~", {X(62)}},
-      {"\x1b[15~", {X(63)}},
-      {"\x1b[17~", {X(64)}},
-      {"\x1b[18~", {X(65)}},
-      {"\x1b[19~", {X(66)}},
-      {"\x1b[20~", {X(67)}},
-      {"\x1b[21~", {X(68)}},
-      {"\x1b[23~", {X(133)}},
-      {"\x1b[24~", {X(134)}},
+      {"\x1bOP", {X(scan::kF1)}},
+      {"\x1bOQ", {X(scan::kF2)}},
+      {"\x1bOR", {X(scan::kF3)}},
+      {"\x1bOS", {X(scan::kF4)}},
+      {"\x1b[11~", {X(scan::kF1)}},
+      {"\x1b[12~", {X(scan::kF2)}},
+      {"\x1b[13~", {X(scan::kF3)}},
+      {"\x1b[14~", {X(scan::kF4)}},
+      {"\x1b[15~", {X(scan::kF5)}},
+      {"\x1b[17~", {X(scan::kF6)}},
+      {"\x1b[18~", {X(scan::kF7)}},
+      {"\x1b[19~", {X(scan::kF8)}},
+      {"\x1b[20~", {X(scan::kF9)}},
+      {"\x1b[21~", {X(scan::kF10)}},
+      {"\x1b[23~", {X(scan::kF11)}},
+      {"\x1b[24~", {X(scan::kF12)}},
       // Linux console F1-F5
-      {"\x1b[[A", {X(59)}},
-      {"\x1b[[B", {X(60)}},
-      {"\x1b[[C", {X(61)}},
-      {"\x1b[[D", {X(62)}},
-      {"\x1b[[E", {X(63)}},
+      {"\x1b[[A", {X(scan::kF1)}},
+      {"\x1b[[B", {X(scan::kF2)}},
+      {"\x1b[[C", {X(scan::kF3)}},
+      {"\x1b[[D", {X(scan::kF4)}},
+      {"\x1b[[E", {X(scan::kF5)}},
       // modified F1-F4 (xterm) and F5 with Ctrl
-      {"\x1b[1;2P", {X(59)}},
-      {"\x1b[1;5S", {X(62)}},
-      {"\x1bO2Q", {X(60)}},
-      {"\x1b[15;5~", {X(63)}},
+      {"\x1b[1;2P", {X(scan::kF1)}},
+      {"\x1b[1;5S", {X(scan::kF4)}},
+      {"\x1bO2Q", {X(scan::kF2)}},
+      {"\x1b[15;5~", {X(scan::kF5)}},
   });
 }
 
@@ -147,21 +147,21 @@ TEST(InputDecoder, LoneEscapeNeedsTheTimeout) {
   EXPECT_TRUE(DecoderPending(d));
   std::vector<InputEvent> out;
   DecoderTimeout(d, out);
-  EXPECT_EQ(Describe(out), "K27");
+  EXPECT_EQ(Describe(out), "Esc");
   EXPECT_FALSE(DecoderPending(d));
   // The next key is an ordinary one again, not Alt+key.
-  EXPECT_EQ(Describe(Decode(d, "d")), "K100");
+  EXPECT_EQ(Describe(Decode(d, "d")), "'d'");
 }
 
 TEST(InputDecoder, EscapeBeforeOtherKeys) {
   RunCases({
-      {"\x1b", {K(27)}, true},
-      {"\x1b\x1b", {K(27), K(27)}, true},
-      {"\x1b\x1b[A", {K(27), X(72)}},  // rxvt's Alt+Up
-      {"\x1b\r", {K(27), K(13)}},
-      {"\x1b.", {K(27), K('.')}},
-      {"\x1bO", {X(24)}, true},  // nothing followed: Alt+O
-      {"\x1b[", {}, true},       // half a sequence is dropped
+      {"\x1b", {K(ascii::kEsc)}, true},
+      {"\x1b\x1b", {K(ascii::kEsc), K(ascii::kEsc)}, true},
+      {"\x1b\x1b[A", {K(ascii::kEsc), X(scan::kUp)}},  // rxvt's Alt+Up
+      {"\x1b\r", {K(ascii::kEsc), K(ascii::kEnter)}},
+      {"\x1b.", {K(ascii::kEsc), K('.')}},
+      {"\x1bO", {X(scan::kAltO)}, true},  // nothing followed: Alt+O
+      {"\x1b[", {}, true},                // half a sequence is dropped
       {"\x1b[1;5", {}, true},
       {"\x1b[<0;1", {}, true},
       {"\x1b[M!", {}, true},
@@ -172,7 +172,7 @@ TEST(InputDecoder, UnknownSequencesAreDroppedWhole) {
   RunCases({
       {"\x1b[?1;2cx", {K('x')}},  // device attributes reply
       {"\x1b[>41;351;0cx", {K('x')}},
-      {"\x1b[12;40Rx", {X(61), K('x')}},  // indistinguishable from modified F3
+      {"\x1b[12;40Rx", {X(scan::kF3), K('x')}},  // indistinguishable from modified F3
       {"\x1b[99~x", {K('x')}},
       {"\x1b[200~x", {K('x')}},  // bracketed paste marker
       {"\x1b[Ix", {K('x')}},     // focus in
@@ -191,10 +191,10 @@ TEST(InputDecoder, UnknownSequencesAreDroppedWhole) {
 
 TEST(InputDecoder, StrayBytesInsideASequence) {
   RunCases({
-      {"\x1b[1\x03", {K(3)}},     // Ctrl+C is kept, the sequence is not
-      {"\x1b[1\x1b[A", {X(72)}},  // a new sequence starts
-      {"\x1bO\x1b[B", {X(80)}},
-      {"\x1b[[\r", {K(13)}},
+      {"\x1b[1\x03", {K(3)}},            // Ctrl+C is kept, the sequence is not
+      {"\x1b[1\x1b[A", {X(scan::kUp)}},  // a new sequence starts
+      {"\x1bO\x1b[B", {X(scan::kDown)}},
+      {"\x1b[[\r", {K(ascii::kEnter)}},
       {"\x1b[1\xc3\xa9", {K(U'é')}},
   });
 }
@@ -228,7 +228,7 @@ TEST(InputDecoder, Utf8GivesTheTypedCharacter) {
       {"\xe2\x96"
        "a",
        {K('a')}},
-      {"\xe2\x96\x1b[A", {X(72)}},
+      {"\xe2\x96\x1b[A", {X(scan::kUp)}},
   });
 }
 
