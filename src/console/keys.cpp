@@ -5,26 +5,6 @@
 
 namespace {
 
-struct NamedScan {
-  std::uint8_t code;
-  const char* name;
-};
-
-constexpr NamedScan kScanNames[] = {
-    {scan::kCtrlAt, "Ctrl-@"}, {scan::kShiftTab, "Shift+Tab"},
-    {scan::kF1, "F1"},         {scan::kF2, "F2"},
-    {scan::kF3, "F3"},         {scan::kF4, "F4"},
-    {scan::kF5, "F5"},         {scan::kF6, "F6"},
-    {scan::kF7, "F7"},         {scan::kF8, "F8"},
-    {scan::kF9, "F9"},         {scan::kF10, "F10"},
-    {scan::kF11, "F11"},       {scan::kF12, "F12"},
-    {scan::kHome, "Home"},     {scan::kUp, "Up"},
-    {scan::kPgUp, "PgUp"},     {scan::kLeft, "Left"},
-    {scan::kRight, "Right"},   {scan::kEnd, "End"},
-    {scan::kDown, "Down"},     {scan::kPgDn, "PgDn"},
-    {scan::kIns, "Ins"},       {scan::kDel, "Del"},
-};
-
 std::string ExtendedName(char32_t code) {
   for (const NamedScan& n : kScanNames) {
     if (n.code == code) return n.name;

@@ -32,6 +32,27 @@ inline constexpr std::uint8_t kAltO = kAltLetter['O' - 'A'];
 inline constexpr std::uint8_t kAlt1 = 120;
 }  // namespace scan
 
+// Each named extended key with its name: a key added above gets its row here.
+struct NamedScan {
+  std::uint8_t code;
+  const char* name;
+};
+
+inline constexpr NamedScan kScanNames[] = {
+    {scan::kCtrlAt, "Ctrl-@"}, {scan::kShiftTab, "Shift+Tab"},
+    {scan::kF1, "F1"},         {scan::kF2, "F2"},
+    {scan::kF3, "F3"},         {scan::kF4, "F4"},
+    {scan::kF5, "F5"},         {scan::kF6, "F6"},
+    {scan::kF7, "F7"},         {scan::kF8, "F8"},
+    {scan::kF9, "F9"},         {scan::kF10, "F10"},
+    {scan::kF11, "F11"},       {scan::kF12, "F12"},
+    {scan::kHome, "Home"},     {scan::kUp, "Up"},
+    {scan::kPgUp, "PgUp"},     {scan::kLeft, "Left"},
+    {scan::kRight, "Right"},   {scan::kEnd, "End"},
+    {scan::kDown, "Down"},     {scan::kPgDn, "PgDn"},
+    {scan::kIns, "Ins"},       {scan::kDel, "Del"},
+};
+
 // The control characters the programs act on, as ordinary keys.
 namespace ascii {
 inline constexpr char32_t kBackspace = 8, kTab = 9, kEnter = 13, kCtrlZ = 26, kEsc = 27;
