@@ -67,7 +67,7 @@ TEST(ConsoleKeyboard, KeyPressedDoesNotWaitForAKeyStillToCome) {
   h.backend.PushKey('a');
   EXPECT_FALSE(KeyPressed(h.con));
   EXPECT_EQ(h.backend.MonotonicMs(), 0);
-  EXPECT_EQ(ReadKeyPress(h.con).code, U'a');
+  EXPECT_EQ(ReadKeyPress(h.con), (Key{U'a', false}));
   EXPECT_EQ(h.backend.MonotonicMs(), 5010);
 }
 
@@ -137,7 +137,7 @@ TEST(ConsoleKeyboard, DelayWaitsOnTheClockAndKeepsKeysWaiting) {
   Delay(h.con, 300);
   EXPECT_EQ(h.backend.MonotonicMs(), 300);
   EXPECT_TRUE(KeyPressed(h.con));
-  EXPECT_EQ(ReadKeyPress(h.con).code, U'a');
+  EXPECT_EQ(ReadKeyPress(h.con), (Key{U'a', false}));
 }
 
 TEST(ConsoleKeyboard, TheScreenIsShownBeforeTheProgramWaits) {

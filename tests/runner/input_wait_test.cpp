@@ -147,7 +147,7 @@ TEST(InputWait, WithoutAMouseOnlyKeysCount) {
   run.h.backend.PushMouseMove(79, 25);
   run.h.backend.PushMouseRelease(1, 79, 25);
   run.h.backend.PushKey('k', kSecond);
-  EXPECT_EQ(WaitForMenuKey(run.runner).code, 'k');
+  EXPECT_EQ(WaitForMenuKey(run.runner), (MenuKey{'k', false}));
 }
 
 TEST(InputWait, ClockIsDrawnAtOnceAndAgainAtEachMinute) {
@@ -186,7 +186,7 @@ TEST(InputWait, ClockComesBackCurrentAfterAnHourBlankedAtTheSameMinute) {
   run.h.backend.PushKey(ascii::kEnter,
                         4 * kMinute + 60 * kMinute + 10 * kSecond);  // wakes at 11:19:10
   run.h.backend.PushKey('x', kSecond);
-  EXPECT_EQ(WaitForMenuKey(run.runner).code, 'x');
+  EXPECT_EQ(WaitForMenuKey(run.runner), (MenuKey{'x', false}));
   EXPECT_EQ(run.Text(3, 23, 18), "03/07/88  11:19 am");
 }
 
@@ -198,7 +198,7 @@ TEST(InputWait, TheMenuComesBackFromTheBlankWithTheCurrentClock) {
                         4 * kMinute + 30 * kMinute + 10 * kSecond);  // wakes at 10:49:10
   run.h.backend.PushKey('x', 40 * kSecond);
   run.recorder.frames.clear();
-  EXPECT_EQ(WaitForMenuKey(run.runner).code, 'x');
+  EXPECT_EQ(WaitForMenuKey(run.runner), (MenuKey{'x', false}));
 
   // Every menu frame shown after the blank already tells the time of the wake-up.
   bool blanked = false;
@@ -238,7 +238,7 @@ TEST(InputWait, ScreenBlanksAtTheStartOfTheFourthMinute) {
 
     // A key 10 ms before the blank minute is an ordinary key.
     run.h.backend.PushKey('a', toBlank - 10);
-    EXPECT_EQ(WaitForMenuKey(run.runner).code, 'a');
+    EXPECT_EQ(WaitForMenuKey(run.runner), (MenuKey{'a', false}));
     EXPECT_FALSE(ShowsBlankMessage(run.h.Screen()));
 
     // The same wait again, left alone: blank exactly at the minute.
@@ -248,8 +248,7 @@ TEST(InputWait, ScreenBlanksAtTheStartOfTheFourthMinute) {
     run.recorder.frames.clear();
     run.h.backend.PushKey(ascii::kEnter, toBlank + 20 * kSecond);  // wakes the screen: swallowed
     run.h.backend.PushKey('b', kSecond);
-    const MenuKey key = WaitForMenuKey(run.runner);
-    EXPECT_EQ(key.code, 'b');
+    EXPECT_EQ(WaitForMenuKey(run.runner), (MenuKey{'b', false}));
 
     const Frame* firstBlank = nullptr;
     for (const Frame& f : run.recorder.frames) {
@@ -346,7 +345,7 @@ TEST(InputWait, MouseDoesNotWakeTheScreenButIsSeenAfterwards) {
   ASSERT_FALSE(run.recorder.frames.empty());
   EXPECT_TRUE(ShowsBlankMessage(run.recorder.frames.back().screen));
   // The release is still counted for the wait that follows.
-  EXPECT_EQ(WaitForMenuKey(run.runner).code, 'W');
+  EXPECT_EQ(WaitForMenuKey(run.runner), (MenuKey{'W', false}));
 }
 
 TEST(InputWait, TenIdleMinutesTakeAHandfulOfWakeUps) {
@@ -359,7 +358,7 @@ TEST(InputWait, TenIdleMinutesTakeAHandfulOfWakeUps) {
     run.recorder.frames.clear();
     run.h.backend.PushKey(ascii::kEnter, 10 * kMinute);  // wakes the blank screen
     run.h.backend.PushKey('x', kSecond);
-    EXPECT_EQ(WaitForMenuKey(run.runner).code, 'x');
+    EXPECT_EQ(WaitForMenuKey(run.runner), (MenuKey{'x', false}));
     // 4 minute ends before the blank, then a step each 30 s for 6 minutes.
     EXPECT_LE(run.recorder.blockingWaits, 30);
     EXPECT_LE(run.recorder.waits, 120);

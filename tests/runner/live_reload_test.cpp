@@ -312,7 +312,7 @@ TEST(LiveReload, AChangeSeenInADialogueIsShownWhenTheMenuIsBack) {
   // A dialogue reads its answer while the watch reports.
   run.h.backend.PushWatch();
   run.h.backend.PushKey('y', 2000);
-  EXPECT_EQ(ReadKeyPress(run.h.con).code, U'y');
+  EXPECT_EQ(ReadKeyPress(run.h.con), (Key{U'y', false}));
   EXPECT_NE(run.Text(1, 2, 80).find("Old Second"), std::string::npos);
 
   run.h.backend.PushKey('x', 2000);
