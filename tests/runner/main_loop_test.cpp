@@ -153,9 +153,9 @@ TEST(MainLoop, WaysOut) {
                  {"F10", [](HeadlessBackend& b) { b.PushExtended(scan::kF10); }, nullptr},
                  {"D without a D selection", [](HeadlessBackend& b) { b.PushKey('D'); }, nullptr},
                  {"d", [](HeadlessBackend& b) { b.PushKey('d'); }, nullptr},
-                 {"an extended code 100 is upper-cased to 68",
-                  [](HeadlessBackend& b) { b.PushExtended(100); }, nullptr},
-                 {"two quick d: an extended 68 quits too",
+                 {"an extended d's code is upper-cased to F10's",
+                  [](HeadlessBackend& b) { b.PushExtended('d'); }, nullptr},
+                 {"two quick d: the second, extended, quits too",
                   [](HeadlessBackend& b) {
                     b.PushKey('d');
                     b.PushKey('d', 0);
