@@ -42,7 +42,7 @@ TEST(InputDecoder, PlainAndControlKeys) {
       {"\t", {K(ascii::kTab)}},
       {"\x03", {K(3)}},
       {"\x1a", {K(ascii::kCtrlZ)}},
-      {Bytes({0}), {X(3)}},
+      {Bytes({0}), {X(scan::kCtrlAt)}},
   });
 }
 
@@ -133,11 +133,11 @@ TEST(InputDecoder, AltLettersGiveTheirScanCodes) {
   cases.push_back(
       {"\x1b"
        "1",
-       {X(120)}});
+       {X(scan::kAlt1)}});
   cases.push_back(
       {"\x1b"
        "0",
-       {X(129)}});
+       {X(scan::kAlt1 + 9)}});
   RunCases(cases);
 }
 
