@@ -82,33 +82,56 @@ void AppendPieces(const std::vector<std::string>& pieces, std::string& out) {
   flush();
 }
 
-void SetPen(const WriterSetup& setup, WriterState& state, const TermLook& look, std::string& out) {
-  if (state.penKnown && state.pen == look) return;
-  const TermCaps& caps = setup.caps;
-  const TermLook& p = state.pen;
-  const bool reset = !state.penKnown || (p.bold && !look.bold) || (p.blink && !look.blink) ||
-                     (p.reverse && !look.reverse) || (p.underline && !look.underline) ||
-                     (p.foreground >= 0 && look.foreground < 0) ||
-                     (p.background >= 0 && look.background < 0);
-  TermLook from = p;
-  if (reset) {
-    out += caps.sgr0;
-    from = TermLook{};
-    // Many entries' sgr0 leaves the alternate character set as well.
-    if (!caps.rmacs.empty() && caps.sgr0.find(caps.rmacs) != std::string::npos) state.acs = false;
+// The on/off attributes, each with the string that turns it on; sgr0 is the
+// only way to turn one off.
+struct Switch {
+  bool TermLook::*on;
+  std::string TermCaps::*cap;
+};
+constexpr Switch kSwitches[] = {
+    {&TermLook::bold, &TermCaps::bold},
+    {&TermLook::blink, &TermCaps::blink},
+    {&TermLook::reverse, &TermCaps::rev},
+    {&TermLook::underline, &TermCaps::smul},
+};
+
+// Whether going from `pen` to `look` takes something away, which only a
+// reset of the whole pen can do.
+bool DropsAnything(const TermLook& pen, const TermLook& look) {
+  for (const Switch& s : kSwitches) {
+    if (pen.*s.on && !(look.*s.on)) return true;
   }
+  return (pen.foreground >= 0 && look.foreground < 0) ||
+         (pen.background >= 0 && look.background < 0);
+}
+
+// The strings that add to `from` what `look` has more.
+std::vector<std::string> AddedPieces(const TermCaps& caps, const TermLook& from,
+                                     const TermLook& look) {
   std::vector<std::string> pieces;
-  if (look.bold && !from.bold) pieces.push_back(caps.bold);
-  if (look.blink && !from.blink) pieces.push_back(caps.blink);
-  if (look.reverse && !from.reverse) pieces.push_back(caps.rev);
-  if (look.underline && !from.underline) pieces.push_back(caps.smul);
+  for (const Switch& s : kSwitches) {
+    if (look.*s.on && !(from.*s.on)) pieces.push_back(caps.*s.cap);
+  }
   if (look.foreground >= 0 && look.foreground != from.foreground) {
     pieces.push_back(Fill(caps.setaf, look.foreground));
   }
   if (look.background >= 0 && look.background != from.background) {
     pieces.push_back(Fill(caps.setab, look.background));
   }
-  AppendPieces(pieces, out);
+  return pieces;
+}
+
+void SetPen(const WriterSetup& setup, WriterState& state, const TermLook& look, std::string& out) {
+  if (state.penKnown && state.pen == look) return;
+  const TermCaps& caps = setup.caps;
+  TermLook from = state.pen;
+  if (!state.penKnown || DropsAnything(state.pen, look)) {
+    out += caps.sgr0;
+    from = TermLook{};
+    // Many entries' sgr0 leaves the alternate character set as well.
+    if (!caps.rmacs.empty() && caps.sgr0.find(caps.rmacs) != std::string::npos) state.acs = false;
+  }
+  AppendPieces(AddedPieces(caps, from, look), out);
   state.pen = look;
   state.penKnown = true;
 }
@@ -242,6 +265,139 @@ void ClearAll(const WriterSetup& setup, WriterState& state, const TermGrid& want
   state.column = 0;
 }
 
+// How many cells from (column, row) on look as that one does: a run that
+// one erase or one repeat may draw.
+int RunLength(const WriterSetup& setup, const TermGrid& want, int column, int row) {
+  const TermCell& w = want.at(column, row);
+  if (w.part != CellPart::Whole) return 1;
+  int run = 1;
+  while (column + run < want.columns) {
+    const TermCell& next = want.at(column + run, row);
+    if (next.part != CellPart::Whole || !LooksSame(setup, next, w)) break;
+    ++run;
+  }
+  return run;
+}
+
+// Erases the run of blanks at (column, row) where the entry can and it is
+// cheaper than writing them: to the end of the row, or a long enough run.
+// The number of cells erased, or 0.
+int EraseRun(const WriterSetup& setup, WriterState& state, const TermGrid& want, int row,
+             int column, int run, std::string& out) {
+  const TermCaps& caps = setup.caps;
+  const TermCell& w = want.at(column, row);
+  const TermLook& look = LookOf(setup, w);
+  if (!IsBlank(ShownChar(setup, w)) || w.part != CellPart::Whole || !Erasable(setup, look)) {
+    return 0;
+  }
+  std::string erase;
+  if (column + run == want.columns && !caps.el.empty()) {
+    erase = caps.el;
+  } else if (run >= kShortestErase && !caps.ech.empty()) {
+    erase = Fill(caps.ech, run);
+  } else {
+    return 0;
+  }
+  MoveCursor(setup, state, column, row, out);
+  SetPen(setup, state, look, out);
+  out += erase;
+  for (int c = column; c < column + run; ++c) state.shown.at(c, row) = w;
+  return run;
+}
+
+// Takes the cursor to (column, row): a few unchanged cells before it on
+// the same row may be cheaper written again than moved over.
+void MoveOrWriteThrough(const WriterSetup& setup, WriterState& state, const TermGrid& want, int row,
+                        int column, std::string& out) {
+  if (state.row == row && state.column >= 0 && state.column < column &&
+      column - state.column <= 8) {
+    const std::string through = WriteThrough(setup, state, want, row, state.column, column);
+    if (!through.empty() && through.size() < CheapestMove(setup, state, column, row).size()) {
+      out += through;
+      state.column = column;
+    }
+  }
+  MoveCursor(setup, state, column, row, out);
+}
+
+// The glyph a cell is written as. Where the terminal's line drawing works
+// in UTF-8 too, a line goes as single letters (and a repeat) rather than
+// 3-byte characters: from a run of two on, or next to line drawing already
+// under way.
+Glyph GlyphToWrite(const WriterSetup& setup, const WriterState& state, char32_t ch, int run) {
+  const TermCaps& caps = setup.caps;
+  Glyph g = GlyphOf(ch, setup.utf8, caps);
+  if (setup.utf8 && caps.acsInUtf8 && (state.acs || run >= 2)) {
+    if (const std::optional<Glyph> letter = ExactAcsGlyph(ch, caps)) g = *letter;
+  }
+  return g;
+}
+
+// Repeats the glyph just written where that is cheaper than writing it
+// again: the number of cells it then covers, or 0. A repeat never leaves
+// the cursor on the last column: some emulators (libvterm among them) then
+// take it to be waiting to wrap.
+int RepeatGlyph(const TermCaps& caps, const Glyph& g, int run, int cellsLeft, std::string& out) {
+  const int repeatable = std::min(run, cellsLeft - 2);
+  if (repeatable < kShortestRepeat) return 0;
+  if (g.acs && !caps.repAcs) return 0;
+  if (!caps.repWide && g.length != 1) return 0;
+  const std::string tail = RepeatTail(caps, repeatable);
+  if (tail.empty() || tail.size() >= static_cast<std::size_t>(repeatable - 1) * g.length) {
+    return 0;
+  }
+  out += tail;
+  return repeatable;
+}
+
+// Writes the cell at the cursor, (column, row), and as much of its run as
+// one repeat covers: the number of cells written.
+int WriteRun(const WriterSetup& setup, WriterState& state, const TermGrid& want, int row,
+             int column, int run, std::string& out) {
+  const TermCell& w = want.at(column, row);
+  SetPen(setup, state, LookOf(setup, w), out);
+  const Glyph g = GlyphToWrite(setup, state, ShownChar(setup, w), run);
+  PutGlyph(setup, state, g, out);
+  int advance = w.part == CellPart::Left ? 2 : 1;
+  if (const int repeated = RepeatGlyph(setup.caps, g, run, want.columns - column, out)) {
+    advance = repeated;
+  }
+  for (int c = column; c < column + advance && c < want.columns; ++c) {
+    state.shown.at(c, row) = want.at(c, row);
+  }
+  state.column += advance;
+  // At the last column the terminal waits to wrap: where the cursor then
+  // is, only an absolute move can tell.
+  if (state.column >= want.columns) state.row = state.column = -1;
+  return advance;
+}
+
+// Brings one row from what the terminal shows to what it is to show.
+void ComposeRow(const WriterSetup& setup, WriterState& state, const TermGrid& want, int row,
+                std::string& out) {
+  const TermCaps& caps = setup.caps;
+  const int columns = want.columns;
+  int column = 0;
+  while (column < columns) {
+    const TermCell& w = want.at(column, row);
+    // A right half is drawn with its left one.
+    if (w.part == CellPart::Right || LooksSame(setup, state.shown.at(column, row), w)) {
+      ++column;
+      continue;
+    }
+    // The bottom-right cell of a terminal that wraps at once is left
+    // alone: writing it would scroll the whole screen.
+    if (row == want.rows - 1 && column == columns - 1 && caps.am && !caps.xenl) return;
+    const int run = RunLength(setup, want, column, row);
+    if (const int erased = EraseRun(setup, state, want, row, column, run, out)) {
+      column += erased;
+      continue;
+    }
+    MoveOrWriteThrough(setup, state, want, row, column, out);
+    column += WriteRun(setup, state, want, row, column, run, out);
+  }
+}
+
 }  // namespace
 
 void PrepareWriter(WriterSetup& setup, ColorMode mode, bool utf8) {
@@ -272,93 +428,8 @@ void ResetPen(const WriterSetup& setup, WriterState& state, std::string& out) {
 
 void ComposeFrame(const WriterSetup& setup, WriterState& state, const TermGrid& want,
                   std::string& out) {
-  const TermCaps& caps = setup.caps;
   if (!state.shownKnown || state.shown.columns != want.columns || state.shown.rows != want.rows) {
     ClearAll(setup, state, want, out);
   }
-  const int columns = want.columns;
-  for (int row = 0; row < want.rows; ++row) {
-    int column = 0;
-    while (column < columns) {
-      const TermCell& w = want.at(column, row);
-      // A right half is drawn with its left one.
-      if (w.part == CellPart::Right || LooksSame(setup, state.shown.at(column, row), w)) {
-        ++column;
-        continue;
-      }
-      // The bottom-right cell of a terminal that wraps at once is left
-      // alone: writing it would scroll the whole screen.
-      if (row == want.rows - 1 && column == columns - 1 && caps.am && !caps.xenl) break;
-      const TermLook& look = LookOf(setup, w);
-      const char32_t ch = ShownChar(setup, w);
-
-      // The same cell how many times from here on?
-      int run = 1;
-      while (column + run < columns) {
-        const TermCell& next = want.at(column + run, row);
-        if (next.part != CellPart::Whole || w.part != CellPart::Whole ||
-            !LooksSame(setup, next, w)) {
-          break;
-        }
-        ++run;
-      }
-      const bool blank = IsBlank(ch) && w.part == CellPart::Whole;
-      if (blank && Erasable(setup, look)) {
-        if (column + run == columns && !caps.el.empty()) {
-          MoveCursor(setup, state, column, row, out);
-          SetPen(setup, state, look, out);
-          out += caps.el;
-          for (int c = column; c < columns; ++c) state.shown.at(c, row) = w;
-          break;
-        }
-        if (run >= kShortestErase && !caps.ech.empty()) {
-          MoveCursor(setup, state, column, row, out);
-          SetPen(setup, state, look, out);
-          out += Fill(caps.ech, run);
-          for (int c = column; c < column + run; ++c) state.shown.at(c, row) = w;
-          column += run;
-          continue;
-        }
-      }
-      // A few unchanged cells before this one may be cheaper written again
-      // than moved over.
-      if (state.row == row && state.column >= 0 && state.column < column &&
-          column - state.column <= 8) {
-        const std::string through = WriteThrough(setup, state, want, row, state.column, column);
-        if (!through.empty() && through.size() < CheapestMove(setup, state, column, row).size()) {
-          out += through;
-          state.column = column;
-        }
-      }
-      MoveCursor(setup, state, column, row, out);
-      SetPen(setup, state, look, out);
-      Glyph g = GlyphOf(ch, setup.utf8, caps);
-      // Where the terminal's line drawing works in UTF-8 too, a line goes
-      // as single letters (and a repeat) rather than 3-byte characters:
-      // from a run of two on, or next to line drawing already under way.
-      if (setup.utf8 && caps.acsInUtf8 && (state.acs || run >= 2)) {
-        if (const std::optional<Glyph> letter = ExactAcsGlyph(ch, caps)) g = *letter;
-      }
-      PutGlyph(setup, state, g, out);
-      int advance = w.part == CellPart::Left ? 2 : 1;
-      // A repeat never leaves the cursor on the last column: some
-      // emulators (libvterm among them) then take it to be waiting to wrap.
-      const int repeatable = std::min(run, columns - 2 - column);
-      if (repeatable >= kShortestRepeat) {
-        const std::string tail = RepeatTail(caps, repeatable);
-        if ((!g.acs || caps.repAcs) && !tail.empty() && (caps.repWide || g.length == 1) &&
-            tail.size() < static_cast<std::size_t>(repeatable - 1) * g.length) {
-          out += tail;
-          advance = repeatable;
-        }
-      }
-      for (int c = column; c < column + advance && c < columns; ++c)
-        state.shown.at(c, row) = want.at(c, row);
-      column += advance;
-      state.column += advance;
-      // At the last column the terminal waits to wrap: where the cursor
-      // then is, only an absolute move can tell.
-      if (state.column >= columns) state.row = state.column = -1;
-    }
-  }
+  for (int row = 0; row < want.rows; ++row) ComposeRow(setup, state, want, row, out);
 }
