@@ -1,0 +1,30 @@
+#include "console/terminal/terminal_modes.h"
+
+namespace {
+
+// Every key reaches the program unechoed, Ctrl-C and Ctrl-Z included, and
+// Enter arrives as CR; output is left as it was.
+termios RawModes(const termios& saved) {
+  termios t = saved;
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | BRKINT | PARMRK);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+}  // namespace
+
+bool ReadTerminalModes(int fd, TerminalModes& modes) {
+  if (tcgetattr(fd, &modes.saved) != 0) return false;
+  modes.raw = RawModes(modes.saved);
+  return true;
+}
+
+void TakeRawModes(int fd, const TerminalModes& modes) {
+  tcsetattr(fd, TCSADRAIN, &modes.raw);
+}
+
+void RestoreSavedModes(int fd, const TerminalModes& modes) {
+  tcsetattr(fd, TCSADRAIN, &modes.saved);
+}

@@ -1,0 +1,53 @@
+#include "console/terminal/terminal_output.h"
+
+#include "console/terminal/sys_io.h"
+
+namespace {
+
+// SGR coordinates are asked for always: a terminal that does not know them
+// keeps sending the old form, which the decoder reads as well, and only
+// they reach beyond column 223.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1003l\x1b[?1006l\x1b[?1000l";
+
+}  // namespace
+
+void Out(TerminalSession& s, std::string_view bytes) {
+  s.pending += bytes;
+}
+
+void SendPending(TerminalSession& s) {
+  if (s.pending.empty()) return;
+  WriteAll(s.outputFd, s.pending);
+  s.pending.clear();
+}
+
+void RingBell(TerminalSession& s) {
+  if (!s.active || s.suspended) return;
+  Out(s, s.bell);
+  SendPending(s);
+}
+
+void SetMouseReports(TerminalSession& s, bool on) {
+  if (!s.mouse.present) return;
+  s.mouseOn = on;
+  if (!s.active || s.suspended) return;
+  WriteMouseModes(s, on);
+}
+
+void WriteMouseModes(TerminalSession& s, bool on) {
+  Out(s, on ? kMouseOn : kMouseOff);
+}
+
+std::string ResetBytes(const TerminalSession& s) {
+  const TermCaps& caps = s.setup.caps;
+  std::string bytes;
+  if (s.mouseCapable) bytes += kMouseOff;
+  bytes += caps.rmacs;
+  bytes += caps.sgr0;
+  // Only a shape we changed is reset: Se is a fixed shape, which may not be
+  // the one the user chose.
+  if (s.terminalCursor.shaped) bytes += caps.se;
+  bytes += caps.cnorm;
+  return bytes;
+}

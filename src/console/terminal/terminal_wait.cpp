@@ -1,0 +1,149 @@
+#include "console/terminal/terminal_wait.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <vector>
+
+#include "console/terminal/job_control.h"
+#include "console/terminal/terminal_clock.h"
+#include "console/terminal/terminal_handoff.h"
+#include "console/terminal/terminal_input.h"
+#include "console/terminal/terminal_output.h"
+#include "console/terminal/terminal_resize.h"
+#include "console/terminal/terminal_signals.h"
+
+namespace {
+
+constexpr std::uint8_t kEsc = 27, kF10 = 68;
+
+// The keys that still act while the terminal is too small for the frame:
+// the ones that end the program. Nothing else may act on a screen the user
+// cannot see.
+bool ActsWhileTooSmall(const InputEvent& e) {
+  // A watched file may change meanwhile: the program takes note unseen.
+  if (e.kind == InputKind::Terminate || e.kind == InputKind::Watch) return true;
+  if (e.kind != InputKind::Key) return false;
+  return e.extended ? e.code == kF10 : e.code == kEsc;
+}
+
+// Stop step: the signals the pipe has brought, each acted on.
+void TakeSignals(TerminalSession& s) {
+  while (const int signal = TakeSignal()) {
+    switch (signal) {
+      case SIGWINCH:
+        Resized(s);
+        break;
+      case SIGTSTP:
+        StopForJobControl(s);
+        break;
+      case SIGCONT:
+        ContinuedFromOutside(s);
+        break;
+      default:
+        QueueTermination(s, signal);
+    }
+  }
+}
+
+// The next queued event the program is to see. Ctrl-Z stops here, and on a
+// terminal too small for the frame only the ways out get through.
+bool NextQueued(TerminalSession& s, InputEvent& event) {
+  while (!s.queue.empty()) {
+    event = s.queue.front();
+    s.queue.pop_front();
+    if (IsSuspendKey(event)) {
+      StopForJobControl(s);
+      continue;
+    }
+    if (!s.layout.fits && !ActsWhileTooSmall(event)) continue;
+    return true;
+  }
+  return false;
+}
+
+// Continued after our own stop: the terminal is ours again, unless a signal
+// that came meanwhile asks to end.
+void ReenterAfterStop(TerminalSession& s) {
+  TakeSignals(s);
+  if (!s.queue.empty()) return;  // an ending: do not take the terminal first
+  s.reenter = false;
+  EnterTerminal(s);
+}
+
+// Decode step for a sequence whose wait for more is over. The rest of it
+// may be waiting already, if we were the slow ones: only a terminal that has
+// nothing more to say ends it.
+void FinishSequence(TerminalSession& s, std::int64_t now) {
+  pollfd more{s.inputLost ? -1 : s.inputFd, POLLIN, 0};
+  if (poll(&more, 1, 0) > 0 && more.revents != 0) {
+    ReadInput(s);
+    return;
+  }
+  std::vector<InputEvent> events;
+  DecoderTick(s.decoder, now, events);
+  QueueEvents(s, events);
+}
+
+// How long the poll may wait (-1: no limit): what is left of the program's
+// timeout, or less while the decoder waits for the rest of a sequence.
+std::int64_t PollBudget(const TerminalSession& s, int timeoutMs, std::int64_t start,
+                        std::int64_t now) {
+  std::int64_t wait = timeoutMs < 0 ? -1 : std::max<std::int64_t>(0, start + timeoutMs - now);
+  if (const std::int64_t escapeLeft = DecoderWaitMs(s.decoder, now); escapeLeft >= 0) {
+    wait = wait < 0 ? escapeLeft : std::min(wait, escapeLeft);
+  }
+  return wait;
+}
+
+void QueueWatched(TerminalSession& s) {
+  s.watchFd = -1;
+  InputEvent watched;
+  watched.kind = InputKind::Watch;
+  s.queue.push_back(watched);
+}
+
+// Poll step: waits for the terminal, a signal or the watched descriptor and
+// takes what came.
+void PollOnce(TerminalSession& s, std::int64_t wait) {
+  // What waits to be said is said before the program waits (a mere look
+  // leaves it for the frame that is coming).
+  if (wait != 0) SendPending(s);
+  pollfd fds[3] = {{s.inputLost ? -1 : s.inputFd, POLLIN, 0},
+                   {SignalPipeFd(), POLLIN, 0},
+                   {s.watchFd, POLLIN, 0}};
+  if (poll(fds, 3, static_cast<int>(wait)) < 0) {
+    if (errno != EINTR) LoseInput(s);
+    return;
+  }
+  if (fds[1].revents & POLLIN) TakeSignals(s);
+  if (fds[0].revents != 0) ReadInput(s);
+  if (fds[2].revents != 0) QueueWatched(s);
+}
+
+}  // namespace
+
+bool WaitForEvent(TerminalSession& s, int timeoutMs, InputEvent& event) {
+  if (!s.active) return false;
+  const std::int64_t start = MonotonicNowMs();
+  bool polled = false;
+  for (;;) {
+    if (NextQueued(s, event)) return true;
+    if (s.reenter) {
+      ReenterAfterStop(s);
+      continue;
+    }
+    const std::int64_t now = MonotonicNowMs();
+    if (DecoderWaitMs(s.decoder, now) == 0) {
+      FinishSequence(s, now);
+      continue;
+    }
+    // Look at least once, so that a zero timeout still takes what is waiting.
+    if (polled && timeoutMs >= 0 && now >= start + timeoutMs) return false;
+    PollOnce(s, PollBudget(s, timeoutMs, start, now));
+    polled = true;
+  }
+}
