@@ -1,20 +1,8 @@
 #include "console/terminal/job_control.h"
 
-#include <cstdint>
-
 #include "console/terminal/terminal_handoff.h"
 #include "console/terminal/terminal_input.h"
 #include "console/terminal/terminal_signals.h"
-
-namespace {
-
-constexpr std::uint8_t kCtrlZ = 0x1A;
-
-}  // namespace
-
-bool IsSuspendKey(const InputEvent& e) {
-  return e.kind == InputKind::Key && !e.extended && e.code == kCtrlZ;
-}
 
 void StopForJobControl(TerminalSession& s) {
   if (!s.active || s.suspended || !SuspendAllowed()) return;

@@ -2,10 +2,7 @@
 // back to the shell; a stop by someone else is made good when continued.
 #pragma once
 
-#include "console/backend.h"
 #include "console/terminal/terminal_session.h"
-
-bool IsSuspendKey(const InputEvent& e);
 
 // Gives the terminal back and stops the process group; once continued, the
 // wait takes the terminal again (s.reenter). Nothing where the program may

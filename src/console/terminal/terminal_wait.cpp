@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/terminal/event_gate.h"
 #include "console/terminal/job_control.h"
 #include "console/terminal/terminal_clock.h"
 #include "console/terminal/terminal_handoff.h"
@@ -17,18 +18,6 @@
 #include "console/terminal/terminal_signals.h"
 
 namespace {
-
-constexpr std::uint8_t kEsc = 27, kF10 = 68;
-
-// The keys that still act while the terminal is too small for the frame:
-// the ones that end the program. Nothing else may act on a screen the user
-// cannot see.
-bool ActsWhileTooSmall(const InputEvent& e) {
-  // A watched file may change meanwhile: the program takes note unseen.
-  if (e.kind == InputKind::Terminate || e.kind == InputKind::Watch) return true;
-  if (e.kind != InputKind::Key) return false;
-  return e.extended ? e.code == kF10 : e.code == kEsc;
-}
 
 // Stop step: the signals the pipe has brought, each acted on.
 void TakeSignals(TerminalSession& s) {
