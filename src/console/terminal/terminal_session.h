@@ -1,5 +1,5 @@
 // The state of the real terminal while the backend has it: one struct,
-// owned by the backend, that the terminal_* procedures work on.
+// owned by the backend, that the procedures of its units work on.
 #pragma once
 
 #include <deque>
