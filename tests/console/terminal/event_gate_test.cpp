@@ -4,9 +4,11 @@
 
 #include <csignal>
 
+#include "console/keys.h"
+
 namespace {
 
-InputEvent Key(char32_t code, bool extended = false) {
+InputEvent KeyEvent(char32_t code, bool extended = false) {
   InputEvent e;
   e.code = code;
   e.extended = extended;
@@ -35,14 +37,14 @@ TEST(EventGate, OnlyCtrlZStopsAndOnlyTheWaysOutActUnseen) {
   InputEvent hangUp = Of(InputKind::Terminate);
   hangUp.signal = SIGHUP;
   const GateCase cases[] = {
-      {"Ctrl-Z", Key(0x1A), true, false},
-      {"Alt+[ (scan code 26)", Key(0x1A, true), false, false},
-      {"Esc", Key(27), false, true},
-      {"Alt+] (scan code 27)", Key(27, true), false, false},
-      {"F10", Key(68, true), false, true},
-      {"the letter D (68)", Key(U'D'), false, false},
-      {"Enter", Key(13), false, false},
-      {"F1", Key(59, true), false, false},
+      {"Ctrl-Z", KeyEvent(ascii::kCtrlZ), true, false},
+      {"Alt+[ (scan code 26)", KeyEvent(0x1A, true), false, false},
+      {"Esc", KeyEvent(ascii::kEsc), false, true},
+      {"Alt+] (scan code 27)", KeyEvent(27, true), false, false},
+      {"F10", KeyEvent(scan::kF10, true), false, true},
+      {"the letter D (68)", KeyEvent(U'D'), false, false},
+      {"Enter", KeyEvent(ascii::kEnter), false, false},
+      {"F1", KeyEvent(scan::kF1, true), false, false},
       {"a mouse release", release, false, false},
       {"a mouse motion", Of(InputKind::MouseMotion), false, false},
       {"a hang-up", hangUp, false, true},
