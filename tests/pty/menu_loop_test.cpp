@@ -172,6 +172,31 @@ std::size_t Count(const std::string& text, std::string_view part) {
   return n;
 }
 
+// Whether every process of the session but its shell has stopped (or
+// ended). A reader that the stop woke takes what is typed before it is next
+// scheduled, as the kernel reads for it first; a person at the shell's
+// prompt never types within that moment, a test must wait for it.
+bool JobStopped(const PtySession& s) {
+  const pid_t session = ::getsid(s.pid);
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long pid = std::atol(name.c_str());
+    if (pid == s.pid) continue;
+    const std::string stat = ReadProcFile(pid, "stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    long ppid = 0, group = 0, sid = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %ld", &state, &ppid, &group, &sid) ==
+            4 &&
+        sid == session && state != 'T' && state != 't' && state != 'Z') {
+      return false;
+    }
+  }
+  return true;
+}
+
 class PauseUnderJobControl : public ::testing::TestWithParam<JobShell> {};
 
 // Ctrl-Z in pause stops the whole loop; after fg, pause takes one key
@@ -196,7 +221,7 @@ TEST_P(PauseUnderJobControl, TakesOneKeyAgainAfterCtrlZAndFg) {
 
   SendBytes(s, "\x1a");
   ASSERT_TRUE(WaitUntil(s, [](const PtySession& p) {
-    return ScreenHasText(p, "Stopped") && AtPrompt(p);
+    return ScreenHasText(p, "Stopped") && AtPrompt(p) && JobStopped(p);
   })) << ScreenDump(s);
   // The shell reads its line as usual: typed text is echoed.
   SendBytes(s, "echo status=$?\r");
