@@ -22,7 +22,7 @@
 
 #include "format/encoding.h"
 #include "format/text_file.h"
-#include "runner/batch_script.h"
+#include "format/commands/batch_script.h"
 #include "shell_grammar.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "format/encoding.h"
 #include "format/text_file.h"
 #include "memory_file.h"
-#include "runner/batch_script.h"
-#include "runner/substitute.h"
+#include "format/commands/batch_script.h"
+#include "format/commands/substitute.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "console/video.h"
 #include "editor/line_list.h"
 #include "editor/saved_lines.h"
-#include "runner/load_path.h"
+#include "format/load_path.h"
 
 namespace {
 

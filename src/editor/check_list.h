@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/editor.h"
-#include "runner/check.h"
+#include "format/check/check.h"
 
 // The check of the lines as they would be saved now.
 std::vector<Diagnostic> CheckEditedLines(const Editor& editor);

@@ -102,6 +102,13 @@ OpenedFile OpenRegularFile(const std::string& path, int access) {
   return result;
 }
 
+OpenedFile ProbeRegularFile(const std::string& path) {
+  OpenedFile opened = OpenRegularFile(path, O_RDONLY);
+  if (opened.fd >= 0) SysClose(opened.fd);
+  opened.fd = -1;
+  return opened;
+}
+
 PathFault FindPathFault(const std::string& path) {
   // Every component before the last slash is a directory the open had to
   // pass through; the first one that is missing or no directory is named.

@@ -38,6 +38,9 @@ FileStamp StampOfPath(const std::string& path);
 // `access` is O_RDONLY, O_WRONLY or O_RDWR. Symbolic links are followed: a
 // link to a regular file is that file.
 OpenedFile OpenRegularFile(const std::string& path, int access);
+// Whether the file could be opened for reading: it is opened and closed
+// again at once, so fd is always -1 in the answer.
+OpenedFile ProbeRegularFile(const std::string& path);
 
 // For an open that failed with ENOENT or ENOTDIR: the leading part of `path`
 // (as it was written) that is at fault, with the reason. ENOENT: that

@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "runner/substitute.h"
+#include "format/commands/choices.h"
+#include "format/commands/substitute.h"
 
 struct Runner;
 
-// The columns a choice may take.
-inline constexpr int kMaxChoiceColumns = 80;
 // The cells of the message window's row that a choice list may use: the
 // last one stays free, so that writing never wraps or scrolls the window.
 inline constexpr int kChoiceRowWidth = 72;
@@ -18,10 +17,6 @@ inline constexpr int kChoiceRowWidth = 72;
 // A pick from the choices of `line`; false when the user abandoned it (Esc,
 // right mouse button), and then no slot is filled.
 bool ChooseFromList(Runner& runner, const std::u32string& line, InputVariables& vars);
-
-// The choices of a Get Input line: cut at commas, the blanks after a comma
-// dropped, each cut to 80 columns.
-std::vector<std::u32string> SplitChoices(const std::u32string& line);
 
 // Consecutive choices shown together on the row: first and last (0-based,
 // inclusive). A list that fits in the row is one page; a longer one is shown

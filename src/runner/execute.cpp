@@ -6,18 +6,18 @@
 #include "format/line_kind.h"
 #include "format/mdf_name.h"
 #include "format/text_file.h"
-#include "runner/batch_script.h"
+#include "format/commands/batch_script.h"
 #include "runner/command_batch.h"
 #include "runner/definition_file.h"
 #include "runner/get_input.h"
 #include "runner/live_reload.h"
-#include "runner/load_path.h"
+#include "format/load_path.h"
 #include "runner/main_loop.h"
 #include "runner/menu_draw.h"
-#include "runner/menu_text.h"
+#include "format/text/menu_text.h"
 #include "runner/password_prompt.h"
 #include "runner/runner.h"
-#include "runner/substitute.h"
+#include "format/commands/substitute.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "console/video.h"
 #include "runner/choice_list.h"
-#include "runner/menu_text.h"
+#include "format/text/menu_text.h"
 #include "runner/runner.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runner/substitute.h"
+#include "format/commands/substitute.h"
 
 struct Runner;
 

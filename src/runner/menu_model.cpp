@@ -7,7 +7,8 @@
 
 #include "console/console.h"
 #include "format/line_kind.h"
-#include "runner/menu_text.h"
+#include "format/structure.h"
+#include "format/text/menu_text.h"
 
 namespace {
 
@@ -53,43 +54,38 @@ Content ContentOf(std::string_view line) {
   return {line.substr(1), UncutUtf8Line(line).substr(1)};
 }
 
-// What the loader is filling at the moment.
+// The texts kept while loading, by screen and selection as the structure
+// places them.
 struct LoadState {
-  int screen = 0;     // the screen being filled, 0 before the first title
-  bool full = false;  // eight screens are finished: later screens have no place
-  int count = 0;      // selections of the screen being filled
-  int selection = 0;  // the one Description/Password lines belong to, 0 for none
+  MenuStructure structure;
   RawText titles[kMaxScreens + 1];
   RawSelection selections[kMaxSelections + 1][kMaxScreens + 1];
-
-  RawSelection& Current() { return selections[selection][screen]; }
 };
 
-void TakeTitle(MenuModel& model, LoadState& s, const Content& content) {
-  s.selection = 0;
-  if (s.full) return;
-  if (s.screen == 0 || s.count > 0) {
-    if (model.screenCount == kMaxScreens) {
-      s.full = true;
-      return;
-    }
-    s.screen = ++model.screenCount;
-    s.count = 0;
-    model.Screen(s.screen).selectionCount = 0;
+void TakeLine(MenuModel& model, LoadState& s, const LinePlace& place, const Content& content,
+              int lineNumber) {
+  RawSelection& raw = s.selections[place.selection][place.screen];
+  switch (place.role) {
+    case LineRole::Title:
+      if (place.newScreen) model.Screen(place.screen).selectionCount = 0;
+      s.titles[place.screen].Set(content.bytes, content.uncut);
+      break;
+    case LineRole::Selection:
+      model.Screen(place.screen).selectionCount = place.selection;
+      model.Selection(place.screen, place.selection).lineNumber = lineNumber;
+      raw = RawSelection{};
+      raw.name.Set(content.bytes, content.uncut);
+      break;
+    case LineRole::Description:
+      raw.description.Set(content.bytes, content.uncut);
+      raw.described = true;
+      break;
+    case LineRole::Password:
+      raw.password.Append(content.bytes, content.uncut);
+      break;
+    default:
+      break;
   }
-  s.titles[s.screen].Set(content.bytes, content.uncut);
-}
-
-void TakeSelection(MenuModel& model, LoadState& s, const Content& content, int lineNumber) {
-  // A ninth selection must not lend its Description/Password lines to the eighth.
-  s.selection = 0;
-  if (s.screen == 0 || s.full || s.count == kMaxSelections) return;
-  s.selection = ++s.count;
-  model.Screen(s.screen).selectionCount = s.count;
-  model.Selection(s.screen, s.selection).lineNumber = lineNumber;
-  RawSelection& raw = s.Current();
-  raw = RawSelection{};
-  raw.name.Set(content.bytes, content.uncut);
 }
 
 // The first capital A-Z of the name, and the column it stands in.
@@ -142,28 +138,13 @@ int LoadMenuModelFrom(MenuModel& model, TextReader& reader) {
   // beyond that; stopping there keeps the counter from overflowing.
   while (lineCounter < INT_MAX && ReadTextLine(reader, line)) {
     ++lineCounter;
-    const Content content = ContentOf(line);
-    switch (ClassifyLine(line)) {
-      case LineKind::Title:
-        TakeTitle(model, s, content);
-        break;
-      case LineKind::Selection:
-        TakeSelection(model, s, content, lineCounter);
-        break;
-      case LineKind::Description:
-        if (s.selection != 0) {
-          s.Current().description.Set(content.bytes, content.uncut);
-          s.Current().described = true;
-        }
-        break;
-      case LineKind::Password:
-        if (s.selection != 0) s.Current().password.Append(content.bytes, content.uncut);
-        break;
-      default:
-        break;
-    }
+    const LinePlace place = TakeStructureLine(s.structure, line, reader.cut);
+    // The runner shows no findings; the check tells them.
+    s.structure.findings.clear();
+    TakeLine(model, s, place, ContentOf(line), lineCounter);
   }
-  if (s.screen != 0 && !s.full && s.count == 0) --model.screenCount;
+  FinishStructure(s.structure);
+  model.screenCount = StructureScreenCount(s.structure);
   model.encoding = ScannedEncoding(reader.scan);
   DecodeTexts(model, s);
   const int readError = reader.error;

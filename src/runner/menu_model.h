@@ -7,12 +7,9 @@
 
 #include "format/encoding.h"
 #include "format/regular_file.h"
+#include "format/structure.h"
+#include "format/text/menu_text.h"
 #include "format/text_file.h"
-
-constexpr int kMaxScreens = 8;
-constexpr int kMaxSelections = 8;
-// Titles, names, descriptions and passwords: the columns they may take.
-constexpr int kMaxMenuText = 70;
 
 struct MenuScreen {
   std::u32string title;

@@ -17,7 +17,7 @@
 #include "console/standard_output.h"
 #include "console/terminal/terminal_backend.h"
 #include "console/untrusted_text.h"
-#include "runner/check.h"
+#include "format/check/check.h"
 #include "runner/command_batch.h"
 #include "runner/main_loop.h"
 #include "runner/qikpik_options.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/screen_dump.h"
-#include "runner/batch_script.h"
+#include "format/commands/batch_script.h"
 #include "runner/execute.h"
 #include "runner/run_fixture.h"
 #include "support/console_fixture.h"

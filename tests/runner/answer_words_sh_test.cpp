@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/batch_script.h"
+#include "format/commands/batch_script.h"
 #include "runner/run_fixture.h"
 #include "support/answer_contexts.h"
 #include "support/console_fixture.h"

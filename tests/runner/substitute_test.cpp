@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "format/encoding.h"
-#include "runner/batch_script.h"
+#include "format/commands/batch_script.h"
 #include "runner/run_fixture.h"
-#include "runner/shell_word.h"
+#include "format/commands/shell_word.h"
 #include "support/console_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "runner/shell_word.h"
+#include "format/commands/shell_word.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "runner/load_path.h"
+#include "format/load_path.h"
 
-#include <sys/stat.h>
+#include "format/file_calls.h"
 
 namespace {
 
 // stat, not open: a FIFO in the way must not be waited on here.
 bool Exists(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+  return SysStat(path, st) == 0;
 }
 
 }  // namespace

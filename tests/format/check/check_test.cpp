@@ -1,6 +1,6 @@
 // The check of a definition file: each small fixture against the lines the
 // command line prints for it.
-#include "runner/check.h"
+#include "format/check/check.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

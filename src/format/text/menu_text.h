@@ -8,6 +8,9 @@
 
 #include "format/encoding.h"
 
+// Titles, names, descriptions and passwords: the columns they may take.
+inline constexpr int kMaxMenuText = 70;
+
 // A text of the file as characters, every byte kept (code page 437 bytes as
 // the glyphs they show, NUL as U+0000).
 std::u32string DecodeMenuText(std::string_view bytes, TextEncoding encoding);

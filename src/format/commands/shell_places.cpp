@@ -1,4 +1,4 @@
-#include "runner/shell_places.h"
+#include "format/commands/shell_places.h"
 
 #include <utility>
 

@@ -1,14 +1,14 @@
 // Where each %n of a block's command lines stands for sh: its quoting, a $
 // right before it, and what the shell does with its word, as the check of a
 // definition file reads them.
-#include "runner/shell_places.h"
+#include "format/commands/shell_places.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "runner/batch_script.h"
+#include "format/commands/batch_script.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
-// %1 to %9 in the shown lines and file names of a selection's block,
-// replaced by the answers as they were typed.
-#include "runner/substitute.h"
+#include "format/commands/substitute.h"
 
-#include <string>
+#include <string_view>
 
 #include "format/text_file.h"
 

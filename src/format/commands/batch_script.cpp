@@ -1,7 +1,7 @@
-#include "runner/batch_script.h"
+#include "format/commands/batch_script.h"
 
 #include "console/locale_text.h"
-#include "runner/shell_word.h"
+#include "format/commands/shell_word.h"
 
 namespace {
 

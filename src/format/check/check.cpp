@@ -1,12 +1,9 @@
-// Walks the lines with the loader's own rules (screens, selections, the
-// lines each selection reads when executed, the limits and the encoding)
-// and tells what the runner would silently drop, cut or ignore, and where
-// a command would run an answer as code: each block's command lines are
-// read as the runner's batch reads them (batch_script.h).
-#include "runner/check.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+// Walks the lines through the loader's own structure (structure.h: screens,
+// selections, the lines each selection reads when executed) with its limits
+// and encoding, and tells what the runner would silently drop, cut or
+// ignore, and where a command would run an answer as code: each block's
+// command lines are read as the runner's batch reads them (batch_script.h).
+#include "format/check/check.h"
 
 #include <algorithm>
 #include <array>
@@ -16,17 +13,17 @@
 #include "console/console.h"
 #include "console/locale_text.h"
 #include "console/untrusted_text.h"
+#include "format/commands/batch_script.h"
+#include "format/commands/choices.h"
+#include "format/commands/substitute.h"
 #include "format/encoding.h"
 #include "format/line_kind.h"
+#include "format/load_path.h"
 #include "format/mdf_name.h"
 #include "format/regular_file.h"
+#include "format/structure.h"
+#include "format/text/menu_text.h"
 #include "format/text_file.h"
-#include "runner/batch_script.h"
-#include "runner/choice_list.h"
-#include "runner/load_path.h"
-#include "runner/menu_model.h"
-#include "runner/menu_text.h"
-#include "runner/substitute.h"
 
 namespace {
 
@@ -149,8 +146,7 @@ const char* KindName(LineKind kind) {
 
 // What a selection's executed lines have met so far.
 struct Block {
-  bool open = false;  // lines belong to a selection's block
-  bool live = false;  // and that selection is in the menu
+  bool live = false;  // lines belong to the block of a selection in the menu
   int selectionLine = 0;
   int getInputs = 0;
   bool acts = false;   // a command or a Load a MDF line
@@ -187,22 +183,13 @@ struct Checker {
   bool fileMultibyte = false;
   std::string directory;
 
-  // The loader's state.
-  int screenCount = 0;
-  int screen = 0;             // being filled, 0 before the first title
-  int titleLine = 0;          // its title line
-  bool full = false;          // eight screens are finished
-  int count = 0;              // selections of the screen being filled
-  bool hasSelection = false;  // Description/Password lines have one to belong to
-  bool dropped = false;       // the selection they would belong to is dropped, and told
-  int descriptionLine = 0;    // of that selection, 0 for none yet
-  std::u32string password;    // joined so far
+  // The structure as the loader takes it, and of the selection being read
+  // the password joined so far.
+  MenuStructure structure;
+  std::u32string password;
   bool passwordCut = false;
-  int lastSelectionLine = 0;
-  bool endAfterLastSelection = false;
 
   Block block;
-  int blockEnd = 0;  // the line that ended the last selection's lines, 0 for none
 
   void Report(int line, Problem problem, std::string message) {
     out.push_back({line, SeverityOf(problem), std::move(message)});
@@ -210,68 +197,21 @@ struct Checker {
 
   std::u32string Decode(std::string_view bytes) const { return DecodeMenuText(bytes, encoding); }
 
-  void CloseBlock(int line) {
-    if (block.open && block.live && !block.acts) {
+  void CloseBlock() {
+    if (block.live && !block.acts) {
       Report(block.selectionLine, Problem::NoCommand,
              "selection with no command; choosing it runs nothing");
     }
-    if (block.open && block.live && !block.loads) CheckAnswerUses();
-    if (block.open) blockEnd = line;
+    if (block.live && !block.loads) CheckAnswerUses();
     block = Block{};
   }
 
-  void FinishScreen() {
-    if (screen != 0 && !full && count == 0) {
-      Report(titleLine, Problem::ScreenWithoutSelection,
-             "title with no selection under it; the screen is dropped");
-    }
-  }
-
-  void TakeTitle(int line, std::string_view content) {
-    hasSelection = false;
-    dropped = false;
-    if (full) return;
-    if (screen == 0 || count > 0) {
-      if (screenCount == kMaxScreens) {
-        full = true;
-        Report(line, Problem::NinthScreen,
-               "a ninth screen; only 8 are shown, this one and those after it are dropped");
-        return;
-      }
-      screen = ++screenCount;
-      count = 0;
-    } else {
-      FinishScreen();
-    }
-    titleLine = line;
-    CutTo(line, "title", Decode(content));
-  }
-
-  // Gives whether the selection is in the menu.
-  bool TakeSelection(int line, std::string_view content) {
-    hasSelection = false;
-    dropped = true;
-    lastSelectionLine = line;
-    endAfterLastSelection = false;
-    if (full) return false;
-    if (screen == 0) {
-      Report(line, Problem::SelectionBeforeTitle,
-             "selection before the first title; it is dropped");
-      return false;
-    }
-    if (count == kMaxSelections) {
-      Report(line, Problem::NinthSelection,
-             "more than 8 selections on this screen; this one is dropped");
-      return false;
-    }
-    ++count;
-    hasSelection = true;
-    dropped = false;
-    descriptionLine = 0;
+  void TakeSelection(int line, std::string_view content) {
+    block.live = true;
+    block.selectionLine = line;
     password.clear();
     passwordCut = false;
     CutTo(line, "selection name", Decode(content));
-    return true;
   }
 
   void CutTo(int line, const char* what, const std::u32string& text) {
@@ -283,17 +223,6 @@ struct Checker {
   }
 
   void TakeDescription(int line, std::string_view content) {
-    if (!hasSelection) {
-      if (dropped) return;
-      Report(line, Problem::NoSelectionBefore,
-             "description with no selection before it; it is ignored");
-      return;
-    }
-    if (descriptionLine != 0) {
-      Report(descriptionLine, Problem::ReplacedDescription,
-             "description replaced by the one on line " + std::to_string(line));
-    }
-    descriptionLine = line;
     const std::u32string text = Decode(content);
     const std::u32string shown = U" " + text + U" ";
     const std::u32string kept = FitColumns(shown, kMaxMenuText);
@@ -305,12 +234,6 @@ struct Checker {
   }
 
   void TakePassword(int line, std::string_view content) {
-    if (!hasSelection) {
-      if (dropped) return;
-      Report(line, Problem::NoSelectionBefore,
-             "password with no selection before it; it is ignored");
-      return;
-    }
     const std::u32string text = DecodePassword(content, encoding);
     const std::size_t before = password.size();
     if (!passwordCut) password += text;
@@ -417,11 +340,8 @@ struct Checker {
     if (content.find('%') != std::string_view::npos) return;
     const std::string name = AddMdfExtension(ToLocaleBytes(Decode(content)));
     const std::string path = LoadPath(directory, name);
-    OpenedFile opened = OpenRegularFile(path, O_RDONLY);
-    if (opened.fd >= 0) {
-      close(opened.fd);
-      return;
-    }
+    const OpenedFile opened = ProbeRegularFile(path);
+    if (opened.error == 0) return;
     const std::string shown = Quoted(FromLocaleBytes(name));
     if (opened.kind != FileKind::Regular) {
       const std::string_view word = FileKindWord(opened.kind);
@@ -435,29 +355,9 @@ struct Checker {
            "Load a MDF names " + shown + ", which cannot be opened: " + ErrnoText(opened.error));
   }
 
-  // A line that a selection reads when it runs.
-  void TakeBlockLine(int line, LineKind kind, std::string_view content, std::string_view whole) {
-    if (!block.open) {
-      const std::string where = blockEnd == 0 ? " with no selection before it"
-                                              : " after line " + std::to_string(blockEnd) +
-                                                    " ended the selection's lines";
-      Report(line,
-             kind == LineKind::GetInput ? Problem::NoSelectionBefore : Problem::OutsideSelection,
-             KindName(kind) + where + "; it is never " +
-                 (kind == LineKind::GetInput ? "asked" : "read"));
-      return;
-    }
-    if (!block.live) return;
-    if (whole.size() > kMaxLineLength) {
-      const std::string_view used = encoding == TextEncoding::Utf8
-                                        ? UncutUtf8Line(whole.substr(0, kMaxLineLength))
-                                        : whole.substr(0, kMaxLineLength);
-      Report(line, Problem::LineCut,
-             std::string("line longer than ") + std::to_string(kMaxLineLength) +
-                 (encoding == TextEncoding::Utf8 ? " bytes; " : " characters; ") +
-                 Quoted(Decode(whole.substr(used.size()))) + " is cut");
-      content = used.substr(1);
-    }
+  // A line that a selection of the menu reads when it runs: `content` as
+  // the runner reads it.
+  void TakeBlockLine(int line, LineKind kind, std::string_view content) {
     CheckAnswers(line, content);
     switch (kind) {
       case LineKind::GetInput:
@@ -511,6 +411,74 @@ struct Checker {
     }
   }
 
+  // What the structure found, in the check's words. `whole` and `cut` are
+  // the line the finding is on, whole and as the loader reads it.
+  void TellStructure(const StructureFinding& f, std::string_view whole, std::string_view cut) {
+    switch (f.problem) {
+      case StructureProblem::ScreenWithoutSelection:
+        Report(f.line, Problem::ScreenWithoutSelection,
+               "title with no selection under it; the screen is dropped");
+        return;
+      case StructureProblem::NinthScreen:
+        Report(f.line, Problem::NinthScreen,
+               "a ninth screen; only 8 are shown, this one and those after it are dropped");
+        return;
+      case StructureProblem::NinthSelection:
+        Report(f.line, Problem::NinthSelection,
+               "more than 8 selections on this screen; this one is dropped");
+        return;
+      case StructureProblem::SelectionBeforeTitle:
+        Report(f.line, Problem::SelectionBeforeTitle,
+               "selection before the first title; it is dropped");
+        return;
+      case StructureProblem::NoSelectionBefore:
+        Report(f.line, Problem::NoSelectionBefore,
+               std::string(KindName(f.kind)) + " with no selection before it; it is ignored");
+        return;
+      case StructureProblem::OutsideSelection:
+        TellOutside(f);
+        return;
+      case StructureProblem::ReplacedDescription:
+        Report(f.line, Problem::ReplacedDescription,
+               "description replaced by the one on line " + std::to_string(f.other));
+        return;
+      case StructureProblem::LineCut:
+        Report(f.line, Problem::LineCut,
+               std::string("line longer than ") + std::to_string(kMaxLineLength) +
+                   (encoding == TextEncoding::Utf8 ? " bytes; " : " characters; ") +
+                   Quoted(Decode(whole.substr(cut.size()))) + " is cut");
+        return;
+      case StructureProblem::EmptyLine:
+        Report(f.line, Problem::UnknownKind, "empty line; it has no line kind and is ignored");
+        return;
+      case StructureProblem::UnknownKind:
+        Report(f.line, Problem::UnknownKind,
+               "unknown line kind " + Quoted(Decode(cut.substr(0, 1))) + "; the line is ignored");
+        return;
+      case StructureProblem::NoEndMarker:
+        Report(f.line, Problem::NoEndMarker,
+               "no end marker: no End of MDF line (#) after the last selection");
+        return;
+      case StructureProblem::NoScreens:
+        Report(0, Problem::NoScreens, "no menu screens: no title with a selection under it");
+        return;
+    }
+  }
+
+  void TellOutside(const StructureFinding& f) {
+    const bool asks = f.kind == LineKind::GetInput;
+    const std::string where = f.other == 0 ? " with no selection before it"
+                                           : " after line " + std::to_string(f.other) +
+                                                 " ended the selection's lines";
+    Report(f.line, asks ? Problem::NoSelectionBefore : Problem::OutsideSelection,
+           KindName(f.kind) + where + "; it is never " + (asks ? "asked" : "read"));
+  }
+
+  void TellFindings(std::string_view whole, std::string_view cut) {
+    for (const StructureFinding& f : structure.findings) TellStructure(f, whole, cut);
+    structure.findings.clear();
+  }
+
   void TakeLine(int line, std::string_view whole) {
     CheckEncoding(line, whole);
     // What the loader sees of the line: its first 255 bytes.
@@ -518,63 +486,38 @@ struct Checker {
     if (encoding == TextEncoding::Utf8) cut = UncutUtf8Line(cut);
     const LineKind kind = ClassifyLine(cut);
     const std::string_view content = cut.empty() ? cut : cut.substr(1);
-    switch (kind) {
-      case LineKind::Title:
-        CloseBlock(line);
-        TakeTitle(line, content);
+    const LinePlace place = TakeStructureLine(structure, cut, whole.size() > kMaxLineLength);
+    // A Load a MDF line is read before its selection's lines end.
+    if (place.endsSelection && kind != LineKind::LoadMdf) CloseBlock();
+    TellFindings(whole, cut);
+    switch (place.role) {
+      case LineRole::Title:
+        CutTo(line, "title", Decode(content));
         return;
-      case LineKind::Selection: {
-        CloseBlock(line);
-        const bool live = TakeSelection(line, content);
-        block.open = true;
-        block.live = live;
-        block.selectionLine = line;
+      case LineRole::Selection:
+        TakeSelection(line, content);
         return;
-      }
-      case LineKind::EndOfMdf:
-        CloseBlock(line);
-        endAfterLastSelection = true;
-        return;
-      case LineKind::Description:
+      case LineRole::Description:
         TakeDescription(line, content);
         return;
-      case LineKind::Password:
+      case LineRole::Password:
         TakePassword(line, content);
         return;
-      case LineKind::Execute:
-      case LineKind::ExecPause:
-      case LineKind::OutputMsg:
-      case LineKind::GetInput:
-        TakeBlockLine(line, kind, content, whole);
+      case LineRole::Command:
+        TakeBlockLine(line, kind, content);
+        if (place.endsSelection) CloseBlock();
         return;
-      case LineKind::LoadMdf:
-        TakeBlockLine(line, kind, content, whole);
-        CloseBlock(line);
-        return;
-      case LineKind::Unrecognized:
-        if (screen == 0) return;  // before the first title every line is a comment
-        if (cut.empty()) {
-          Report(line, Problem::UnknownKind, "empty line; it has no line kind and is ignored");
-        } else {
-          Report(line, Problem::UnknownKind,
-                 "unknown line kind " + Quoted(Decode(cut.substr(0, 1))) + "; the line is ignored");
-        }
-        return;
-      case LineKind::Comment:
+      case LineRole::EndOfMdf:
+      case LineRole::Comment:
+      case LineRole::Ignored:
         return;
     }
   }
 
-  void Finish(int lineCount) {
-    CloseBlock(lineCount);
-    FinishScreen();
-    if (lastSelectionLine != 0 && !endAfterLastSelection) {
-      Report(lineCount, Problem::NoEndMarker,
-             "no end marker: no End of MDF line (#) after the last selection");
-    }
-    const int screens = screenCount - (screen != 0 && !full && count == 0 ? 1 : 0);
-    if (screens == 0)
-      Report(0, Problem::NoScreens, "no menu screens: no title with a selection under it");
+  void Finish() {
+    CloseBlock();
+    FinishStructure(structure);
+    TellFindings({}, {});
   }
 };
 
@@ -595,7 +538,7 @@ std::vector<Diagnostic> CheckLines(const std::vector<std::string>& lines, bool b
   checker.fileMultibyte = scan.multibyte;
   int number = 0;
   for (const std::string& line : lines) checker.TakeLine(++number, line);
-  checker.Finish(number);
+  checker.Finish();
   // In line order, those of one line as they were found. Not stable_sort:
   // its buffer comes from a nothrow new that a program may not pair with
   // its own delete.

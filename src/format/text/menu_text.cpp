@@ -1,4 +1,4 @@
-#include "runner/menu_text.h"
+#include "format/text/menu_text.h"
 
 #include <cstdint>
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "format/commands/shell_places.h"
+#include "format/commands/substitute.h"
 #include "format/encoding.h"
-#include "runner/shell_places.h"
-#include "runner/substitute.h"
 
 // At most this many bytes in a line of the batch: a line of 255 characters
 // of four bytes each.
