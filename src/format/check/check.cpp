@@ -523,8 +523,8 @@ struct Checker {
 
 }  // namespace
 
-std::vector<Diagnostic> CheckLines(const std::vector<std::string>& lines, bool bom,
-                                   const std::string& directory) {
+CheckedLines CheckLinesAndStructure(const std::vector<std::string>& lines, bool bom,
+                                    const std::string& directory) {
   Checker checker;
   checker.directory = directory;
   // The encoding is the whole file's, as the runner decides it.
@@ -548,10 +548,16 @@ std::vector<Diagnostic> CheckLines(const std::vector<std::string>& lines, bool b
     const int la = checker.out[a].line, lb = checker.out[b].line;
     return la != lb ? la < lb : a < b;
   });
-  std::vector<Diagnostic> sorted;
-  sorted.reserve(order.size());
-  for (const std::size_t i : order) sorted.push_back(std::move(checker.out[i]));
-  return sorted;
+  CheckedLines checked;
+  checked.diagnostics.reserve(order.size());
+  for (const std::size_t i : order) checked.diagnostics.push_back(std::move(checker.out[i]));
+  checked.structure = std::move(checker.structure);
+  return checked;
+}
+
+std::vector<Diagnostic> CheckLines(const std::vector<std::string>& lines, bool bom,
+                                   const std::string& directory) {
+  return CheckLinesAndStructure(lines, bom, directory).diagnostics;
 }
 
 std::vector<Diagnostic> CheckDefinitionFile(std::string& name) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "format/structure.h"
+
 enum class Severity : std::uint8_t { Warning, Error };
 
 struct Diagnostic {
@@ -22,6 +24,14 @@ struct Diagnostic {
 // The diagnostics come in line order.
 std::vector<Diagnostic> CheckLines(const std::vector<std::string>& lines, bool bom,
                                    const std::string& directory);
+// The same, with the structure the lines were read in (its findings told
+// as diagnostics, and left out).
+struct CheckedLines {
+  std::vector<Diagnostic> diagnostics;
+  MenuStructure structure;
+};
+CheckedLines CheckLinesAndStructure(const std::vector<std::string>& lines, bool bom,
+                                    const std::string& directory);
 
 // Opens the file by the runner's name rule and checks it; `name` becomes the
 // name opened. A file that cannot be read is one diagnostic for line 0.
