@@ -175,25 +175,39 @@ bool InCasePattern(const ShellFrame& frame) {
   return !frame.cases.empty() && frame.cases.back() == CaseStage::Pattern;
 }
 
-// The part a word that starts here with `first` plays.
-WordRole RoleFor(const ShellFrame& frame, char first) {
-  if (!frame.cases.empty() && frame.cases.back() != CaseStage::Commands) return WordRole::CaseWord;
+// The part an operator or a redirection just before a word gives it; false
+// when none is pending.
+bool RoleAfterOperator(const ShellFrame& frame, WordRole& role) {
   switch (frame.op) {
     case PendingOperator::Less:
     case PendingOperator::LessLess:
     case PendingOperator::Greater:
-      return WordRole::Redirect;
+      role = WordRole::Redirect;
+      return true;
     case PendingOperator::Semi:
     case PendingOperator::Amp:
     case PendingOperator::Pipe:
-      return WordRole::CommandName;
+      role = WordRole::CommandName;
+      return true;
     case PendingOperator::None:
       break;
   }
-  if (frame.redirectNext || frame.delimiter.active) return WordRole::Redirect;
-  if (frame.skipNext) return WordRole::Argument;
-  if (frame.commandStart) return WordRole::CommandName;
+  if (!frame.redirectNext && !frame.delimiter.active) return false;
+  role = WordRole::Redirect;
+  return true;
+}
+
+// A shell's words: options first, then the command string of -c, or a
+// script's name and its arguments.
+WordRole ShellWordRole(const ShellFrame& frame, char first) {
   const bool option = first == '-' || first == '+';
+  if (!frame.optionsDone && frame.operands == 0 && option) return WordRole::Argument;
+  return frame.codeOption && frame.operands == 0 ? WordRole::Code : WordRole::Argument;
+}
+
+// The part a word after the command's name plays, by what the command does
+// with its arguments.
+WordRole ArgumentRole(const ShellFrame& frame, char first) {
   switch (frame.command) {
     case CommandKind::Wrapper:
       return first == '-' ? WordRole::Argument : WordRole::CommandName;
@@ -204,8 +218,7 @@ WordRole RoleFor(const ShellFrame& frame, char first) {
     case CommandKind::Let:
       return WordRole::Arithmetic;
     case CommandKind::Shell:
-      if (!frame.optionsDone && frame.operands == 0 && option) return WordRole::Argument;
-      return frame.codeOption && frame.operands == 0 ? WordRole::Code : WordRole::Argument;
+      return ShellWordRole(frame, first);
     case CommandKind::Su:
       return frame.codeOption ? WordRole::Code : WordRole::Argument;
     case CommandKind::Ssh:
@@ -214,6 +227,16 @@ WordRole RoleFor(const ShellFrame& frame, char first) {
     default:
       return WordRole::Argument;
   }
+}
+
+// The part a word that starts here with `first` plays.
+WordRole RoleFor(const ShellFrame& frame, char first) {
+  if (!frame.cases.empty() && frame.cases.back() != CaseStage::Commands) return WordRole::CaseWord;
+  WordRole role = WordRole::Argument;
+  if (RoleAfterOperator(frame, role)) return role;
+  if (frame.skipNext) return WordRole::Argument;
+  if (frame.commandStart) return WordRole::CommandName;
+  return ArgumentRole(frame, first);
 }
 
 void StartWord(Ctx& c, char first) {
@@ -304,6 +327,45 @@ void CommandNamed(ShellFrame& frame, bool literal) {
   frame.command = frame.wordDynamic ? CommandKind::Plain : KindOf(word, frame.wrapper);
 }
 
+// A word after env, sudo, exec ...: an option, perhaps with an argument of
+// its own, until the command they run is named.
+void WrapperArgumentEnded(ShellFrame& frame, const std::string& word, bool dash) {
+  if (!dash) return;
+  if (kWrappers[frame.wrapper].name == "command" && (word == "-v" || word == "-V")) {
+    frame.command = CommandKind::Plain;  // only looks the name up
+    return;
+  }
+  frame.skipNext = TakesArgument(word, kWrappers[frame.wrapper].optionsWithArgument);
+}
+
+// A shell's options come before its operands; -c among them makes the
+// first operand its code, and -o/-O take the next word.
+void ShellArgumentEnded(ShellFrame& frame, const std::string& word, bool dash) {
+  const bool option = dash || (!word.empty() && word[0] == '+');
+  if (frame.optionsDone || frame.operands != 0 || !option) {
+    ++frame.operands;
+    return;
+  }
+  if (word == "--" || word == "-") {
+    frame.optionsDone = true;
+    return;
+  }
+  if (dash && word.size() > 1 && word[1] != '-' && word.find('c') != std::string::npos) {
+    frame.codeOption = true;
+  }
+  frame.skipNext = word.back() == 'o' || word.back() == 'O';
+}
+
+// su's -c or --command makes the next word its code.
+void SuArgumentEnded(ShellFrame& frame, const std::string& word, bool dash) {
+  if (frame.codeOption) {
+    frame.codeOption = false;
+    return;
+  }
+  frame.codeOption =
+      word == "--command" || (dash && word.size() > 1 && word[1] != '-' && word.back() == 'c');
+}
+
 // A word after the command's name: options and operands as the command
 // reads them, enough to tell where its code or its command is.
 void ArgumentEnded(ShellFrame& frame) {
@@ -315,37 +377,16 @@ void ArgumentEnded(ShellFrame& frame) {
   const bool dash = !word.empty() && word[0] == '-';
   switch (frame.command) {
     case CommandKind::Wrapper:
-      if (!dash) return;
-      if (kWrappers[frame.wrapper].name == "command" && (word == "-v" || word == "-V")) {
-        frame.command = CommandKind::Plain;  // only looks the name up
-        return;
-      }
-      frame.skipNext = TakesArgument(word, kWrappers[frame.wrapper].optionsWithArgument);
+      WrapperArgumentEnded(frame, word, dash);
       return;
     case CommandKind::Shell:
-      if (!frame.optionsDone && frame.operands == 0 &&
-          (dash || (!word.empty() && word[0] == '+'))) {
-        if (word == "--" || word == "-") {
-          frame.optionsDone = true;
-        } else {
-          if (dash && word.size() > 1 && word[1] != '-' && word.find('c') != std::string::npos) {
-            frame.codeOption = true;
-          }
-          frame.skipNext = word.back() == 'o' || word.back() == 'O';
-        }
-        return;
-      }
-      ++frame.operands;
+      ShellArgumentEnded(frame, word, dash);
       return;
     case CommandKind::Su:
-      if (frame.codeOption) {
-        frame.codeOption = false;
-        return;
-      }
-      frame.codeOption =
-          word == "--command" || (dash && word.size() > 1 && word[1] != '-' && word.back() == 'c');
+      SuArgumentEnded(frame, word, dash);
       return;
     case CommandKind::Ssh:
+      // Before the host: options, some with an argument; after it, code.
       if (frame.operands == 0 && dash) {
         frame.skipNext = TakesArgument(word, "BbcDEeFIiJLlmOopQRSWw");
         return;
@@ -511,7 +552,9 @@ bool ResolveOperator(Ctx& c, char ch) {
   return false;
 }
 
-void ParseScript(Ctx& c, char ch) {
+// Right after "$(", or after a "(" that opened a subshell at a command's
+// start, another "(" makes arithmetic: $((...)), or bash's ((...)) command.
+bool SecondParenthesis(Ctx& c, char ch) {
   ShellFrame& frame = Top(c);
   if (frame.mayBeArithmetic) {
     frame.mayBeArithmetic = false;
@@ -521,126 +564,173 @@ void ParseScript(Ctx& c, char ch) {
       arith.closer = ')';
       arith.depth = 2;
       frame = std::move(arith);
-      return;
+      return true;
     }
   }
   if (frame.openedSubshell) {
     frame.openedSubshell = false;
     if (ch == '(') {
-      // bash's (( )) command: arithmetic, where dash sees two subshells.
+      // Where dash sees two subshells.
       --frame.depth;
       PushArith(c, ')', 2);
-      return;
+      return true;
     }
   }
+  return false;
+}
+
+// A byte that what came before it takes: a comment, a here-document's
+// delimiter, a backslash, a $ or an operator's first character. False when
+// it is still to be read as usual.
+bool TakenByWhatCameBefore(Ctx& c, char ch) {
+  ShellFrame& frame = Top(c);
   if (frame.comment) {
-    if (ch != '\n') return;
+    if (ch != '\n') return true;
     frame.comment = false;
   }
-  if (frame.delimiter.active && DelimiterByte(c, ch)) return;
+  if (frame.delimiter.active && DelimiterByte(c, ch)) return true;
   if (frame.escape) {
     frame.escape = false;
     if (ch != '\n') frame.wordText += ch;  // else the line goes on
-    return;
+    return true;
   }
   if (frame.dollar) {
     frame.dollar = false;
-    if (AfterDollar(c, ch)) return;
+    if (AfterDollar(c, ch)) return true;
   }
-  if (frame.op != PendingOperator::None && ResolveOperator(c, ch)) return;
-  if (frame.delimiter.active && DelimiterByte(c, ch)) return;
+  if (frame.op != PendingOperator::None && ResolveOperator(c, ch)) return true;
+  return frame.delimiter.active && DelimiterByte(c, ch);
+}
+
+void ScriptLineEnded(Ctx& c) {
+  ShellFrame& frame = Top(c);
+  EndWord(c);
+  if ((frame.cases.empty() || frame.cases.back() == CaseStage::Commands) && !frame.afterOperator) {
+    EndCommand(c, false);
+  }
+  if (!c.body) c.scan.newlineToken = true;
+}
+
+void RedirectionStarts(Ctx& c, char ch) {
+  ShellFrame& frame = Top(c);
+  // A file descriptor's number (2>) is no word of the command.
+  if (frame.inWord && !frame.wordQuoted && !frame.wordDynamic && IsDigits(frame.wordText)) {
+    frame.inWord = false;
+  } else {
+    EndWord(c);
+  }
+  frame.op = ch == '<' ? PendingOperator::Less : PendingOperator::Greater;
+}
+
+void OpenParenthesis(Ctx& c) {
+  ShellFrame& frame = Top(c);
+  EndWord(c);
+  if (InCasePattern(frame)) return;
+  frame.openedSubshell = frame.commandStart;
+  EndCommand(c, false);
+  ++frame.depth;
+}
+
+void CloseParenthesis(Ctx& c) {
+  ShellFrame& frame = Top(c);
+  EndWord(c);
+  // A case pattern's ), not the end of a $( around the case.
+  if (InCasePattern(frame)) {
+    frame.cases.back() = CaseStage::Commands;
+    frame.commandStart = true;
+    return;
+  }
+  if (frame.depth > 0) {
+    EndCommand(c, false);
+    --frame.depth;
+    return;
+  }
+  if (frame.closer == ')') CloseScript(c);
+}
+
+// Blanks, line ends and the operators' characters outside quotes; false
+// for any other byte.
+bool OperatorByte(Ctx& c, char ch) {
+  ShellFrame& frame = Top(c);
   switch (ch) {
     case ' ':
     case '\t':
       EndWord(c);
-      return;
+      return true;
     case '\n':
-      EndWord(c);
-      if ((frame.cases.empty() || frame.cases.back() == CaseStage::Commands) &&
-          !frame.afterOperator) {
-        EndCommand(c, false);
-      }
-      if (!c.body) c.scan.newlineToken = true;
-      return;
+      ScriptLineEnded(c);
+      return true;
     case ';':
       EndWord(c);
       frame.op = PendingOperator::Semi;
-      return;
+      return true;
     case '&':
       EndWord(c);
       frame.op = PendingOperator::Amp;
-      return;
+      return true;
     case '|':
       EndWord(c);
       // Between a case's patterns | only separates them.
       if (!InCasePattern(frame)) frame.op = PendingOperator::Pipe;
-      return;
+      return true;
     case '<':
     case '>':
-      // A file descriptor's number (2>) is no word of the command.
-      if (frame.inWord && !frame.wordQuoted && !frame.wordDynamic && IsDigits(frame.wordText)) {
-        frame.inWord = false;
-      } else {
-        EndWord(c);
-      }
-      frame.op = ch == '<' ? PendingOperator::Less : PendingOperator::Greater;
-      return;
+      RedirectionStarts(c, ch);
+      return true;
     case '(':
-      EndWord(c);
-      if (InCasePattern(frame)) return;
-      frame.openedSubshell = frame.commandStart;
-      EndCommand(c, false);
-      ++frame.depth;
-      return;
+      OpenParenthesis(c);
+      return true;
     case ')':
-      EndWord(c);
-      // A case pattern's ), not the end of a $( around the case.
-      if (InCasePattern(frame)) {
-        frame.cases.back() = CaseStage::Commands;
-        frame.commandStart = true;
-        return;
-      }
-      if (frame.depth > 0) {
-        EndCommand(c, false);
-        --frame.depth;
-        return;
-      }
-      if (frame.closer == ')') CloseScript(c);
-      return;
+      CloseParenthesis(c);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A comment's start, or what opens a quoted or expanded part of a word;
+// false for any other byte.
+bool QuoteByte(Ctx& c, char ch) {
+  ShellFrame& frame = Top(c);
+  switch (ch) {
     case '#':
-      if (!frame.inWord) {
-        frame.comment = true;
-        return;
-      }
-      break;
+      if (frame.inWord) return false;
+      frame.comment = true;
+      return true;
     case '\\':
       StartWord(c, ch);
       frame.wordQuoted = true;
       frame.escape = true;
-      return;
+      return true;
     case '\'':
       StartWord(c, ch);
       frame.wordQuoted = true;
       PushKind(c, ShellFrameKind::Single);
-      return;
+      return true;
     case '"':
       StartWord(c, ch);
       frame.wordQuoted = true;
       PushKind(c, ShellFrameKind::Double);
-      return;
+      return true;
     case '`':
       StartWord(c, ch);
       frame.wordDynamic = true;
       PushScript(c, '`', false);
-      return;
+      return true;
     case '$':
       StartWord(c, ch);
       frame.wordDynamic = true;
       frame.dollar = true;
-      return;
+      return true;
     default:
-      break;
+      return false;
   }
+}
+
+// A plain byte of a word; "=" after a name at a command's start makes the
+// word an assignment.
+void WordByte(Ctx& c, char ch) {
+  ShellFrame& frame = Top(c);
   StartWord(c, ch);
   if (ch == '=' && frame.role == WordRole::CommandName && !frame.wordQuoted && !frame.wordDynamic &&
       IsName(frame.wordText)) {
@@ -649,16 +739,31 @@ void ParseScript(Ctx& c, char ch) {
   frame.wordText += ch;
 }
 
-void ParseDouble(Ctx& c, char ch) {
+void ParseScript(Ctx& c, char ch) {
+  if (SecondParenthesis(c, ch) || TakenByWhatCameBefore(c, ch)) return;
+  if (OperatorByte(c, ch) || QuoteByte(c, ch)) return;
+  WordByte(c, ch);
+}
+
+// Within quotes, a ${...}, arithmetic or a here-document's body: a byte
+// after a backslash is taken as it is, and one after a $ may open an
+// expansion. False when the byte is still to be read as usual.
+bool TakenByEscapeOrDollar(Ctx& c, char ch) {
   ShellFrame& frame = Top(c);
   if (frame.escape) {
     frame.escape = false;
-    return;
+    return true;
   }
   if (frame.dollar) {
     frame.dollar = false;
-    if (AfterDollar(c, ch)) return;
+    return AfterDollar(c, ch);
   }
+  return false;
+}
+
+void ParseDouble(Ctx& c, char ch) {
+  if (TakenByEscapeOrDollar(c, ch)) return;
+  ShellFrame& frame = Top(c);
   switch (ch) {
     case '"':
       c.frames.pop_back();
@@ -677,50 +782,42 @@ void ParseDouble(Ctx& c, char ch) {
   }
 }
 
-void ParseBrace(Ctx& c, char ch) {
-  ShellFrame& frame = Top(c);
-  if (frame.escape) {
-    frame.escape = false;
-    return;
-  }
-  if (frame.dollar) {
-    frame.dollar = false;
-    if (AfterDollar(c, ch)) return;
-  }
-  // After the name: bash's ${name[index]} and ${name:offset:length} are
-  // arithmetic; ${name:-word} and its kin are not.
+// How far a ${...} is read: after the name, bash's ${name[index]} and
+// ${name:offset:length} are arithmetic; ${name:-word} and its kin are not.
+// True when the byte only moved it on.
+bool BraceStageByte(ShellFrame& frame, char ch) {
   switch (frame.braceStage) {
     case BraceStage::Name:
       if (IsNameChar(ch) || (!frame.braceNamed && (ch == '#' || IsSpecialParameter(ch)))) {
         frame.braceNamed = true;
-        return;
+        return true;
       }
-      if (frame.braceNamed && ch == '[') {
-        frame.braceStage = BraceStage::Subscript;
-        return;
-      }
-      if (frame.braceNamed && ch == ':') {
-        frame.braceStage = BraceStage::Colon;
-        return;
+      if (frame.braceNamed && (ch == '[' || ch == ':')) {
+        frame.braceStage = ch == '[' ? BraceStage::Subscript : BraceStage::Colon;
+        return true;
       }
       frame.braceStage = BraceStage::Rest;
-      break;
+      return false;
     case BraceStage::Colon:
       if (ch == '-' || ch == '=' || ch == '?' || ch == '+') {
         frame.braceStage = BraceStage::Rest;
-        return;
+        return true;
       }
       frame.braceStage = BraceStage::Substring;
-      break;
+      return false;
     case BraceStage::Subscript:
-      if (ch == ']') {
-        frame.braceStage = BraceStage::Name;
-        return;
-      }
-      break;
+      if (ch != ']') return false;
+      frame.braceStage = BraceStage::Name;
+      return true;
     default:
-      break;
+      return false;
   }
+}
+
+void ParseBrace(Ctx& c, char ch) {
+  if (TakenByEscapeOrDollar(c, ch)) return;
+  ShellFrame& frame = Top(c);
+  if (BraceStageByte(frame, ch)) return;
   switch (ch) {
     case '}':
       c.frames.pop_back();
@@ -748,15 +845,8 @@ void ParseBrace(Ctx& c, char ch) {
 }
 
 void ParseArith(Ctx& c, char ch) {
+  if (TakenByEscapeOrDollar(c, ch)) return;
   ShellFrame& frame = Top(c);
-  if (frame.escape) {
-    frame.escape = false;
-    return;
-  }
-  if (frame.dollar) {
-    frame.dollar = false;
-    if (AfterDollar(c, ch)) return;
-  }
   const char opener = frame.closer == ')' ? '(' : '[';
   if (ch == opener) {
     ++frame.depth;
@@ -772,15 +862,8 @@ void ParseArith(Ctx& c, char ch) {
 }
 
 void ParseHereBody(Ctx& c, char ch) {
+  if (TakenByEscapeOrDollar(c, ch)) return;
   ShellFrame& frame = Top(c);
-  if (frame.escape) {
-    frame.escape = false;
-    return;
-  }
-  if (frame.dollar) {
-    frame.dollar = false;
-    if (AfterDollar(c, ch)) return;
-  }
   if (ch == '\\') {
     frame.escape = true;
   } else if (ch == '`') {
@@ -853,6 +936,63 @@ void StartBody(ShellScan& scan) {
   scan.bodyContinued = false;
 }
 
+// What the shell does with the word being read in a script frame, or with
+// one that would start here; a comment or a delimiter is data.
+AnswerUse UseOfWord(const ShellFrame& frame) {
+  if (frame.comment || frame.delimiter.active) return AnswerUse::Data;
+  switch (frame.inWord ? frame.role : RoleFor(frame, '"')) {
+    case WordRole::CommandName:
+      return AnswerUse::CommandName;
+    case WordRole::Code:
+      return AnswerUse::ShellCode;
+    case WordRole::Arithmetic:
+      return AnswerUse::Arithmetic;
+    default:
+      return AnswerUse::Data;
+  }
+}
+
+// The quoting in force where the innermost frame stands.
+AnswerQuoting QuotingAt(const ShellFrame& top) {
+  switch (top.kind) {
+    case ShellFrameKind::Script:
+      return AnswerQuoting::Unquoted;
+    case ShellFrameKind::Double:
+    case ShellFrameKind::Arith:
+      return AnswerQuoting::DoubleQuoted;
+    case ShellFrameKind::Single:
+      return AnswerQuoting::SingleQuoted;
+    case ShellFrameKind::Brace:
+      return InArithmetic(top) ? AnswerQuoting::DoubleQuoted : top.quoting;
+    case ShellFrameKind::HereBody:
+      return AnswerQuoting::HereDocument;
+  }
+  return AnswerQuoting::Unquoted;
+}
+
+// What the shell does with the place: the innermost frame that decides it,
+// arithmetic, a here-document's body or the word of a command, tells.
+AnswerUse UseAt(const ShellScan& scan, const Frames& frames) {
+  for (std::size_t i = frames.size(); i-- > 0;) {
+    const ShellFrame& frame = frames[i];
+    switch (frame.kind) {
+      case ShellFrameKind::Arith:
+        return AnswerUse::Arithmetic;
+      case ShellFrameKind::Brace:
+        if (InArithmetic(frame)) return AnswerUse::Arithmetic;
+        continue;
+      case ShellFrameKind::Double:
+      case ShellFrameKind::Single:
+        continue;
+      case ShellFrameKind::HereBody:
+        return scan.body.feedsShell ? AnswerUse::ShellCode : AnswerUse::Data;
+      case ShellFrameKind::Script:
+        return UseOfWord(frame);
+    }
+  }
+  return AnswerUse::Data;
+}
+
 }  // namespace
 
 void ScanBytes(ShellScan& scan, std::string_view bytes) {
@@ -909,24 +1049,7 @@ AnswerPlace PlaceOf(const ShellScan& scan) {
   }
   const Frames& frames = scan.inBody ? scan.bodyFrames : scan.frames;
   const ShellFrame& top = frames.back();
-  switch (top.kind) {
-    case ShellFrameKind::Script:
-      place.quoting = AnswerQuoting::Unquoted;
-      break;
-    case ShellFrameKind::Double:
-    case ShellFrameKind::Arith:
-      place.quoting = AnswerQuoting::DoubleQuoted;
-      break;
-    case ShellFrameKind::Single:
-      place.quoting = AnswerQuoting::SingleQuoted;
-      break;
-    case ShellFrameKind::Brace:
-      place.quoting = InArithmetic(top) ? AnswerQuoting::DoubleQuoted : top.quoting;
-      break;
-    case ShellFrameKind::HereBody:
-      place.quoting = AnswerQuoting::HereDocument;
-      break;
-  }
+  place.quoting = QuotingAt(top);
   place.afterDollar = top.dollar;
   place.afterBackslash = top.escape;
   for (const ShellFrame& frame : frames) {
@@ -934,34 +1057,7 @@ AnswerPlace PlaceOf(const ShellScan& scan) {
     ++place.backquotes;
     if (frame.outerBackslash) place.afterBackslash = true;
   }
-  for (std::size_t i = frames.size(); i-- > 0;) {
-    const ShellFrame& frame = frames[i];
-    switch (frame.kind) {
-      case ShellFrameKind::Arith:
-        place.use = AnswerUse::Arithmetic;
-        return place;
-      case ShellFrameKind::Brace:
-        if (InArithmetic(frame)) {
-          place.use = AnswerUse::Arithmetic;
-          return place;
-        }
-        continue;
-      case ShellFrameKind::Double:
-      case ShellFrameKind::Single:
-        continue;
-      case ShellFrameKind::HereBody:
-        place.use = scan.body.feedsShell ? AnswerUse::ShellCode : AnswerUse::Data;
-        return place;
-      case ShellFrameKind::Script: {
-        if (frame.comment || frame.delimiter.active) return place;
-        const WordRole role = frame.inWord ? frame.role : RoleFor(frame, '"');
-        if (role == WordRole::CommandName) place.use = AnswerUse::CommandName;
-        if (role == WordRole::Code) place.use = AnswerUse::ShellCode;
-        if (role == WordRole::Arithmetic) place.use = AnswerUse::Arithmetic;
-        return place;
-      }
-    }
-  }
+  place.use = UseAt(scan, frames);
   return place;
 }
 
