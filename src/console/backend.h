@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "console/cell.h"
 
@@ -71,10 +73,15 @@ class Backend {
   // Hands the terminal to a child program and takes it back afterwards.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
-  // Between the two: waits for that child to end. A SIGTERM or SIGHUP that
-  // comes meanwhile is passed on to the child; the first such signal is
-  // returned once the child has ended (0 when none came), so that the
-  // program can end as that signal asks.
+  // Between the two: starts the program at `path` with `args` (its name
+  // first), as a shell runs a command: Ctrl+C and Ctrl+\ are the child's
+  // alone until WaitForChild has seen it end. Its pid, or -1 when it could
+  // not be started.
+  virtual int StartChild(const std::string& path, const std::vector<std::string>& args) = 0;
+  // Waits for that child to end. A SIGTERM or SIGHUP that comes meanwhile
+  // is passed on to the child; the first such signal is returned once the
+  // child has ended (0 when none came), so that the program can end as that
+  // signal asks.
   virtual int WaitForChild(int pid) = 0;
 
   // Puts the terminal back as it was found. Safe to call more than once.

@@ -1,7 +1,5 @@
 // Keyboard, pointer reports and pauses: everything the console learns from
 // its backend passes through TakeEvent.
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdlib>
 
@@ -23,7 +21,8 @@ void EndBySignal(Console& con, int signal) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);
   }
-  _exit(128 + signal);
+  // Nothing more of this process runs: no exit handlers, no stream flush.
+  std::_Exit(128 + signal);
 }
 
 namespace {

@@ -1,14 +1,11 @@
 #include "editor/file_refusal.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
 #include "console/console.h"
 #include "editor/shown_name.h"
+#include "format/file_calls.h"
 #include "format/regular_file.h"
 
 namespace {
@@ -34,10 +31,10 @@ std::string DirectoryOf(const std::string& name) {
 }  // namespace
 
 Refusal FileRefusal(const std::string& name) {
-  const OpenedFile file = OpenRegularFile(name, O_RDWR);
+  const OpenedFile file = OpenRegularFile(name, kOpenReadWrite);
   if (file.fd >= 0) {
     // It opens, so FileExists turned it down for having no write permission.
-    ::close(file.fd);
+    QuietClose(file.fd);
     return {"", name, " cannot be edited: it is read-only"};
   }
   if (file.kind != FileKind::Regular) return {"", name, KindWords(file.kind)};
@@ -50,11 +47,11 @@ Refusal FileRefusal(const std::string& name) {
     return {"", name, " cannot be edited: " + Lowered(ErrnoText(file.error))};
   }
   // A link whose file is gone: creating the name would fail on the link.
-  struct stat st {};
-  if (::lstat(name.c_str(), &st) == 0) return {"", name, " is a link to a missing file"};
+  FileStatus st;
+  if (QuietLstat(name, st) == 0) return {"", name, " is a link to a missing file"};
   // Asked now rather than after the user agreed to create it.
-  if (::access(DirectoryOf(name).c_str(), W_OK | X_OK) != 0) {
-    return CreateRefusal(name, errno);
+  if (const int err = SysMayAccess(DirectoryOf(name), kMayWrite | kMayExecute)) {
+    return CreateRefusal(name, err);
   }
   return {};
 }

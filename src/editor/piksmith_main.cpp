@@ -1,6 +1,4 @@
 // piksmith: the editor for menu definition files, on the terminal.
-#include <unistd.h>
-
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -44,9 +42,8 @@ int main(int argc, char** argv) {
   const std::string fileArgument = argc > 1 ? argv[1] : "";
 
   std::string error;
+  // The terminal is on the standard input and output.
   TerminalOptions options;
-  options.inputFd = STDIN_FILENO;
-  options.outputFd = STDOUT_FILENO;
   options.mouse = false;
   std::unique_ptr<Backend> backend = OpenTerminalBackend(options, &error);
   if (!backend) {

@@ -1,11 +1,5 @@
 #include "editor/save_file.h"
 
-#include <fcntl.h>
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -23,25 +17,28 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// Empty when the path leads nowhere; `error` says why.
+std::string Resolved(const std::string& path, int& error) {
+  std::string resolved;
+  error = SysResolve(path, resolved);
+  return resolved;
+}
+
 std::string Resolved(const std::string& path) {
-  char resolved[PATH_MAX];
-  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+  int error = 0;
+  return Resolved(path, error);
 }
 
 }  // namespace
 
 std::string SaveTargetOf(const std::string& name, int& error) {
   error = 0;
-  struct stat st {};
-  if (SysLstat(name, st) != 0 || !S_ISLNK(st.st_mode)) return name;
+  FileStatus st;
+  if (SysLstat(name, st) != 0 || st.type != FileType::Link) return name;
   // A link that leads nowhere is refused: renaming over it would replace
   // the link, not the file it was meant to name.
-  const std::string resolved = Resolved(name);
-  if (resolved.empty()) {
-    error = errno;
-    return name;
-  }
-  return resolved;
+  const std::string resolved = Resolved(name, error);
+  return resolved.empty() ? name : resolved;
 }
 
 std::string FullPathOf(const std::string& target) {
@@ -54,7 +51,8 @@ std::string FullPathOf(const std::string& target) {
 }
 
 bool DirectoryTakesNewFiles(const std::string& target) {
-  return ::faccessat(AT_FDCWD, DirectoryOf(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+  // With the rights an open has: those of the effective user.
+  return SysMayAccess(DirectoryOf(target), kMayWrite | kMayExecute, true) == 0;
 }
 
 bool ChangedOnDisk(const Editor& editor) {

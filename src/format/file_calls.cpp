@@ -1,45 +1,15 @@
 #include "format/file_calls.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <string>
 
 namespace {
 
-// open and the stat calls have overloads or variadic forms; these fix one.
-int OpenCall(const char* path, int flags, mode_t mode) {
-  return ::open(path, flags, mode);
-}
-int FstatCall(int fd, struct stat* st) {
-  return ::fstat(fd, st);
-}
-int StatCall(const char* path, struct stat* st) {
-  return ::stat(path, st);
-}
-int LstatCall(const char* path, struct stat* st) {
-  return ::lstat(path, st);
-}
-int RenameNoReplaceCall(const char* from, const char* to) {
-  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-  // A file system that cannot rename so: a new link is never made over a
-  // name either, and the old name then goes.
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
-  if (::link(from, to) != 0) return -1;
-  ::unlink(from);
-  return 0;
-}
+const FileCalls* gCalls = nullptr;
 
-constexpr FileCalls kSystemCalls{
-    OpenCall, ::mkostemp, ::read,     ::write,   ::fsync,     ::fchmod,
-    ::fchown, FstatCall,  StatCall,   LstatCall, ::rename,    RenameNoReplaceCall,
-    ::unlink, ::close,    ::readlink, ::mkdir,   ::fallocate, ::ftruncate,
-};
-
-const FileCalls* gCalls = &kSystemCalls;
+const FileCalls& Calls() {
+  return gCalls ? *gCalls : SystemFileCalls();
+}
 
 // 0, or the errno of a call that failed otherwise than by being interrupted.
 template <typename Call>
@@ -50,44 +20,50 @@ int Retrying(Call call) {
   }
 }
 
-}  // namespace
-
-const FileCalls& SystemFileCalls() {
-  return kSystemCalls;
-}
-
-const FileCalls* UseFileCalls(const FileCalls* calls) {
-  const FileCalls* before = gCalls;
-  gCalls = calls ? calls : &kSystemCalls;
-  return before;
-}
-
-int SysOpen(const std::string& path, int flags, mode_t mode, int& fd) {
-  return Retrying([&] { return fd = gCalls->open(path.c_str(), flags, mode); });
-}
-
-int SysMakeTemp(std::string& pattern, int flags, int& fd) {
-  // A failed attempt may have filled in the X's.
-  const std::string asGiven = pattern;
-  return Retrying([&] {
-    pattern = asGiven;
-    return fd = gCalls->mkostemp(pattern.data(), flags);
-  });
-}
-
-int SysRead(int fd, void* buffer, std::size_t size, std::size_t& count) {
+int ReadRetrying(std::ptrdiff_t (*read)(int, void*, std::size_t), int fd, void* buffer,
+                 std::size_t size, std::size_t& count) {
   count = 0;
   return Retrying([&] {
-    const ssize_t n = gCalls->read(fd, buffer, size);
+    const std::ptrdiff_t n = read(fd, buffer, size);
     if (n >= 0) count = static_cast<std::size_t>(n);
     return n;
   });
 }
 
+int Closing(int (*close)(int), int fd) {
+  if (close(fd) == 0 || errno == EINTR) return 0;
+  return errno;
+}
+
+}  // namespace
+
+const FileCalls* UseFileCalls(const FileCalls* calls) {
+  const FileCalls* before = &Calls();
+  gCalls = calls;
+  return before;
+}
+
+int SysOpen(const std::string& path, OpenFlags flags, FileMode mode, int& fd) {
+  return Retrying([&] { return fd = Calls().open(path.c_str(), flags, mode); });
+}
+
+int SysMakeTemp(std::string& pattern, OpenFlags flags, int& fd) {
+  // A failed attempt may have filled in the X's.
+  const std::string asGiven = pattern;
+  return Retrying([&] {
+    pattern = asGiven;
+    return fd = Calls().mkostemp(pattern.data(), flags);
+  });
+}
+
+int SysRead(int fd, void* buffer, std::size_t size, std::size_t& count) {
+  return ReadRetrying(Calls().read, fd, buffer, size, count);
+}
+
 int SysWriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    ssize_t n = 0;
-    if (const int err = Retrying([&] { return n = gCalls->write(fd, data, size); })) return err;
+    std::ptrdiff_t n = 0;
+    if (const int err = Retrying([&] { return n = Calls().write(fd, data, size); })) return err;
     // A write that takes nothing would loop for ever; no real file does it.
     if (n == 0) return EIO;
     data += n;
@@ -97,53 +73,53 @@ int SysWriteAll(int fd, const char* data, std::size_t size) {
 }
 
 int SysSync(int fd) {
-  return Retrying([&] { return gCalls->fsync(fd); });
+  return Retrying([&] { return Calls().fsync(fd); });
 }
 
-int SysChmod(int fd, mode_t mode) {
-  return Retrying([&] { return gCalls->fchmod(fd, mode); });
+int SysChmod(int fd, FileMode mode) {
+  return Retrying([&] { return Calls().fchmod(fd, mode); });
 }
 
-int SysChown(int fd, uid_t owner, gid_t group) {
-  return Retrying([&] { return gCalls->fchown(fd, owner, group); });
+int SysChown(int fd, std::uint32_t owner, std::uint32_t group) {
+  return Retrying([&] { return Calls().fchown(fd, owner, group); });
 }
 
-int SysFstat(int fd, struct stat& st) {
-  return Retrying([&] { return gCalls->fstat(fd, &st); });
+int SysFstat(int fd, FileStatus& st) {
+  return Retrying([&] { return Calls().fstat(fd, &st); });
 }
 
-int SysStat(const std::string& path, struct stat& st) {
-  return Retrying([&] { return gCalls->stat(path.c_str(), &st); });
+int SysStat(const std::string& path, FileStatus& st) {
+  return Retrying([&] { return Calls().stat(path.c_str(), &st); });
 }
 
-int SysLstat(const std::string& path, struct stat& st) {
-  return Retrying([&] { return gCalls->lstat(path.c_str(), &st); });
+int SysLstat(const std::string& path, FileStatus& st) {
+  return Retrying([&] { return Calls().lstat(path.c_str(), &st); });
 }
 
 int SysRename(const std::string& from, const std::string& to) {
-  return Retrying([&] { return gCalls->rename(from.c_str(), to.c_str()); });
+  return Retrying([&] { return Calls().rename(from.c_str(), to.c_str()); });
 }
 
 int SysRenameNoReplace(const std::string& from, const std::string& to) {
-  return Retrying([&] { return gCalls->renameNoReplace(from.c_str(), to.c_str()); });
+  return Retrying([&] { return Calls().renameNoReplace(from.c_str(), to.c_str()); });
 }
 
 int SysUnlink(const std::string& path) {
-  return Retrying([&] { return gCalls->unlink(path.c_str()); });
+  return Retrying([&] { return Calls().unlink(path.c_str()); });
 }
 
-int SysMakeDirectory(const std::string& path, mode_t mode) {
-  return Retrying([&] { return gCalls->mkdir(path.c_str(), mode); });
+int SysMakeDirectory(const std::string& path, FileMode mode) {
+  return Retrying([&] { return Calls().mkdir(path.c_str(), mode); });
 }
 
-int SysReserve(int fd, off_t length) {
+int SysReserve(int fd, std::int64_t length) {
   if (length <= 0) return 0;
-  const int err = Retrying([&] { return gCalls->fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length); });
+  const int err = Retrying([&] { return Calls().fallocate(fd, 0, length); });
   return err == EOPNOTSUPP || err == ENOSYS ? 0 : err;
 }
 
-int SysTruncate(int fd, off_t length) {
-  return Retrying([&] { return gCalls->ftruncate(fd, length); });
+int SysTruncate(int fd, std::int64_t length) {
+  return Retrying([&] { return Calls().ftruncate(fd, length); });
 }
 
 int SysOpenedPath(int fd, std::string& path) {
@@ -152,9 +128,9 @@ int SysOpenedPath(int fd, std::string& path) {
   // last byte may have cut it.
   for (std::size_t size = 256;; size *= 2) {
     path.resize(size);
-    ssize_t n = 0;
+    std::ptrdiff_t n = 0;
     if (const int err =
-            Retrying([&] { return n = gCalls->readlink(link.c_str(), path.data(), size); })) {
+            Retrying([&] { return n = Calls().readlink(link.c_str(), path.data(), size); })) {
       path.clear();
       return err;
     }
@@ -166,6 +142,79 @@ int SysOpenedPath(int fd, std::string& path) {
 }
 
 int SysClose(int fd) {
-  if (gCalls->close(fd) == 0 || errno == EINTR) return 0;
-  return errno;
+  return Closing(Calls().close, fd);
+}
+
+int QuietStat(const std::string& path, FileStatus& st) {
+  return Retrying([&] { return Calls().quietStat(path.c_str(), &st); });
+}
+
+int QuietLstat(const std::string& path, FileStatus& st) {
+  return Retrying([&] { return Calls().quietLstat(path.c_str(), &st); });
+}
+
+int QuietFstat(int fd, FileStatus& st) {
+  return Retrying([&] { return Calls().quietFstat(fd, &st); });
+}
+
+int QuietRead(int fd, void* buffer, std::size_t size, std::size_t& count) {
+  return ReadRetrying(Calls().quietRead, fd, buffer, size, count);
+}
+
+int QuietClose(int fd) {
+  return Closing(Calls().quietClose, fd);
+}
+
+int QuietUnlink(const char* path) {
+  return Calls().quietUnlink(path) == 0 ? 0 : errno;
+}
+
+int SysResolve(const std::string& path, std::string& resolved) {
+  resolved.clear();
+  return Calls().resolve(path.c_str(), resolved);
+}
+
+int SysMayAccess(const std::string& path, AccessChecks checks, bool effectiveIds) {
+  return Calls().mayAccess(path.c_str(), checks, effectiveIds);
+}
+
+int SysSetBlocking(int fd) {
+  return Calls().setBlocking(fd);
+}
+
+int SysChmodPath(const std::string& path, FileMode mode) {
+  return Calls().chmod(path.c_str(), mode);
+}
+
+FileMode SysCreationMask() {
+  return Calls().creationMask();
+}
+
+int SysListDirectory(const std::string& path, std::vector<std::string>& names) {
+  names.clear();
+  return Calls().listDirectory(path.c_str(), names);
+}
+
+std::uint32_t SysUserId() {
+  return Calls().userId();
+}
+
+int SysUserHome(std::string& home) {
+  home.clear();
+  return Calls().userHome(home);
+}
+
+int SysWatchOpen(int& fd) {
+  fd = -1;
+  return Calls().watchOpen(fd);
+}
+
+int SysWatchDirectory(int fd, const std::string& path, int& watch) {
+  watch = -1;
+  return Calls().watchDirectory(fd, path.c_str(), watch);
+}
+
+int SysWatchRead(int fd, std::vector<WatchEvent>& events) {
+  events.clear();
+  return Calls().watchRead(fd, events);
 }

@@ -1,10 +1,5 @@
 #include "format/kept_copies.h"
 
-#include <dirent.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -56,33 +51,31 @@ std::string RandomUnique() {
 // last component and its dot).
 void FindIn(const std::string& dir, const std::string& prefix, const std::string& pathBefore,
             std::vector<FoundCopy>& found) {
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return;
-  while (const dirent* entry = ::readdir(d)) {
-    const std::string_view name = entry->d_name;
+  std::vector<std::string> names;
+  if (SysListDirectory(dir, names) != 0) return;
+  for (const std::string& name : names) {
     if (!name.starts_with(prefix)) continue;
-    const std::string_view rest = name.substr(prefix.size());
+    const std::string_view rest = std::string_view(name).substr(prefix.size());
     for (const CopyKind kind : {CopyKind::Recover, CopyKind::Unsaved}) {
       const std::string word = std::string(CopyWord(kind)) + "-";
       if (!rest.starts_with(word) || !IsUniquePart(rest.substr(word.size()))) continue;
       FoundCopy copy;
-      if (CopyAt(pathBefore + std::string(name), kind, copy)) found.push_back(copy);
+      if (CopyAt(pathBefore + name, kind, copy)) found.push_back(copy);
       break;
     }
   }
-  ::closedir(d);
 }
 
 // A directory of ours, made if missing; then private.
 int PrivateDirectory(const std::string& dir) {
   const int made = SysMakeDirectory(dir, 0700);
   if (made != 0 && made != EEXIST) return made;
-  struct stat st {};
+  FileStatus st;
   if (const int err = SysLstat(dir, st)) return err;
-  if (S_ISLNK(st.st_mode)) return ELOOP;
-  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-  if (st.st_uid != ::geteuid()) return EACCES;
-  if ((st.st_mode & 07777) != 0700 && ::chmod(dir.c_str(), 0700) != 0) return errno;
+  if (st.type == FileType::Link) return ELOOP;
+  if (st.type != FileType::Directory) return ENOTDIR;
+  if (st.owner != SysUserId()) return EACCES;
+  if (st.permissions != 0700) return SysChmodPath(dir, 0700);
   return 0;
 }
 
@@ -107,10 +100,9 @@ std::string CacheDirectoryPath() {
   std::string home;
   if (const char* h = std::getenv("HOME"); h && h[0] == '/') {
     home = h;
-  } else if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
-    home = pw->pw_dir;
+  } else if (SysUserHome(home) != 0 || home.empty() || home[0] != '/') {
+    return {};
   }
-  if (home.empty()) return {};
   if (home.back() != '/') home += '/';
   return home + ".cache/" + std::string(kProgramDirectory);
 }
@@ -139,12 +131,13 @@ std::string CacheBase(const std::string& cacheDir, const std::string& fullPath) 
 }
 
 bool CopyAt(const std::string& path, CopyKind kind, FoundCopy& copy) {
-  struct stat st {};
+  FileStatus st;
   // Only a file of this user's own: a name anyone may plant in a shared
   // directory is no copy of this user's text.
-  if (SysLstat(path, st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
-  copy = {path, kind, static_cast<long long>(st.st_mtim.tv_sec),
-          static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+  if (SysLstat(path, st) != 0 || st.type != FileType::Regular || st.owner != SysUserId()) {
+    return false;
+  }
+  copy = {path, kind, st.modifiedSec, st.device, st.inode};
   return true;
 }
 

@@ -6,7 +6,7 @@ namespace {
 
 // stat, not open: a FIFO in the way must not be waited on here.
 bool Exists(const std::string& path) {
-  struct stat st;
+  FileStatus st;
   return SysStat(path, st) == 0;
 }
 

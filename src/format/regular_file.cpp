@@ -1,9 +1,5 @@
 #include "format/regular_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -11,13 +7,24 @@
 
 namespace {
 
-FileKind KindOf(mode_t mode) {
-  if (S_ISREG(mode)) return FileKind::Regular;
-  if (S_ISDIR(mode)) return FileKind::Directory;
-  if (S_ISFIFO(mode)) return FileKind::Fifo;
-  if (S_ISCHR(mode)) return FileKind::CharDevice;
-  if (S_ISBLK(mode)) return FileKind::BlockDevice;
-  if (S_ISSOCK(mode)) return FileKind::Socket;
+FileKind KindOf(FileType type) {
+  switch (type) {
+    case FileType::Regular:
+      return FileKind::Regular;
+    case FileType::Directory:
+      return FileKind::Directory;
+    case FileType::Fifo:
+      return FileKind::Fifo;
+    case FileType::CharDevice:
+      return FileKind::CharDevice;
+    case FileType::BlockDevice:
+      return FileKind::BlockDevice;
+    case FileType::Socket:
+      return FileKind::Socket;
+    case FileType::Link:
+    case FileType::Other:
+      break;
+  }
   return FileKind::Other;
 }
 
@@ -34,10 +41,8 @@ OpenedFile Failed(int err) {
   return result;
 }
 
-FileStamp StampOfStat(const struct stat& st) {
-  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-          static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
-          static_cast<long long>(st.st_mtim.tv_nsec)};
+FileStamp StampOfStat(const FileStatus& st) {
+  return {st.device, st.inode, st.size, st.modifiedSec, st.modifiedNsec};
 }
 
 OpenedFile ClosedAfter(int fd, OpenedFile failure) {
@@ -66,44 +71,41 @@ std::string_view FileKindWord(FileKind kind) {
 }
 
 FileStamp StampOf(int fd) {
-  struct stat st;
-  if (fd < 0 || ::fstat(fd, &st) != 0) return {};
+  FileStatus st;
+  if (fd < 0 || QuietFstat(fd, st) != 0) return {};
   return StampOfStat(st);
 }
 
 FileStamp StampOfPath(const std::string& path) {
-  struct stat st {};
+  FileStatus st;
   if (SysStat(path, st) != 0) return {};
   return StampOfStat(st);
 }
 
-OpenedFile OpenRegularFile(const std::string& path, int access) {
+OpenedFile OpenRegularFile(const std::string& path, OpenFlags access) {
   // Looked at before the open, so that a device is never opened at all:
   // opening one can act (a watchdog starts, a tape rewinds).
-  struct stat st {};
-  if (SysStat(path, st) == 0 && !S_ISREG(st.st_mode)) return Refused(KindOf(st.st_mode));
+  FileStatus st;
+  if (SysStat(path, st) == 0 && st.type != FileType::Regular) return Refused(KindOf(st.type));
 
-  // O_NONBLOCK in case the name was swapped for a FIFO since: the open of
+  // Non-blocking in case the name was swapped for a FIFO since: the open of
   // one without a writer would wait for ever.
   int fd = -1;
-  if (const int err = SysOpen(path, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0, fd)) {
+  if (const int err = SysOpen(path, access | kOpenNonBlocking | kOpenNoControllingTerminal | kOpenCloseOnExec, 0, fd)) {
     return Failed(err);
   }
 
   // What was opened is what counts.
   if (const int err = SysFstat(fd, st)) return ClosedAfter(fd, Failed(err));
-  if (!S_ISREG(st.st_mode)) return ClosedAfter(fd, Refused(KindOf(st.st_mode)));
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    return ClosedAfter(fd, Failed(errno));
-  }
+  if (st.type != FileType::Regular) return ClosedAfter(fd, Refused(KindOf(st.type)));
+  if (const int err = SysSetBlocking(fd)) return ClosedAfter(fd, Failed(err));
   OpenedFile result;
   result.fd = fd;
   return result;
 }
 
 OpenedFile ProbeRegularFile(const std::string& path) {
-  OpenedFile opened = OpenRegularFile(path, O_RDONLY);
+  OpenedFile opened = OpenRegularFile(path, kOpenRead);
   if (opened.fd >= 0) SysClose(opened.fd);
   opened.fd = -1;
   return opened;
@@ -122,13 +124,13 @@ PathFault FindPathFault(const std::string& path) {
     }
     const std::size_t next = path.find('/', pos);
     const std::string part = path.substr(0, next);
-    struct stat st {};
-    if (::stat(part.c_str(), &st) != 0) {
+    FileStatus st;
+    if (const int err = QuietStat(part, st)) {
       // Another failure (no search permission, a loop) is not this one's
       // to name; the open's own errno says it.
-      return errno == ENOENT ? PathFault{ENOENT, part} : PathFault{};
+      return err == ENOENT ? PathFault{ENOENT, part} : PathFault{};
     }
-    if (!S_ISDIR(st.st_mode)) return PathFault{ENOTDIR, part};
+    if (st.type != FileType::Directory) return PathFault{ENOTDIR, part};
     pos = next;
   }
   return {};

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "format/file_calls.h"
+
 // What a name denotes; Regular is also the answer when nothing could be
 // learnt because the open itself failed.
 enum class FileKind { Regular, Directory, Fifo, CharDevice, BlockDevice, Socket, Other };
@@ -35,9 +37,9 @@ FileStamp StampOf(int fd);
 // when there is none.
 FileStamp StampOfPath(const std::string& path);
 
-// `access` is O_RDONLY, O_WRONLY or O_RDWR. Symbolic links are followed: a
-// link to a regular file is that file.
-OpenedFile OpenRegularFile(const std::string& path, int access);
+// `access` is kOpenRead, kOpenWrite or kOpenReadWrite. Symbolic links are
+// followed: a link to a regular file is that file.
+OpenedFile OpenRegularFile(const std::string& path, OpenFlags access);
 // Whether the file could be opened for reading: it is opened and closed
 // again at once, so fd is always -1 in the answer.
 OpenedFile ProbeRegularFile(const std::string& path);

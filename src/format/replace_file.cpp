@@ -1,8 +1,5 @@
 #include "format/replace_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 
 #include "format/file_calls.h"
@@ -39,7 +36,7 @@ ReplaceResult Abandoned(FileReplacement& r, ReplaceStep step, int err, const std
 // file's.
 void SyncDirectoryOf(const std::string& path) {
   int fd = -1;
-  if (SysOpen(DirectoryOf(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, fd) != 0) return;
+  if (SysOpen(DirectoryOf(path), kOpenRead | kOpenDirectory | kOpenCloseOnExec, 0, fd) != 0) return;
   SysSync(fd);
   SysClose(fd);
 }
@@ -49,8 +46,8 @@ void SyncDirectoryOf(const std::string& path) {
 // saving his own file).
 bool OwnerGivenBack(const FileReplacement& r) {
   if (SysChown(r.writer.fd, r.oldOwner, r.oldGroup) == 0) return true;
-  struct stat st {};
-  return SysFstat(r.writer.fd, st) == 0 && st.st_uid == r.oldOwner && st.st_gid == r.oldGroup;
+  FileStatus st;
+  return SysFstat(r.writer.fd, st) == 0 && st.owner == r.oldOwner && st.group == r.oldGroup;
 }
 
 // `touched`: a write to `to` was tried, so that it may no longer be as it was.
@@ -89,7 +86,7 @@ ReplaceResult Overwrite(FileReplacement& r, const FileStamp& written) {
   r.temp.clear();
   SyncDirectoryOf(copy);
   int from = -1;
-  if (const int err = SysOpen(copy, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0, from)) {
+  if (const int err = SysOpen(copy, kOpenRead | kOpenNoFollow | kOpenCloseOnExec, 0, from)) {
     return DroppingCopy(copy, ReplaceStep::Overwrite, err, r.target);
   }
   // What is written into the file must be what was written here, not a
@@ -100,13 +97,14 @@ ReplaceResult Overwrite(FileReplacement& r, const FileStamp& written) {
     return Failed(ReplaceStep::Overwrite, EBUSY, r.target);
   }
   int to = -1;
-  // O_NONBLOCK: should the name have become a FIFO since, the open must not wait.
-  const int flags = O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  // Non-blocking: should the name have become a FIFO since, the open must not wait.
+  const OpenFlags flags =
+      kOpenWrite | kOpenNoFollow | kOpenNoControllingTerminal | kOpenNonBlocking | kOpenCloseOnExec;
   if (const int err = SysOpen(r.target, flags, 0, to)) {
     SysClose(from);
     return DroppingCopy(copy, ReplaceStep::Overwrite, err, r.target);
   }
-  const auto size = static_cast<off_t>(written.size);
+  const auto size = static_cast<std::int64_t>(written.size);
   if (const int err = SysReserve(to, size)) {
     SysClose(to);
     SysClose(from);
@@ -135,10 +133,8 @@ ReplaceResult Overwrite(FileReplacement& r, const FileStamp& written) {
   return done;
 }
 
-mode_t CreationMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+FileMode CreationMode() {
+  return 0666 & ~SysCreationMask();
 }
 
 }  // namespace
@@ -185,16 +181,16 @@ ReplaceResult BeginReplacement(FileReplacement& r, const std::string& target,
   r.options = options;
   r.base = target;
   if (options.kind == ReplaceKind::SameFile) {
-    struct stat st {};
+    FileStatus st;
     const int looked = SysStat(target, st);
     // Only a file that is not there is made anew: one that cannot be
     // looked at would lose its permissions and owner.
     if (looked != 0 && looked != ENOENT) return Failed(ReplaceStep::Create, looked, target);
     r.hadOld = looked == 0;
-    r.oldMode = st.st_mode & 07777;
-    r.oldOwner = st.st_uid;
-    r.oldGroup = st.st_gid;
-    r.oldLinks = st.st_nlink;
+    r.oldMode = st.permissions;
+    r.oldOwner = st.owner;
+    r.oldGroup = st.group;
+    r.oldLinks = st.links;
     // Without an old file there is nothing to write in place: a new one is
     // made beside it, where the directory allows.
     if (options.copyBase != nullptr && r.hadOld) r.base = options.copyBase;
@@ -204,7 +200,7 @@ ReplaceResult BeginReplacement(FileReplacement& r, const std::string& target,
   // Private until it is complete; then it gets the permissions it is to have.
   std::string temp = r.base + ".XXXXXX";
   int fd = -1;
-  if (const int err = SysMakeTemp(temp, O_CLOEXEC, fd)) {
+  if (const int err = SysMakeTemp(temp, kOpenCloseOnExec, fd)) {
     return Failed(ReplaceStep::Create, err, temp);
   }
   r.temp = temp;
@@ -219,7 +215,7 @@ ReplaceResult FinishReplacement(FileReplacement& r) {
   }
   const ReplaceKind kind = r.options.kind;
   bool inPlace = false;
-  mode_t mode = 0;  // 0: as private as it was made
+  FileMode mode = 0;  // 0: as private as it was made
   if (kind == ReplaceKind::SameFile && r.hadOld) {
     inPlace = r.base != r.target || r.oldLinks > 1 || !OwnerGivenBack(r);
     // Written in place, the file keeps its own permissions, and the copy

@@ -7,12 +7,11 @@
 // nothing else is ever removed but a copy this replacement made itself.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "format/file_calls.h"
 #include "format/regular_file.h"
 #include "format/text_file.h"
 
@@ -62,10 +61,10 @@ struct FileReplacement {
   ReplaceOptions options;
   // SameFile only: the old file as it was found.
   bool hadOld = false;
-  mode_t oldMode = 0;
-  uid_t oldOwner = 0;
-  gid_t oldGroup = 0;
-  nlink_t oldLinks = 0;
+  FileMode oldMode = 0;
+  std::uint32_t oldOwner = 0;
+  std::uint32_t oldGroup = 0;
+  std::uint64_t oldLinks = 0;
 };
 
 struct ReplaceResult {

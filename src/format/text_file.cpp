@@ -1,9 +1,5 @@
 #include "format/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -26,16 +22,14 @@ bool FillBuffer(TextReader& reader) {
   reader.pos = 0;
   reader.len = 0;
   if (reader.atEnd) return false;
-  ssize_t n;
-  do {
-    n = ::read(reader.fd, reader.buffer, sizeof reader.buffer);
-  } while (n < 0 && errno == EINTR);
-  if (n <= 0) {
-    if (n < 0) reader.error = errno;
+  std::size_t n = 0;
+  const int err = QuietRead(reader.fd, reader.buffer, sizeof reader.buffer, n);
+  if (err != 0 || n == 0) {
+    reader.error = err;
     reader.atEnd = true;
     return false;
   }
-  reader.len = static_cast<std::size_t>(n);
+  reader.len = n;
   const bool fileStart = reader.scan.fed == 0;
   // Nothing after a 1Ah belongs to the file.
   const void* eof = std::memchr(reader.buffer, kEndOfFile, reader.len);
@@ -68,7 +62,7 @@ int OpenTextReader(TextReader& reader, const std::string& path) {
   reader.atEnd = false;
   reader.error = 0;
   reader.scan = EncodingScan{};
-  const OpenedFile file = OpenRegularFile(path, O_RDONLY);
+  const OpenedFile file = OpenRegularFile(path, kOpenRead);
   reader.kind = file.kind;
   if (file.fd < 0) return file.error;
   reader.fd = file.fd;
@@ -141,10 +135,9 @@ bool ReadTextLine(TextReader& reader, std::string& line) {
 
 int CloseTextReader(TextReader& reader) {
   if (reader.fd < 0) return 0;
-  // Not retried on EINTR: on Linux the descriptor is gone either way.
-  const int result = ::close(reader.fd);
+  const int result = QuietClose(reader.fd);
   reader.fd = -1;
-  return result < 0 && errno != EINTR ? errno : 0;
+  return result;
 }
 
 int CreateTextWriter(TextWriter& writer, const std::string& path, unsigned mode, bool noFollow) {
@@ -152,10 +145,10 @@ int CreateTextWriter(TextWriter& writer, const std::string& path, unsigned mode,
   if (writer.fd >= 0) CloseTextWriter(writer);
   writer.pending.clear();
   writer.error = 0;
-  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-  if (noFollow) flags |= O_NOFOLLOW;
+  OpenFlags flags = kOpenWrite | kOpenCreate | kOpenTruncate | kOpenCloseOnExec;
+  if (noFollow) flags |= kOpenNoFollow;
   int fd = -1;
-  writer.error = SysOpen(path, flags, static_cast<mode_t>(mode), fd);
+  writer.error = SysOpen(path, flags, mode, fd);
   if (writer.error == 0) writer.fd = fd;
   return writer.error;
 }

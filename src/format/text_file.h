@@ -63,7 +63,8 @@ struct TextWriter {
 };
 
 // Creates or truncates the file with the given permission bits (before umask).
-// 0 or errno. O_NOFOLLOW is the caller's choice through `noFollow`.
+// 0 or errno. Whether a link as the last part is refused is the caller's
+// choice through `noFollow`.
 int CreateTextWriter(TextWriter& writer, const std::string& path, unsigned mode = 0666,
                      bool noFollow = false);
 // Appends the line and its line end: CR LF unless told otherwise, nothing

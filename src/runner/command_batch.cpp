@@ -1,8 +1,5 @@
 #include "runner/command_batch.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -70,14 +67,12 @@ std::string MenuNamePath(const std::string& directory) {
 }
 
 bool CheckBatchDirectory(const std::string& directory, std::string* reason) {
-  struct stat st {};
-  int err = 0;
-  if (::stat(directory.c_str(), &st) != 0) {
-    err = errno;
-  } else if (!S_ISDIR(st.st_mode)) {
+  FileStatus st;
+  int err = QuietStat(directory, st);
+  if (err == 0 && st.type != FileType::Directory) {
     err = ENOTDIR;
-  } else if (::access(directory.c_str(), W_OK | X_OK) != 0) {
-    err = errno;
+  } else if (err == 0) {
+    err = SysMayAccess(directory, kMayWrite | kMayExecute);
   }
   if (err == 0) return true;
   if (reason) *reason = std::strerror(err);
@@ -93,7 +88,7 @@ void BeginCommandBatch(Console& con, CommandBatch& batch, const std::string& dir
   const std::string path = batch.file.temp;
   batch.previousOnTerminate = std::move(con.onTerminate);
   con.onTerminate = [path, previous = batch.previousOnTerminate] {
-    ::unlink(path.c_str());
+    QuietUnlink(path.c_str());
     if (previous) previous();
   };
 }

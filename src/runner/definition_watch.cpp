@@ -1,24 +1,11 @@
 #include "runner/definition_watch.h"
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <string_view>
+#include <vector>
+
+#include "format/file_calls.h"
 
 namespace {
-
-// Everything by which a save can show: a write in place ends in a close, a
-// rename over it or a new file is a move or a create, and a mode change can
-// make it unreadable.
-constexpr std::uint32_t kFileEvents =
-    IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
-// The directory itself removed or renamed: the file is gone with it.
-constexpr std::uint32_t kDirectoryGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED;
-constexpr std::uint32_t kWatchMask = kFileEvents | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 struct PathParts {
   std::string directory, entry;
@@ -33,15 +20,14 @@ PathParts Split(const std::string& path) {
 // Where the name leads when it is (or passes through) a symbolic link: ""
 // when nowhere else, or when it cannot be resolved (a missing file).
 std::string LinkTarget(const std::string& fileName) {
-  char resolved[PATH_MAX];
-  if (::realpath(fileName.c_str(), resolved) == nullptr) return "";
-  char here[PATH_MAX];
+  std::string resolved;
+  if (SysResolve(fileName, resolved) != 0) return "";
+  std::string plain;
   const PathParts parts = Split(fileName);
-  if (::realpath(parts.directory.c_str(), here) == nullptr) return "";
-  std::string plain = here;
+  if (SysResolve(parts.directory, plain) != 0) return "";
   if (plain.back() != '/') plain += '/';
   plain += parts.entry;
-  return plain == resolved ? "" : std::string(resolved);
+  return plain == resolved ? "" : resolved;
 }
 
 }  // namespace
@@ -58,16 +44,15 @@ bool FollowFile(DefinitionWatch& watch, const std::string& fileName) {
   watch.entry = name.entry;
   watch.target = LinkTarget(fileName);
   watch.targetEntry = watch.target.empty() ? "" : Split(watch.target).entry;
-  watch.fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (watch.fd < 0) return false;
-  watch.nameWatch = inotify_add_watch(watch.fd, name.directory.c_str(), kWatchMask);
-  if (watch.nameWatch < 0) {
+  if (SysWatchOpen(watch.fd) != 0) return false;
+  if (SysWatchDirectory(watch.fd, name.directory, watch.nameWatch) != 0) {
     CloseWatch(watch);
     return false;
   }
   // The same directory gives the same watch back: then the name's is enough.
   if (!watch.target.empty()) {
-    const int wd = inotify_add_watch(watch.fd, Split(watch.target).directory.c_str(), kWatchMask);
+    int wd = -1;
+    SysWatchDirectory(watch.fd, Split(watch.target).directory, wd);
     watch.targetWatch = wd == watch.nameWatch ? -1 : wd;
   }
   return true;
@@ -76,27 +61,20 @@ bool FollowFile(DefinitionWatch& watch, const std::string& fileName) {
 bool TakeFileEvents(DefinitionWatch& watch) {
   if (watch.fd < 0) return false;
   bool concerned = false;
-  alignas(inotify_event) char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(watch.fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
-      inotify_event event;
-      std::memcpy(&event, buffer + at, sizeof event);
-      const char* name = buffer + at + sizeof event;
-      if (event.mask & IN_Q_OVERFLOW) concerned = true;
-      if (event.mask & kDirectoryGone) {
-        concerned = true;
-        watch.rearm = true;  // nothing is watched there any more
-      }
-      // The name comes padded with NULs to its length.
-      const std::string_view entry(name, event.len > 0 ? strnlen(name, event.len) : 0);
-      if (event.len > 0 && ((event.wd == watch.nameWatch && entry == watch.entry) ||
-                            (event.wd == watch.targetWatch && entry == watch.targetEntry))) {
-        concerned = true;
-      }
-      at += static_cast<ssize_t>(sizeof event + event.len);
+  std::vector<WatchEvent> events;
+  // A failed read is as good as nothing waiting: the next change wakes the
+  // wait again.
+  SysWatchRead(watch.fd, events);
+  for (const WatchEvent& event : events) {
+    if (event.lost) concerned = true;
+    if (event.directoryGone) {
+      concerned = true;
+      watch.rearm = true;  // nothing is watched there any more
+    }
+    if (!event.entry.empty() && ((event.watch == watch.nameWatch && event.entry == watch.entry) ||
+                                 (event.watch == watch.targetWatch &&
+                                  event.entry == watch.targetEntry))) {
+      concerned = true;
     }
   }
   // A link made to name another file: watch where it leads now.
@@ -105,7 +83,7 @@ bool TakeFileEvents(DefinitionWatch& watch) {
 }
 
 void CloseWatch(DefinitionWatch& watch) {
-  if (watch.fd >= 0) close(watch.fd);
+  if (watch.fd >= 0) QuietClose(watch.fd);
   watch.fd = -1;
   watch.tried = false;
   watch.rearm = false;

@@ -9,7 +9,7 @@
 #include <string>
 
 struct DefinitionWatch {
-  int fd = -1;           // the inotify instance; -1: none
+  int fd = -1;           // the watch (format/file_calls.h); -1: none
   bool tried = false;    // fileName was set up, whether or not it could be watched
   bool rearm = false;    // a watched directory went, or a link now names another file
   std::string fileName;  // the name followed, as the model holds it

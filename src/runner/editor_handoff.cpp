@@ -2,24 +2,19 @@
 // afterwards the menu is read again from the file as the editor left it.
 #include "runner/editor_handoff.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <string>
+#include <vector>
 
 #include "console/mouse.h"
 #include "console/runtime_error.h"
 #include "console/video.h"
+#include "format/file_calls.h"
 #include "format/text_file.h"
 #include "runner/definition_file.h"
 #include "runner/live_reload.h"
 #include "runner/main_loop.h"
 #include "runner/menu_draw.h"
 #include "runner/runner.h"
-
-extern char** environ;
 
 namespace {
 
@@ -36,50 +31,18 @@ std::string EditorPath(const Runner& runner) {
 // Checked before the terminal is handed over, so that a missing editor
 // costs no more than the redraw.
 bool IsProgram(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         ::access(path.c_str(), X_OK) == 0;
+  FileStatus st;
+  return !path.empty() && QuietStat(path, st) == 0 && st.type == FileType::Regular &&
+         SysMayAccess(path, kMayExecute) == 0;
 }
 
 // Starts the editor with the file name as its one argument and waits for it
-// to end, as a shell runs a command: meanwhile Ctrl+C and Ctrl+\ are for the
-// editor alone, and SIGTERM or SIGHUP is passed on to it. Its exit status is
-// of no interest; a failed start is as if it had run. Gives the ending
-// signal that came meanwhile, or 0.
+// to end, as a shell runs a command (the backend passes SIGTERM or SIGHUP
+// on to it). Its exit status is of no interest; a failed start is as if it
+// had run. Gives the ending signal that came meanwhile, or 0.
 int RunEditorProgram(Backend& backend, const std::string& path, const std::string& fileName) {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  struct sigaction oldInt {
-  }, oldQuit{};
-  sigaction(SIGINT, &ignore, &oldInt);
-  sigaction(SIGQUIT, &ignore, &oldQuit);
-
-  // The child gets the default action back, unless ours was to ignore.
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  if (oldInt.sa_handler != SIG_IGN) sigaddset(&defaults, SIGINT);
-  if (oldQuit.sa_handler != SIG_IGN) sigaddset(&defaults, SIGQUIT);
-  posix_spawnattr_t attr;
-  const bool haveAttr = posix_spawnattr_init(&attr) == 0;
-  if (haveAttr) {
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-  }
-
-  std::string arg0 = path;
-  std::string arg1 = fileName;
-  char* argv[] = {arg0.data(), arg1.data(), nullptr};
-  pid_t pid = -1;
-  int ending = 0;
-  if (haveAttr && posix_spawn(&pid, path.c_str(), nullptr, &attr, argv, environ) == 0) {
-    ending = backend.WaitForChild(pid);
-  }
-  if (haveAttr) posix_spawnattr_destroy(&attr);
-
-  sigaction(SIGINT, &oldInt, nullptr);
-  sigaction(SIGQUIT, &oldQuit, nullptr);
-  return ending;
+  const int pid = backend.StartChild(path, {path, fileName});
+  return pid < 0 ? 0 : backend.WaitForChild(pid);
 }
 
 // Hands the terminal over for the editor's run and takes it back.

@@ -1,7 +1,5 @@
 // qikpik: shows a menu definition file and writes the chosen commands into
 // "{TEMP}.BAT" for the menu script to run.
-#include <unistd.h>
-
 #include <algorithm>
 #include <clocale>
 #include <csignal>
@@ -18,6 +16,7 @@
 #include "console/terminal/terminal_backend.h"
 #include "console/untrusted_text.h"
 #include "format/check/check.h"
+#include "platform/program_path.h"
 #include "runner/command_batch.h"
 #include "runner/main_loop.h"
 #include "runner/qikpik_options.h"
@@ -57,14 +56,8 @@ int PrintHelp() {
 
 // The directory of the running executable, where the editor is looked for.
 std::string ProgramDirectory(const char* argv0) {
-  std::string path;
-  char buffer[4096];
-  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length > 0) {
-    path.assign(buffer, static_cast<std::size_t>(length));
-  } else if (argv0) {
-    path = argv0;
-  }
+  std::string path = RunningProgramPath();
+  if (path.empty() && argv0) path = argv0;
   const std::size_t slash = path.rfind('/');
   // Unknown: then there is no editor, rather than one from the current directory.
   if (slash == std::string::npos) return "";

@@ -1,10 +1,6 @@
 #include "runner/restriction.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 
 #include "format/file_calls.h"
 
@@ -20,12 +16,12 @@ std::string DirectoryPart(const std::string& path) {
 
 int RealDirectory(const std::string& directory, std::string& real) {
   real.clear();
-  char resolved[PATH_MAX];
   if (directory.empty()) return ENOENT;
-  if (::realpath(directory.c_str(), resolved) == nullptr) return errno;
-  struct stat st {};
+  std::string resolved;
+  if (const int err = SysResolve(directory, resolved)) return err;
+  FileStatus st;
   if (const int err = SysStat(resolved, st)) return err;
-  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  if (st.type != FileType::Directory) return ENOTDIR;
   real = resolved;
   return 0;
 }

@@ -91,6 +91,9 @@ class HandoffBackend : public Backend {
     events.push_back(std::string("resume") + (fs::exists(trace_) ? " after" : " before"));
     inner_.Resume();
   }
+  int StartChild(const std::string& path, const std::vector<std::string>& args) override {
+    return inner_.StartChild(path, args);
+  }
   int WaitForChild(int pid) override {
     const int ending = inner_.WaitForChild(pid);
     // The editor's run takes this long on the virtual clock: keys scripted

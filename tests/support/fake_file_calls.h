@@ -3,7 +3,8 @@
 // or read's size, how it ended) and passed on to the system, except that
 // the test can make any one of them fail with a chosen errno, make a write
 // take fewer bytes than it was given, let the disk fill up, or change the
-// files at the moment of a call.
+// files at the moment of a call. The table's quiet calls and the rest go to
+// the system unrecorded.
 #pragma once
 
 #include <string.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -40,9 +42,9 @@ struct PassingFault {
 };
 
 struct FakeFileCalls {
-  FakeFileCalls() {
+  FakeFileCalls() : table_(Table()) {
     Active() = this;
-    before_ = UseFileCalls(&kTable);
+    before_ = UseFileCalls(&table_);
   }
   ~FakeFileCalls() {
     UseFileCalls(before_);
@@ -159,14 +161,14 @@ struct FakeFileCalls {
     return result;
   }
 
-  static int Open(const char* path, int flags, mode_t mode) {
+  static int Open(const char* path, OpenFlags flags, FileMode mode) {
     FakeFileCalls& f = *Active();
     if (Begin("open", f.Shown(path))) return -1;
     const int fd = Ended(SystemFileCalls().open(path, flags, mode));
     if (fd >= 0) f.fds_[fd] = f.Shown(path);
     return fd;
   }
-  static int MakeTemp(char* pattern, int flags) {
+  static int MakeTemp(char* pattern, OpenFlags flags) {
     FakeFileCalls& f = *Active();
     const std::string asGiven = pattern;
     if (Begin("mkostemp", asGiven)) return -1;
@@ -177,14 +179,14 @@ struct FakeFileCalls {
     }
     return fd;
   }
-  static ssize_t Read(int fd, void* buffer, std::size_t size) {
+  static std::ptrdiff_t Read(int fd, void* buffer, std::size_t size) {
     FakeFileCalls& f = *Active();
     if (Begin("read", f.ShownFd(fd))) return -1;
-    const ssize_t n = Ended(SystemFileCalls().read(fd, buffer, size));
+    const std::ptrdiff_t n = Ended(SystemFileCalls().read(fd, buffer, size));
     if (n >= 0) f.calls.back().size = static_cast<std::size_t>(n);
     return n;
   }
-  static ssize_t Write(int fd, const void* data, std::size_t size) {
+  static std::ptrdiff_t Write(int fd, const void* data, std::size_t size) {
     FakeFileCalls& f = *Active();
     f.calls.push_back(RecordedCall{"write", f.ShownFd(fd), {}, size, 0, {}});
     std::size_t take = size;
@@ -210,23 +212,23 @@ struct FakeFileCalls {
     if (Begin("fsync", Active()->ShownFd(fd))) return -1;
     return Ended(SystemFileCalls().fsync(fd));
   }
-  static int Fchmod(int fd, mode_t mode) {
+  static int Fchmod(int fd, FileMode mode) {
     if (Begin("fchmod", Active()->ShownFd(fd))) return -1;
     return Ended(SystemFileCalls().fchmod(fd, mode));
   }
-  static int Fchown(int fd, uid_t owner, gid_t group) {
+  static int Fchown(int fd, std::uint32_t owner, std::uint32_t group) {
     if (Begin("fchown", Active()->ShownFd(fd))) return -1;
     return Ended(SystemFileCalls().fchown(fd, owner, group));
   }
-  static int Fstat(int fd, struct stat* st) {
+  static int Fstat(int fd, FileStatus* st) {
     if (Begin("fstat", Active()->ShownFd(fd))) return -1;
     return Ended(SystemFileCalls().fstat(fd, st));
   }
-  static int Stat(const char* path, struct stat* st) {
+  static int Stat(const char* path, FileStatus* st) {
     if (Begin("stat", Active()->Shown(path))) return -1;
     return Ended(SystemFileCalls().stat(path, st));
   }
-  static int Lstat(const char* path, struct stat* st) {
+  static int Lstat(const char* path, FileStatus* st) {
     if (Begin("lstat", Active()->Shown(path))) return -1;
     return Ended(SystemFileCalls().lstat(path, st));
   }
@@ -255,18 +257,18 @@ struct FakeFileCalls {
     if (failed) return -1;
     return Ended(SystemFileCalls().renameNoReplace(from, to));
   }
-  static int Mkdir(const char* path, mode_t mode) {
+  static int Mkdir(const char* path, FileMode mode) {
     if (Begin("mkdir", path)) return -1;
     return Ended(SystemFileCalls().mkdir(path, mode));
   }
-  static int Fallocate(int fd, int mode, off_t offset, off_t length) {
+  static int Fallocate(int fd, std::int64_t offset, std::int64_t length) {
     FakeFileCalls& f = *Active();
     const bool failed = Begin("fallocate", f.ShownFd(fd));
     f.calls.back().size = static_cast<std::size_t>(length);
     if (failed) return -1;
-    return Ended(SystemFileCalls().fallocate(fd, mode, offset, length));
+    return Ended(SystemFileCalls().fallocate(fd, offset, length));
   }
-  static int Ftruncate(int fd, off_t length) {
+  static int Ftruncate(int fd, std::int64_t length) {
     FakeFileCalls& f = *Active();
     const bool failed = Begin("ftruncate", f.ShownFd(fd));
     f.calls.back().size = static_cast<std::size_t>(length);
@@ -290,15 +292,36 @@ struct FakeFileCalls {
     return Ended(result);
   }
 
-  static ssize_t Readlink(const char* path, char* buffer, std::size_t size) {
+  static std::ptrdiff_t Readlink(const char* path, char* buffer, std::size_t size) {
     if (Begin("readlink", path)) return -1;
     return Ended(SystemFileCalls().readlink(path, buffer, size));
   }
 
-  static constexpr FileCalls kTable{Open,   MakeTemp, Read,     Write, Fsync,     Fchmod,
-                                    Fchown, Fstat,    Stat,     Lstat, Rename,    RenameNoReplace,
-                                    Unlink, Close,    Readlink, Mkdir, Fallocate, Ftruncate};
+  // The system's table, with the recorded calls put in.
+  static FileCalls Table() {
+    FileCalls t = SystemFileCalls();
+    t.open = Open;
+    t.mkostemp = MakeTemp;
+    t.read = Read;
+    t.write = Write;
+    t.fsync = Fsync;
+    t.fchmod = Fchmod;
+    t.fchown = Fchown;
+    t.fstat = Fstat;
+    t.stat = Stat;
+    t.lstat = Lstat;
+    t.rename = Rename;
+    t.renameNoReplace = RenameNoReplace;
+    t.unlink = Unlink;
+    t.close = Close;
+    t.readlink = Readlink;
+    t.mkdir = Mkdir;
+    t.fallocate = Fallocate;
+    t.ftruncate = Ftruncate;
+    return t;
+  }
 
+  const FileCalls table_;
   const FileCalls* before_ = nullptr;
   std::vector<Fault> faults_;
   std::map<std::string, int> counts_;

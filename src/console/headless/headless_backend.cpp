@@ -1,13 +1,12 @@
 #include "console/headless/headless_backend.h"
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
 
 #include "console/local_time.h"
+#include "platform/child_process.h"
 
 HeadlessBackend::HeadlessBackend(bool color, bool mouse) : color_(color), mouse_(mouse) {
   SetClock(LocalTime{});
@@ -76,11 +75,13 @@ void HeadlessBackend::PushIdle(std::int64_t ms) {
   lastDueMs_ = std::max(lastDueMs_, nowMs_) + ms;
 }
 
+int HeadlessBackend::StartChild(const std::string& path, const std::vector<std::string>& args) {
+  return StartForegroundChild(path, args);
+}
+
 int HeadlessBackend::WaitForChild(int pid) {
-  // A real child (a stand-in editor in tests); no signal is ever passed on.
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  ReapChild(pid);
+  EndForegroundChild();
   return 0;
 }
 

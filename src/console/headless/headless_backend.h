@@ -67,6 +67,8 @@ class HeadlessBackend : public Backend {
   std::int64_t MonotonicMs() override { return nowMs_; }
   void Suspend() override {}
   void Resume() override {}
+  // A real child (a stand-in editor in tests); no signal is ever passed on.
+  int StartChild(const std::string& path, const std::vector<std::string>& args) override;
   int WaitForChild(int pid) override;
   void Shutdown() override { shutDown_ = true; }
   void ShutdownCleared() override {

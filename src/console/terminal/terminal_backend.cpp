@@ -31,6 +31,7 @@
 #include "console/terminal/terminal_signals.h"
 #include "console/terminal/terminal_wait.h"
 #include "console/terminal/terminfo_caps.h"
+#include "platform/child_process.h"
 
 namespace {
 
@@ -66,6 +67,9 @@ class TerminalBackend final : public Backend {
 
   void Suspend() override { SuspendForChild(s_); }
   void Resume() override { ResumeAfterChild(s_); }
+  int StartChild(const std::string& path, const std::vector<std::string>& args) override {
+    return StartForegroundChild(path, args);
+  }
   int WaitForChild(int pid) override { return WaitForHandOffChild(pid); }
 
   void Shutdown() override { ShutdownFor(LeaveFor::End); }

@@ -10,6 +10,7 @@
 #include "console/terminal/terminal_output.h"
 #include "console/terminal/terminal_resize.h"
 #include "console/terminal/terminal_signals.h"
+#include "platform/child_process.h"
 
 void LeaveTerminal(TerminalSession& s, LeaveFor why) {
   Out(s, ResetBytes(s));
@@ -66,6 +67,7 @@ int WaitForHandOffChild(int pid) {
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   SetHandOffChild(0);
+  EndForegroundChild();
   // The handler passed these on already; the rest (a resize, a stop of the
   // child's group) is made good by ResumeAfterChild.
   while (const int signal = TakeSignal()) note(signal);
