@@ -1,7 +1,5 @@
 #include "console/untrusted_text.h"
 
-#include <langinfo.h>
-
 #include <climits>
 #include <cstring>
 #include <cwchar>
@@ -10,16 +8,12 @@
 #include "console/locale_text.h"
 #include "format/cp437.h"
 #include "format/encoding.h"
+#include "platform/locale_codeset.h"
 
 namespace {
 
 bool IsControl(char32_t ch) {
   return ch < 0x20 || (ch >= 0x7F && ch < 0xA0);
-}
-
-bool LocaleIsUtf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset && std::strcmp(codeset, "UTF-8") == 0;
 }
 
 // A control code, or a byte that is no character, as the screen shows the

@@ -24,11 +24,11 @@ enum : OpenFlags {
   kOpenAccessMask = 3,
   kOpenCreate = 1U << 2,
   kOpenTruncate = 1U << 3,
-  kOpenNoFollow = 1U << 4,                // a symbolic link as the last part fails (ELOOP)
-  kOpenNonBlocking = 1U << 5,             // the open itself never waits (a FIFO)
-  kOpenNoControllingTerminal = 1U << 6,   // a terminal opened never becomes ours
+  kOpenNoFollow = 1U << 4,               // a symbolic link as the last part fails (ELOOP)
+  kOpenNonBlocking = 1U << 5,            // the open itself never waits (a FIFO)
+  kOpenNoControllingTerminal = 1U << 6,  // a terminal opened never becomes ours
   kOpenCloseOnExec = 1U << 7,
-  kOpenDirectory = 1U << 8,               // only a directory opens
+  kOpenDirectory = 1U << 8,  // only a directory opens
 };
 
 // Permission bits (07777), as in a file's mode.
@@ -63,8 +63,8 @@ enum : AccessChecks {
 
 // One report of a directory watch.
 struct WatchEvent {
-  int watch = -1;     // the watch of the directory it concerns
-  std::string entry;  // the name in it that changed; empty: the directory itself
+  int watch = -1;              // the watch of the directory it concerns
+  std::string entry;           // the name in it that changed; empty: the directory itself
   bool directoryGone = false;  // removed or moved: nothing is watched there any more
   bool lost = false;           // too many came at once: some were dropped
 };

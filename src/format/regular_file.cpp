@@ -91,7 +91,8 @@ OpenedFile OpenRegularFile(const std::string& path, OpenFlags access) {
   // Non-blocking in case the name was swapped for a FIFO since: the open of
   // one without a writer would wait for ever.
   int fd = -1;
-  if (const int err = SysOpen(path, access | kOpenNonBlocking | kOpenNoControllingTerminal | kOpenCloseOnExec, 0, fd)) {
+  if (const int err = SysOpen(
+          path, access | kOpenNonBlocking | kOpenNoControllingTerminal | kOpenCloseOnExec, 0, fd)) {
     return Failed(err);
   }
 

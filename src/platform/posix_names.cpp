@@ -22,8 +22,8 @@ int PosixMayAccess(const char* path, AccessChecks checks, bool effectiveIds) {
   int mode = 0;
   if (checks & kMayWrite) mode |= W_OK;
   if (checks & kMayExecute) mode |= X_OK;
-  const int result = effectiveIds ? ::faccessat(AT_FDCWD, path, mode, AT_EACCESS)
-                                  : ::access(path, mode);
+  const int result =
+      effectiveIds ? ::faccessat(AT_FDCWD, path, mode, AT_EACCESS) : ::access(path, mode);
   return result == 0 ? 0 : errno;
 }
 

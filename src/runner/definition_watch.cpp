@@ -71,9 +71,9 @@ bool TakeFileEvents(DefinitionWatch& watch) {
       concerned = true;
       watch.rearm = true;  // nothing is watched there any more
     }
-    if (!event.entry.empty() && ((event.watch == watch.nameWatch && event.entry == watch.entry) ||
-                                 (event.watch == watch.targetWatch &&
-                                  event.entry == watch.targetEntry))) {
+    if (!event.entry.empty() &&
+        ((event.watch == watch.nameWatch && event.entry == watch.entry) ||
+         (event.watch == watch.targetWatch && event.entry == watch.targetEntry))) {
       concerned = true;
     }
   }

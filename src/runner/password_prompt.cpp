@@ -2,8 +2,6 @@
 // a pause to read it.
 #include "runner/password_prompt.h"
 
-#include <string.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +10,7 @@
 #include "console/console.h"
 #include "console/video.h"
 #include "format/text_file.h"
+#include "platform/wipe_memory.h"
 #include "runner/menu_draw.h"
 #include "runner/menu_model.h"
 #include "runner/runner.h"
@@ -38,7 +37,7 @@ struct Entry {
 
   std::u32string_view View() const { return {chars.data(), length}; }
   ~Entry() {
-    explicit_bzero(chars.data(), sizeof chars);
+    WipeMemory(chars.data(), sizeof chars);
     length = 0;
     columns = 0;
   }
