@@ -2,7 +2,6 @@
 // "{TEMP}.BAT" for the menu script to run.
 #include <algorithm>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "console/terminal/terminal_backend.h"
 #include "console/untrusted_text.h"
 #include "format/check/check.h"
+#include "platform/job_control.h"
 #include "platform/program_path.h"
 #include "runner/command_batch.h"
 #include "runner/main_loop.h"
@@ -117,7 +117,7 @@ int StartUp(const QikpikOptions& options, StartedUp& started) {
   // A suspended menu would hand the terminal to the shell that started it.
   // The terminal backend never suspends a program started with SIGTSTP
   // ignored.
-  if (options.restricted) std::signal(SIGTSTP, SIG_IGN);
+  if (options.restricted) IgnoreTerminalStop();
 
   std::string error;
   TerminalOptions terminal;

@@ -62,6 +62,9 @@ class SnapshotBackend : public Backend {
   std::int64_t MonotonicMs() override { return inner_.MonotonicMs(); }
   void Suspend() override { inner_.Suspend(); }
   void Resume() override { inner_.Resume(); }
+  int StartChild(const std::string& path, const std::vector<std::string>& args) override {
+    return inner_.StartChild(path, args);
+  }
   int WaitForChild(int pid) override { return inner_.WaitForChild(pid); }
   void Shutdown() override { inner_.Shutdown(); }
 
