@@ -1,4 +1,4 @@
-#include "platform/job_control.h"
+#include "platform/terminal_stop.h"
 
 #include <signal.h>
 
