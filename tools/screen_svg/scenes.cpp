@@ -78,25 +78,23 @@ struct Scene {
   std::function<void(HeadlessBackend&)> keys;
 };
 
-constexpr std::uint8_t kF1 = 59, kDown = 80, kEnd = 79, kRight = 77;
-
 const Scene kScenes[] = {
     {"menu", Program::Runner, [](HeadlessBackend&) {}},
     {"get-input", Program::Runner,
      [](HeadlessBackend& b) {
        // Screen 3's "Two Answers, One Command": a pick, then typed text.
-       b.PushExtended(kEnd);
-       b.PushExtended(kDown);
-       b.PushExtended(kDown);
-       b.PushKey(U'\r');
-       b.PushExtended(kRight);
-       b.PushKey(U'\r');
+       b.PushExtended(scan::kEnd);
+       b.PushExtended(scan::kDown);
+       b.PushExtended(scan::kDown);
+       b.PushKey(ascii::kEnter);
+       b.PushExtended(scan::kRight);
+       b.PushKey(ascii::kEnter);
        b.PushText("Load");
      }},
-    {"help", Program::Runner, [](HeadlessBackend& b) { b.PushExtended(kF1); }},
+    {"help", Program::Runner, [](HeadlessBackend& b) { b.PushExtended(scan::kF1); }},
     {"editor", Program::Editor,
      [](HeadlessBackend& b) {
-       for (int i = 0; i < 8; ++i) b.PushExtended(kDown);
+       for (int i = 0; i < 8; ++i) b.PushExtended(scan::kDown);
      }},
 };
 
