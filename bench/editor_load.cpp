@@ -66,8 +66,8 @@ void WriteBigFile(const std::string& path, bool utf8) {
 }
 
 // Feeds the keys to the key loop, which runs until the script is used up.
-double TimeKeys(HeadlessBackend& backend, Editor& editor, std::uint8_t scan, int count) {
-  for (int i = 0; i < count; ++i) backend.PushExtended(scan, 0);
+double TimeKeys(HeadlessBackend& backend, Editor& editor, std::uint8_t scanCode, int count) {
+  for (int i = 0; i < count; ++i) backend.PushExtended(scanCode, 0);
   const auto start = std::chrono::steady_clock::now();
   try {
     EditorKeyLoop(editor);
@@ -114,9 +114,9 @@ int main(int argc, char** argv) {
   GotoXY(con, 1, 1);
   MarkCurrent(editor);
 
-  const double endMs = TimeKeys(backend, editor, 79, 1);
-  const double homeMs = TimeKeys(backend, editor, 71, 1);
-  const double downMs = TimeKeys(backend, editor, 80, kDowns);
+  const double endMs = TimeKeys(backend, editor, scan::kEnd, 1);
+  const double homeMs = TimeKeys(backend, editor, scan::kHome, 1);
+  const double downMs = TimeKeys(backend, editor, scan::kDown, kDowns);
 
   std::printf("file:        %d lines, %.1f MB\n", kLines, static_cast<double>(fileBytes) / 1e6);
   std::printf("load:        %.1f ms\n", loadMs);
