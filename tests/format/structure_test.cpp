@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,11 @@ struct Case {
   const char* places;
   const char* findings;
 };
+
+// A failure names the case, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::vector<std::string> NineSelections() {
   std::vector<std::string> lines{"%T"};
