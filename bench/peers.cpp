@@ -7,8 +7,10 @@
 //   and write(2) calls; one Down's bytes and write(2) calls; Esc -> exit;
 //   the bytes of the repaint after a resize.
 // Medians are printed in one table, with qikpik's ratio to each peer.
+// --static adds a row for a portable qikpik (C++ runtime and terminfo
+// linked in) beside the one linked to the system's libraries.
 //
-//   bench_peers [--runs N] [--terms t1,t2,...] QIKPIK DIALOG WHIPTAIL
+//   bench_peers [--runs N] [--terms t1,t2,...] [--static QIKPIK] QIKPIK DIALOG WHIPTAIL
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -251,18 +253,23 @@ int main(int argc, char** argv) {
   int runs = 21;
   std::vector<std::string> terms = {"xterm-256color", "tmux-256color", "screen", "linux"};
   std::vector<std::string> paths;
+  std::string portable;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--runs" && i + 1 < argc) {
       runs = std::atoi(argv[++i]);
     } else if (a == "--terms" && i + 1 < argc) {
       terms = Split(argv[++i]);
+    } else if (a == "--static" && i + 1 < argc) {
+      portable = argv[++i];
     } else {
       paths.push_back(a);
     }
   }
   if (paths.size() != 3) {
-    std::fprintf(stderr, "usage: bench_peers [--runs N] [--terms t1,t2] QIKPIK DIALOG WHIPTAIL\n");
+    std::fprintf(stderr,
+                 "usage: bench_peers [--runs N] [--terms t1,t2] [--static QIKPIK] QIKPIK DIALOG "
+                 "WHIPTAIL\n");
     return 2;
   }
   char pattern[] = "/tmp/bench-peers-XXXXXX";
@@ -281,6 +288,7 @@ int main(int argc, char** argv) {
   }
   std::vector<Program> programs;
   programs.push_back({"qikpik", {paths[0], (dir / "M.MDF").string()}, 23});
+  if (!portable.empty()) programs.push_back({"static", {portable, (dir / "M.MDF").string()}, 23});
   std::vector<std::string> dialog = {paths[1], "--menu", "Main Menu", "25", "80", "8"};
   dialog.insert(dialog.end(), items.begin(), items.end());
   programs.push_back({"dialog", dialog, 0});
