@@ -1,5 +1,6 @@
 // Spawning, reading and waiting. Only test code: it needs the pty and
 // termios calls that the programs keep inside their terminal backend.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -274,6 +275,40 @@ bool WaitForRow(PtySession& s, int row, std::string_view text, int deadlineMs) {
       s, [&](const PtySession& p) { return RowText(p, row) == text; }, deadlineMs);
 }
 
+namespace {
+
+// Whether no process of the child's session is running or waiting for the
+// disk. Output that has stopped says nothing while a process is still
+// runnable: on a loaded machine a program can wait for the CPU between its
+// frame and its wait for keys, and a key sent then meets a program that
+// has not yet discarded what was typed before its frame.
+bool SessionAsleep(const PtySession& s) {
+  const pid_t session = ::getsid(s.pid);
+  if (session < 0) return true;
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return true;
+  bool asleep = true;
+  while (dirent* entry = ::readdir(proc)) {
+    const char* name = entry->d_name;
+    if (*name < '1' || *name > '9') continue;
+    const std::string stat = ReadProcFile(std::atol(name), "stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    long ppid = 0, group = 0, sid = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %ld", &state, &ppid, &group, &sid) ==
+            4 &&
+        sid == session && (state == 'R' || state == 'D')) {
+      asleep = false;
+      break;
+    }
+  }
+  ::closedir(proc);
+  return asleep;
+}
+
+}  // namespace
+
 bool WaitQuiet(PtySession& s, int quietMs, int deadlineMs) {
   const std::int64_t start = NowMs();
   const std::int64_t end = start + deadlineMs;
@@ -283,9 +318,10 @@ bool WaitQuiet(PtySession& s, int quietMs, int deadlineMs) {
     // Quiet counts from the call at the earliest: input just sent may not
     // have been answered yet.
     const std::int64_t quietLeft = std::max(s.lastByteMs, start) + quietMs - now;
-    if (quietLeft <= 0) return true;
+    if (quietLeft <= 0 && SessionAsleep(s)) return true;
     if (now >= end) return false;
-    Pump(s, static_cast<int>(std::min(quietLeft, end - now)));
+    const std::int64_t slice = quietLeft > 0 ? quietLeft : 5;
+    Pump(s, static_cast<int>(std::min(slice, end - now)));
   }
 }
 
