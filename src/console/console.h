@@ -13,6 +13,8 @@
 #include "console/backend.h"
 #include "console/cell.h"
 #include "console/keys.h"
+// The widths the console gives characters, for its users as well.
+#include "format/text/char_width.h"
 
 // The one copy of the screen kept for pop-ups (SaveScreen/RestoreScreen).
 struct ScreenSaveSlot {
@@ -104,18 +106,6 @@ void WriteLn(Console& con, std::u32string_view text);
 // cursor stops at the edge.
 void WriteCells(Console& con, std::string_view bytes);
 void WriteCells(Console& con, std::u32string_view text);
-
-// How many cells a character takes in the program's locale: 1 or 2, or 0
-// for one that is not shown (a control code, a combining mark).
-int CharWidth(char32_t ch);
-// A printable character that takes no cell of its own and goes with the
-// one before it (a combining accent, a zero-width joiner), in a multi-byte
-// locale.
-bool IsCombiningMark(char32_t ch);
-// The cells a text takes, and its longest start that takes at most
-// `columns` cells (a wide character is never split).
-int TextWidth(std::u32string_view text);
-std::u32string_view FittedText(std::u32string_view text, int columns);
 
 // Keyboard: the one reader of keys for both programs and every dialogue.
 // True when a key can be read at once.

@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "console/untrusted_text.h"
+#include "format/text/untrusted_text.h"
 
 namespace {
 void (*g_sink)(std::string_view) = nullptr;

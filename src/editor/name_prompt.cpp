@@ -1,8 +1,8 @@
 #include "editor/name_prompt.h"
 
 #include "console/boxes.h"
-#include "console/locale_text.h"
 #include "console/video.h"
+#include "format/text/locale_text.h"
 
 namespace {
 

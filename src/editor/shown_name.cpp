@@ -1,7 +1,7 @@
 #include "editor/shown_name.h"
 
 #include "console/console.h"
-#include "console/untrusted_text.h"
+#include "format/text/untrusted_text.h"
 
 std::u32string ShownName(std::string_view name) {
   return VisibleText(name);

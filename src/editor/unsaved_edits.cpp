@@ -4,11 +4,11 @@
 #include <string>
 
 #include "console/runtime_error.h"
-#include "console/untrusted_text.h"
 #include "editor/save_file.h"
 #include "editor/saved_lines.h"
 #include "format/kept_copies.h"
 #include "format/replace_file.h"
+#include "format/text/untrusted_text.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cerrno>
 
 #include "console/runtime_error.h"
-#include "console/untrusted_text.h"
 #include "console/video.h"
 #include "format/mdf_name.h"
+#include "format/text/untrusted_text.h"
 #include "runner/allowed_directory_file.h"
 #include "runner/command_batch.h"
 #include "runner/restriction.h"

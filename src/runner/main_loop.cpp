@@ -5,9 +5,9 @@
 #include <string>
 
 #include "console/mouse.h"
-#include "console/untrusted_text.h"
 #include "console/video.h"
 #include "format/mdf_name.h"
+#include "format/text/untrusted_text.h"
 #include "runner/color_scheme.h"
 #include "runner/command_batch.h"
 #include "runner/definition_file.h"

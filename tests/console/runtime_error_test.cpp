@@ -31,6 +31,21 @@ TEST(RuntimeError, RestoresTheTerminalThenReportsAndExitsWithTheNumber) {
   EXPECT_EQ(ScreenText(h.backend.screen(), 1, 1, 12), "screen stays");
 }
 
+// The message names the file it was writing as untrusted text: no control
+// code of the name reaches the stream.
+TEST(RuntimeError, NamesTheFileWithoutItsControlCodesActing) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  HeadlessConsole h;
+  g_backend = &h.backend;
+  SetRuntimeErrorSink(&Capture);
+  const int code =
+      ExpectProgramExit([&] { RuntimeError(h.con, 101, "writing d\x1b[2J\x07/{TEMP}.BAT"); });
+  SetRuntimeErrorSink(nullptr);
+  EXPECT_EQ(code, 101);
+  EXPECT_EQ(g_message, "Runtime error 101 at writing d\u2190[2J\u2022/{TEMP}.BAT.\n");
+}
+
 }  // namespace
 
 namespace {

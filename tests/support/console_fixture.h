@@ -14,6 +14,7 @@
 #include "console/screen_dump.h"
 #include "format/cp437.h"
 #include "format/encoding.h"
+#include "support/scoped_locale.h"
 
 // A code page 437 code as the character cells hold for it, and a cell of it:
 // the expected screens are written in the codes the frames are drawn with.
@@ -23,22 +24,6 @@ constexpr char32_t Cp437(std::uint8_t code) {
 constexpr Cell Cp437Cell(std::uint8_t code, std::uint8_t attr) {
   return Cell{kCp437Unicode[code], attr};
 }
-
-// The program's locale (its character type part) for the length of a test:
-// character widths and the locale's encoding follow it. `ok` is false when
-// the system lacks the locale.
-struct ScopedLocale {
-  explicit ScopedLocale(const char* name) {
-    const char* now = std::setlocale(LC_CTYPE, nullptr);
-    previous = now ? now : "C";
-    ok = std::setlocale(LC_CTYPE, name) != nullptr;
-  }
-  ~ScopedLocale() { std::setlocale(LC_CTYPE, previous.c_str()); }
-  ScopedLocale(const ScopedLocale&) = delete;
-  ScopedLocale& operator=(const ScopedLocale&) = delete;
-  std::string previous;
-  bool ok = false;
-};
 
 // Cells and screens as a person reads them when an expectation fails.
 inline void PrintTo(const Cell& c, std::ostream* os) {

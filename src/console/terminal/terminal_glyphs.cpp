@@ -5,9 +5,9 @@
 #include <cwchar>
 #include <utility>
 
-#include "console/glyph_fallback.h"
 #include "format/cp437.h"
 #include "format/encoding.h"
+#include "format/text/glyph_fallback.h"
 
 namespace {
 

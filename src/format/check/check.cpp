@@ -10,9 +10,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/console.h"
-#include "console/locale_text.h"
-#include "console/untrusted_text.h"
 #include "format/commands/batch_script.h"
 #include "format/commands/choices.h"
 #include "format/commands/substitute.h"
@@ -22,7 +19,10 @@
 #include "format/mdf_name.h"
 #include "format/regular_file.h"
 #include "format/structure.h"
+#include "format/text/char_width.h"
+#include "format/text/locale_text.h"
 #include "format/text/menu_text.h"
+#include "format/text/untrusted_text.h"
 #include "format/text_file.h"
 
 namespace {

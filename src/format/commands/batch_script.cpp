@@ -1,7 +1,7 @@
 #include "format/commands/batch_script.h"
 
-#include "console/locale_text.h"
 #include "format/commands/shell_word.h"
+#include "format/text/locale_text.h"
 
 namespace {
 

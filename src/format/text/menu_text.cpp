@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "console/console.h"
 #include "format/cp437.h"
+#include "format/text/char_width.h"
 #include "format/text_file.h"
 
 namespace {

@@ -1,14 +1,13 @@
 // Untrusted text shown without a control code acting: on the screen as the
 // code page's glyphs, in a stream as glyphs in a UTF-8 locale and as plain
 // stand-ins in any other, C1 codes and lone bytes of their range included.
-#include "console/untrusted_text.h"
+#include "format/text/untrusted_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "console/runtime_error.h"
-#include "support/console_fixture.h"
+#include "support/scoped_locale.h"
 
 namespace {
 
@@ -70,23 +69,6 @@ TEST(UntrustedText, TheScreenShowsTheCodePageGlyphs) {
   ScopedLocale utf8("C.UTF-8");
   ASSERT_TRUE(utf8.ok);
   EXPECT_EQ(VisibleText("d\x1b[2J\x07\xc2\x9b\x7f"), U"d\u2190[2J\u2022\u00a2\u2302");
-}
-
-std::string g_message;
-void Capture(std::string_view message) {
-  g_message = std::string(message);
-}
-
-TEST(UntrustedText, TheRuntimeErrorsPlaceNamesAFileSafely) {
-  ScopedLocale utf8("C.UTF-8");
-  ASSERT_TRUE(utf8.ok);
-  HeadlessConsole h;
-  SetRuntimeErrorSink(&Capture);
-  const int code =
-      ExpectProgramExit([&] { RuntimeError(h.con, 101, "writing d\x1b[2J\x07/{TEMP}.BAT"); });
-  SetRuntimeErrorSink(nullptr);
-  EXPECT_EQ(code, 101);
-  EXPECT_EQ(g_message, "Runtime error 101 at writing d\u2190[2J\u2022/{TEMP}.BAT.\n");
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
-#include "console/untrusted_text.h"
+#include "format/text/untrusted_text.h"
 
 #include <climits>
 #include <cstring>
 #include <cwchar>
 
-#include "console/glyph_fallback.h"
-#include "console/locale_text.h"
 #include "format/cp437.h"
 #include "format/encoding.h"
+#include "format/text/glyph_fallback.h"
+#include "format/text/locale_text.h"
 #include "platform/locale_codeset.h"
 
 namespace {

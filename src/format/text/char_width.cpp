@@ -2,10 +2,10 @@
 // UTF-8 (or other multi-byte) locale as wcwidth says; in a single-byte
 // locale every character takes one cell, since what it cannot show is
 // written as one stand-in character.
+#include "format/text/char_width.h"
+
 #include <cstdlib>
 #include <cwchar>
-
-#include "console/console.h"
 
 int CharWidth(char32_t ch) {
   // NUL is a blank on the PC's screen (code page 437 code 0).

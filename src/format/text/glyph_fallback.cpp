@@ -1,5 +1,5 @@
 // Stand-ins for the codes of code page 437, by what their glyphs look like.
-#include "console/glyph_fallback.h"
+#include "format/text/glyph_fallback.h"
 
 #include <array>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "console/locale_text.h"
+#include "format/text/locale_text.h"
 
 #include <climits>
 #include <cwchar>

@@ -8,7 +8,7 @@
 #include <cwchar>
 #include <string>
 
-#include "console/glyph_fallback.h"
+#include "format/text/glyph_fallback.h"
 
 namespace {
 
