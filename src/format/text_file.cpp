@@ -41,6 +41,57 @@ bool FillBuffer(TextReader& reader) {
   return reader.pos < reader.len;
 }
 
+// What ended a run of a line's bytes in the buffer.
+enum class RunEnd : std::uint8_t { BufferEnd, Lf, Cr, EndOfFile, OutOfMemory };
+
+// Appends what of the bytes fits under reader.maxLength; the rest are only
+// skipped, never collected. False when memory ran out.
+bool KeepBytes(TextReader& reader, std::string& line, const char* bytes, std::size_t count) {
+  try {
+    const std::size_t room = reader.maxLength - line.size();
+    if (count > room) reader.cut = true;
+    line.append(bytes, std::min(count, room));
+    return true;
+  } catch (const std::bad_alloc&) {
+    // Only a line kept whole can grow this far.
+    reader.error = ENOMEM;
+    reader.atEnd = true;
+    return false;
+  }
+}
+
+// Takes the line's bytes from the buffer up to a CR, an LF or a 1Ah, and
+// steps past a CR or an LF.
+RunEnd TakeRun(TextReader& reader, std::string& line, bool& started) {
+  const char* begin = reader.buffer + reader.pos;
+  const char* end = reader.buffer + reader.len;
+  const char* stop =
+      std::find_if(begin, end, [](char c) { return c == kCr || c == kLf || c == kEndOfFile; });
+  const auto scanned = static_cast<std::size_t>(stop - begin);
+  if (!KeepBytes(reader, line, begin, scanned)) return RunEnd::OutOfMemory;
+  started = started || scanned > 0;
+  reader.pos += scanned;
+  if (stop == end) return RunEnd::BufferEnd;
+  if (*stop == kEndOfFile) {
+    // Nothing after 1Ah is ever read.
+    reader.atEnd = true;
+    reader.pos = reader.len;
+    return RunEnd::EndOfFile;
+  }
+  ++reader.pos;
+  return *stop == kLf ? RunEnd::Lf : RunEnd::Cr;
+}
+
+// After a CR, an LF right behind it belongs to the same line end, also when
+// it starts the next buffer fill.
+void JoinLfAfterCr(TextReader& reader) {
+  if (reader.pos == reader.len && !FillBuffer(reader)) return;
+  if (reader.buffer[reader.pos] == kLf) {
+    ++reader.pos;
+    reader.lineEnd = LineEnd::CrLf;
+  }
+}
+
 void RecordError(TextWriter& writer, int err) {
   if (writer.error == 0) writer.error = err;
 }
@@ -77,55 +128,24 @@ bool ReadTextLine(TextReader& reader, std::string& line) {
     if (reader.error == 0) reader.error = EBADF;
     return false;
   }
-  bool afterCr = false;  // a CR ended the line: an LF right after it joins it
   bool started = false;  // a byte of this line was taken
   for (;;) {
     if (reader.pos == reader.len && !FillBuffer(reader)) break;
-    // Looked at only here, after a refill if one was due, so that a CR at the
-    // end of one buffer fill still takes the LF at the start of the next.
-    if (afterCr) {
-      if (reader.buffer[reader.pos] == kLf) {
-        ++reader.pos;
-        reader.lineEnd = LineEnd::CrLf;
-      }
-      return true;
-    }
-    const char* begin = reader.buffer + reader.pos;
-    const char* end = reader.buffer + reader.len;
-    const char* stop =
-        std::find_if(begin, end, [](char c) { return c == kCr || c == kLf || c == kEndOfFile; });
-    // Past the limit the bytes are only skipped, never collected.
-    const auto scanned = static_cast<std::size_t>(stop - begin);
-    try {
-      const std::size_t room = reader.maxLength - line.size();
-      if (scanned > room) reader.cut = true;
-      line.append(begin, std::min(scanned, room));
-    } catch (const std::bad_alloc&) {
-      // Only a line kept whole can grow this far.
-      reader.error = ENOMEM;
-      reader.atEnd = true;
-      break;
-    }
-    started = started || scanned > 0;
-    reader.pos += scanned;
-    if (stop == end) continue;
-    if (*stop == kEndOfFile) {
-      // Nothing after 1Ah is ever read.
-      reader.atEnd = true;
-      reader.pos = reader.len;
-      break;
-    }
-    ++reader.pos;
-    if (*stop == kLf) {
+    const RunEnd run = TakeRun(reader, line, started);
+    if (run == RunEnd::BufferEnd) continue;
+    if (run == RunEnd::Lf) {
       reader.lineEnd = LineEnd::Lf;
       return true;
     }
-    reader.lineEnd = LineEnd::Cr;
-    afterCr = true;
+    if (run == RunEnd::Cr) {
+      // A read that fails after the CR is reported by the next call: the
+      // line itself is whole.
+      reader.lineEnd = LineEnd::Cr;
+      JoinLfAfterCr(reader);
+      return true;
+    }
+    break;  // a 1Ah, or no memory left for the line
   }
-  // A CR as the file's last byte; a read that failed after it is reported
-  // by the next call, the line itself being whole.
-  if (afterCr) return true;
   if (reader.error != 0) {
     line.clear();
     return false;
