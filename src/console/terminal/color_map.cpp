@@ -1,5 +1,5 @@
-// Attribute bytes to the terminal's colours. The monochrome rules follow the PC's
-// monochrome adapter, simplified: any background is reverse video, a
+// Maps attribute bytes to terminal colours. The monochrome rules follow the
+// PC's monochrome adapter, simplified: any background is reverse video, a
 // foreground of 1 (blue) without background is underlined, black on black
 // is invisible, bit 3 is intensity (bold) and bit 7 blink.
 #include "console/terminal/color_map.h"

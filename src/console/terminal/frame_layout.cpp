@@ -37,7 +37,7 @@ std::vector<std::string> Wrap(std::string_view text, int width) {
 
 bool CellShowsNothing(const Cell& cell) {
   if (AttrBackground(cell.attr) != 0) return false;
-  // The half of a wide character shows as much as the character does.
+  // Half of a wide character is visible exactly when the character is.
   if (cell.part != CellPart::Whole) return AttrForeground(cell.attr) == 0;
   const bool blankGlyph = cell.ch == U' ' || cell.ch == 0 || cell.ch == U'\u00A0';
   return blankGlyph || AttrForeground(cell.attr) == 0;
@@ -66,8 +66,8 @@ int ShownRows(const FrameLayout& layout) {
 
 Cell ShownCell(const ScreenBuffer& screen, const FrameLayout& layout, int column, int shownRow) {
   if (!layout.merged || shownRow < kLeastRows) return screen.at(column, shownRow);
-  // A text of the last row takes its blanks and one blank on each side
-  // with it, so that it reads as a title set into the edge below it.
+  // A text on the last row is shown with one blank on each side, so that it
+  // reads as a title set into the frame edge below it.
   const int from = std::max(1, column - 1);
   const int to = std::min(kScreenColumns, column + 1);
   for (int c = from; c <= to; ++c) {

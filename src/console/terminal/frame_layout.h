@@ -1,6 +1,6 @@
-// Where the 80x25 frame stands on a terminal of any size: centred on a
-// larger one; on one of 24 rows the bottom frame edge gives way to the last
-// row, whose texts are drawn over it. Pure: sizes in, cells and places out.
+// Places the 80x25 frame on a terminal of any size: centred on a larger one;
+// on 24 rows, the texts of row 25 are drawn over the bottom frame edge (row
+// 24). Pure: sizes in, cells and positions out.
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@
 
 #include "console/cell.h"
 
-// The fewest rows that show every text of the frame.
+// The fewest rows that show all of the frame's text.
 constexpr int kLeastRows = kScreenRows - 1;
 
 struct FrameLayout {
@@ -25,10 +25,10 @@ FrameLayout LayoutFor(int columns, int rows);
 // Terminal rows the frame takes: 25, or 24 when merged.
 int ShownRows(const FrameLayout& layout);
 
-// What the terminal shows on the frame's shown row `shownRow` (1-based) in
-// `column`: the frame's own cell, except on the merged last row, where row
-// 25's cell is shown where it or a neighbour is not blank (its texts with a
-// blank either side), and row 24's elsewhere.
+// The cell shown at `column` of displayed row `shownRow` (1-based): the
+// frame's cell, except on the merged last row, which shows row 25's cell
+// where it or a neighbour is not blank (its texts with a blank either side)
+// and row 24's elsewhere.
 Cell ShownCell(const ScreenBuffer& screen, const FrameLayout& layout, int column, int shownRow);
 
 // A terminal cell (1-based) as a frame cell (1-based, may lie outside

@@ -11,17 +11,17 @@ namespace {
 
 const TermLook kPlainLook{};
 
-// A run of the same blank this long or longer is erased rather than written.
+// Runs of one blank at least this long are erased rather than written.
 constexpr int kShortestErase = 6;
-// A run of the same character this long or longer is repeated.
+// Runs of one character at least this long are written with rep.
 constexpr int kShortestRepeat = 4;
 
 bool IsBlank(char32_t ch) {
   return ch == U' ' || ch == 0;
 }
 
-// The look a cell is drawn in, and the character it shows: the monochrome
-// display's invisible attributes are a plain blank.
+// The rendition and character a cell is drawn with: the monochrome
+// display's invisible attributes draw as a plain blank.
 const TermLook& LookOf(const WriterSetup& setup, const TermCell& cell) {
   if (cell.plain) return kPlainLook;
   const TermLook& look = setup.looks[cell.attr];
@@ -33,8 +33,8 @@ char32_t ShownChar(const WriterSetup& setup, const TermCell& cell) {
   return cell.ch;
 }
 
-// Whether two cells look the same on the screen: a blank shows only its
-// background (its foreground in reverse video) and an underline.
+// Whether two cells look the same on screen: a blank shows only its
+// background (its foreground in reverse video) and underline.
 bool LooksSame(const WriterSetup& setup, const TermCell& a, const TermCell& b) {
   if (a.part != b.part) return false;
   const char32_t ca = ShownChar(setup, a), cb = ShownChar(setup, b);
@@ -47,14 +47,14 @@ bool LooksSame(const WriterSetup& setup, const TermCell& a, const TermCell& b) {
   return ca == cb && la == lb;
 }
 
-// Erasing paints the pen's background and nothing else: only a plain or
-// coloured blank can be erased, and a coloured one only with bce.
+// Erasing fills with the pen's background only: only a plain or coloured
+// blank can be erased, and a coloured one only with bce.
 bool Erasable(const WriterSetup& setup, const TermLook& look) {
   if (look.reverse || look.underline) return false;
   return look.background < 0 || setup.caps.bce;
 }
 
-// "\E[...m" with digits and semicolons only: such pieces are merged.
+// "\E[...m" with only digits and semicolons: such SGR pieces are merged.
 bool IsPlainSgr(const std::string& s) {
   if (s.size() < 3 || s[0] != '\x1b' || s[1] != '[' || s.back() != 'm') return false;
   return std::all_of(s.begin() + 2, s.end() - 1,
@@ -62,7 +62,7 @@ bool IsPlainSgr(const std::string& s) {
 }
 
 void AppendPieces(const std::vector<std::string>& pieces, std::string& out) {
-  std::string merged;  // parameters of plain pieces waiting to be sent as one
+  std::string merged;  // parameters of plain SGR pieces, sent as one sequence
   auto flush = [&] {
     if (merged.empty()) return;
     out += "\x1b[";
@@ -82,8 +82,8 @@ void AppendPieces(const std::vector<std::string>& pieces, std::string& out) {
   flush();
 }
 
-// The on/off attributes, each with the string that turns it on; sgr0 is the
-// only way to turn one off.
+// The on/off attributes and the capability that sets each; only sgr0 turns
+// them off.
 struct Switch {
   bool TermLook::*on;
   std::string TermCaps::*cap;
@@ -95,8 +95,8 @@ constexpr Switch kSwitches[] = {
     {&TermLook::underline, &TermCaps::smul},
 };
 
-// Whether going from `pen` to `look` takes something away, which only a
-// reset of the whole pen can do.
+// Whether going from `pen` to `look` clears an attribute or colour, which
+// takes sgr0.
 bool DropsAnything(const TermLook& pen, const TermLook& look) {
   for (const Switch& s : kSwitches) {
     if (pen.*s.on && !(look.*s.on)) return true;
@@ -105,7 +105,7 @@ bool DropsAnything(const TermLook& pen, const TermLook& look) {
          (pen.background >= 0 && look.background < 0);
 }
 
-// The strings that add to `from` what `look` has more.
+// The capabilities that set what `look` has and `from` lacks.
 std::vector<std::string> AddedPieces(const TermCaps& caps, const TermLook& from,
                                      const TermLook& look) {
   std::vector<std::string> pieces;
@@ -128,7 +128,7 @@ void SetPen(const WriterSetup& setup, WriterState& state, const TermLook& look, 
   if (!state.penKnown || DropsAnything(state.pen, look)) {
     out += caps.sgr0;
     from = TermLook{};
-    // Many entries' sgr0 leaves the alternate character set as well.
+    // Many entries' sgr0 also exits the alternate character set.
     if (!caps.rmacs.empty() && caps.sgr0.find(caps.rmacs) != std::string::npos) state.acs = false;
   }
   AppendPieces(AddedPieces(caps, from, look), out);
@@ -144,16 +144,16 @@ void PutGlyph(const WriterSetup& setup, WriterState& state, const Glyph& g, std:
   out += g.View();
 }
 
-// What repeating the last character (count - 1) more times costs: the rep
-// template's tail after its %p1%c, or "" when the entry cannot.
+// The bytes that repeat the last character (count - 1) more times: the rep
+// string after its %p1%c, or "" when the entry has no usable rep.
 std::string RepeatTail(const TermCaps& caps, int count) {
   if (caps.rep.rfind("%p1%c", 0) != 0) return {};
   const std::string filled = Fill(caps.rep, 'x', count);
   return filled.size() > 1 ? filled.substr(1) : std::string();
 }
 
-// The shortest of the ways the entry offers to get from the known cursor
-// position to (column, row).
+// The shortest cursor movement the entry offers from the known position to
+// (column, row).
 std::string CheapestMove(const WriterSetup& setup, const WriterState& state, int column, int row) {
   const TermCaps& caps = setup.caps;
   std::string best = Fill(caps.cup, row, column);
@@ -192,10 +192,9 @@ std::string CheapestMove(const WriterSetup& setup, const WriterState& state, int
   return best;
 }
 
-// The bytes that write cells [from, to) of the row again as they are, with
-// the pen as it is: cheaper than a move over them when they are few. Empty
-// when one of them cannot be written so (another look, line drawing, a
-// wide character).
+// The bytes that rewrite cells [from, to) of the row unchanged with the
+// current pen, cheaper than a cursor move over a few cells. Empty when a
+// cell needs another rendition, line drawing or is a wide character.
 std::string WriteThrough(const WriterSetup& setup, const WriterState& state, const TermGrid& want,
                          int row, int from, int to) {
   if (!state.penKnown || state.acs) return {};
@@ -220,8 +219,8 @@ std::string WriteThrough(const WriterSetup& setup, const WriterState& state, con
   return bytes;
 }
 
-// The look that most blank cells of `want` have and that the pen can
-// erase with: a clear screen in it leaves least to write.
+// The erasable rendition most blank cells of `want` have: clearing the
+// screen with it leaves the least to write.
 TermLook CommonBlankLook(const WriterSetup& setup, const TermGrid& want) {
   std::map<std::uint16_t, int> counts;  // attribute, or 256 for plain
   for (const TermCell& c : want.cells) {
@@ -248,7 +247,7 @@ void ClearAll(const WriterSetup& setup, WriterState& state, const TermGrid& want
   SetPen(setup, state, look, out);
   out += setup.caps.clear;
   state.shown.Resize(want.columns, want.rows);
-  // What the cleared cells now are, as the frame's cells would say it.
+  // The cleared cells, expressed as frame cells.
   TermCell blank;
   if (!(look == kPlainLook)) {
     for (int attr = 0; attr < 256; ++attr) {
@@ -265,8 +264,8 @@ void ClearAll(const WriterSetup& setup, WriterState& state, const TermGrid& want
   state.column = 0;
 }
 
-// How many cells from (column, row) on look as that one does: a run that
-// one erase or one repeat may draw.
+// The number of cells from (column, row) that look like it: a run that one
+// erase or one repeat can draw.
 int RunLength(const WriterSetup& setup, const TermGrid& want, int column, int row) {
   const TermCell& w = want.at(column, row);
   if (w.part != CellPart::Whole) return 1;
@@ -279,9 +278,9 @@ int RunLength(const WriterSetup& setup, const TermGrid& want, int column, int ro
   return run;
 }
 
-// Erases the run of blanks at (column, row) where the entry can and it is
-// cheaper than writing them: to the end of the row, or a long enough run.
-// The number of cells erased, or 0.
+// Erases the run of blanks at (column, row) when the entry can and that is
+// cheaper than writing them (el to end of line, or ech for a long run).
+// Returns the number of cells erased, or 0.
 int EraseRun(const WriterSetup& setup, WriterState& state, const TermGrid& want, int row,
              int column, int run, std::string& out) {
   const TermCaps& caps = setup.caps;
@@ -305,8 +304,8 @@ int EraseRun(const WriterSetup& setup, WriterState& state, const TermGrid& want,
   return run;
 }
 
-// Takes the cursor to (column, row): a few unchanged cells before it on
-// the same row may be cheaper written again than moved over.
+// Moves the cursor to (column, row); rewriting a few unchanged cells before
+// it on the same row may be cheaper than a cursor move.
 void MoveOrWriteThrough(const WriterSetup& setup, WriterState& state, const TermGrid& want, int row,
                         int column, std::string& out) {
   if (state.row == row && state.column >= 0 && state.column < column &&
@@ -320,10 +319,9 @@ void MoveOrWriteThrough(const WriterSetup& setup, WriterState& state, const Term
   MoveCursor(setup, state, column, row, out);
 }
 
-// The glyph a cell is written as. Where the terminal's line drawing works
-// in UTF-8 too, a line goes as single letters (and a repeat) rather than
-// 3-byte characters: from a run of two on, or next to line drawing already
-// under way.
+// The glyph a cell is written as. Where the terminal's ACS also works in
+// UTF-8 mode, a line is sent as single ACS letters (and a rep) rather than
+// 3-byte characters: for a run of two or more, or while ACS is already on.
 Glyph GlyphToWrite(const WriterSetup& setup, const WriterState& state, char32_t ch, int run) {
   const TermCaps& caps = setup.caps;
   Glyph g = GlyphOf(ch, setup.utf8, caps);
@@ -333,10 +331,9 @@ Glyph GlyphToWrite(const WriterSetup& setup, const WriterState& state, char32_t 
   return g;
 }
 
-// Repeats the glyph just written where that is cheaper than writing it
-// again: the number of cells it then covers, or 0. A repeat never leaves
-// the cursor on the last column: some emulators (libvterm among them) then
-// take it to be waiting to wrap.
+// Repeats the glyph just written when rep is cheaper than writing it again;
+// returns the cells covered, or 0. A repeat never ends on the last column:
+// some emulators (libvterm among them) then treat the cursor as pending wrap.
 int RepeatGlyph(const TermCaps& caps, const Glyph& g, int run, int cellsLeft, std::string& out) {
   const int repeatable = std::min(run, cellsLeft - 2);
   if (repeatable < kShortestRepeat) return 0;
@@ -351,7 +348,7 @@ int RepeatGlyph(const TermCaps& caps, const Glyph& g, int run, int cellsLeft, st
 }
 
 // Writes the cell at the cursor, (column, row), and as much of its run as
-// one repeat covers: the number of cells written.
+// one rep covers; returns the number of cells written.
 int WriteRun(const WriterSetup& setup, WriterState& state, const TermGrid& want, int row,
              int column, int run, std::string& out) {
   const TermCell& w = want.at(column, row);
@@ -366,13 +363,13 @@ int WriteRun(const WriterSetup& setup, WriterState& state, const TermGrid& want,
     state.shown.at(c, row) = want.at(c, row);
   }
   state.column += advance;
-  // At the last column the terminal waits to wrap: where the cursor then
-  // is, only an absolute move can tell.
+  // At the last column the terminal has a pending wrap: the cursor position
+  // is unknown until an absolute move.
   if (state.column >= want.columns) state.row = state.column = -1;
   return advance;
 }
 
-// Brings one row from what the terminal shows to what it is to show.
+// Updates one row from what the terminal shows to `want`.
 void ComposeRow(const WriterSetup& setup, WriterState& state, const TermGrid& want, int row,
                 std::string& out) {
   const TermCaps& caps = setup.caps;
@@ -380,13 +377,13 @@ void ComposeRow(const WriterSetup& setup, WriterState& state, const TermGrid& wa
   int column = 0;
   while (column < columns) {
     const TermCell& w = want.at(column, row);
-    // A right half is drawn with its left one.
+    // The right half of a wide character is drawn with its left half.
     if (w.part == CellPart::Right || LooksSame(setup, state.shown.at(column, row), w)) {
       ++column;
       continue;
     }
-    // The bottom-right cell of a terminal that wraps at once is left
-    // alone: writing it would scroll the whole screen.
+    // Skip the bottom-right cell on a terminal with am and no xenl:
+    // writing it would scroll the screen.
     if (row == want.rows - 1 && column == columns - 1 && caps.am && !caps.xenl) return;
     const int run = RunLength(setup, want, column, row);
     if (const int erased = EraseRun(setup, state, want, row, column, run, out)) {

@@ -1,9 +1,8 @@
-// The one place that composes what goes to the terminal: it compares the
-// cells the terminal is to show with what it shows now and writes only the
-// difference, each run in the cheapest form the terminal's entry offers
-// (the shortest cursor move, erase to the end of the row, erase or repeat a
-// run of the same character, colours set only when they change). Pure: it
-// appends bytes to a buffer; the backend sends that buffer in one write.
+// Composes all output to the terminal: diffs the wanted cells against what
+// the terminal shows and writes only the changes, each run in the cheapest
+// form the terminfo entry offers (shortest cursor move, erase to end of line,
+// erase or repeat a run of one character, attributes set only on change).
+// Pure: it appends bytes to a buffer that the backend sends in one write.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +13,8 @@
 #include "console/terminal/color_map.h"
 #include "console/terminal/terminfo_caps.h"
 
-// A cell of the terminal: one of the frame's, or (plain) one around it in
-// the terminal's own colours.
+// A terminal cell: a frame cell, or (plain) one outside the frame in the
+// terminal's default colours.
 struct TermCell {
   char32_t ch = U' ';
   std::uint8_t attr = 0x07;
@@ -43,32 +42,32 @@ struct TermGrid {
   }
 };
 
-// How the terminal is driven: its entry, its colours, its encoding.
+// The terminal's capabilities, colour mode and encoding.
 struct WriterSetup {
   TermCaps caps;
   ColorMode mode = ColorMode::Mono;
   bool utf8 = false;
-  TermLook looks[256];  // of every attribute byte, for `mode`
+  TermLook looks[256];  // rendition of each attribute byte in `mode`
 };
 void PrepareWriter(WriterSetup& setup, ColorMode mode, bool utf8);
 
-// What the writer knows of the terminal.
+// The writer's model of the terminal's screen, cursor and pen.
 struct WriterState {
   TermGrid shown;
-  bool shownKnown = false;  // false: anything may be on the screen
-  int row = -1;             // the cursor, 0-based; -1 where not known
+  bool shownKnown = false;  // false: screen contents unknown
+  int row = -1;             // the cursor, 0-based; -1 if unknown
   int column = -1;
   TermLook pen;
   bool penKnown = false;
-  bool acs = false;  // the alternate character set is on
+  bool acs = false;  // alternate character set (smacs) is on
 };
 
-// Appends what brings the terminal from `state.shown` to `want` (of the
-// same size; a state whose size differs is taken as knowing nothing).
+// Appends the output that updates the terminal from `state.shown` to `want`;
+// a state of another size counts as unknown and the screen is cleared.
 void ComposeFrame(const WriterSetup& setup, WriterState& state, const TermGrid& want,
                   std::string& out);
 // Appends the shortest move of the cursor to (column, row), 0-based.
 void MoveCursor(const WriterSetup& setup, WriterState& state, int column, int row,
                 std::string& out);
-// Appends what puts the terminal's own colours and attributes back.
+// Appends the output that restores the default colours and attributes.
 void ResetPen(const WriterSetup& setup, WriterState& state, std::string& out);

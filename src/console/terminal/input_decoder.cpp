@@ -1,5 +1,5 @@
-// The sequences decoded are the ones xterm, tmux/screen, the Linux console
-// and rxvt send with their default settings. Modifiers on a key are ignored:
+// Decodes the sequences xterm, tmux/screen, the Linux console and rxvt send
+// with their default settings. Modifiers on a key are ignored:
 // Ctrl+Up is Up. Anything not understood is dropped whole, never passed on
 // as keys, so that a stray report cannot type into a prompt.
 #include "console/terminal/input_decoder.h"
@@ -55,7 +55,7 @@ int ParseParams(const InputDecoder& d, int start, int* values, int max) {
       ++count;
       value = 0;
     } else {
-      return -1;  // a private marker in the middle: not ours
+      return -1;  // a private marker after the start: not a key sequence
     }
   }
   if (any || count > 0) {
@@ -65,7 +65,7 @@ int ParseParams(const InputDecoder& d, int start, int* values, int max) {
   return count;
 }
 
-// Cursor keys and their kin by the final byte of CSI or SS3.
+// Cursor keys, Home, End and F1-F4 by the final byte of CSI or SS3.
 bool CursorFinal(std::uint8_t final, InputEvent& e) {
   switch (final) {
     case 'A':
@@ -101,7 +101,7 @@ bool CursorFinal(std::uint8_t final, InputEvent& e) {
   }
 }
 
-// CSI n ~ (and rxvt's ^ $ @ forms with Ctrl, Shift, both).
+// CSI n ~, and rxvt's ^ $ @ finals for Ctrl, Shift and Ctrl+Shift.
 bool TildeKey(int n, InputEvent& e) {
   switch (n) {
     case 1:
@@ -149,7 +149,7 @@ void Mouse(InputDecoder& d, int buttons, int column, int row, bool sgr, bool rel
            std::vector<InputEvent>& out) {
   if (buttons & (64 | 128)) return;  // wheel and extra buttons
   InputEvent e;
-  // Terminal cells: the backend knows where the frame stands in them.
+  // Terminal cells; the backend maps them to the frame, whose offset it knows.
   e.column = std::clamp(column, 1, kMaxMouseCoordinate);
   e.row = std::clamp(row, 1, kMaxMouseCoordinate);
   const int button = buttons & 3;
@@ -159,7 +159,7 @@ void Mouse(InputDecoder& d, int buttons, int column, int row, bool sgr, bool rel
     released = button;
     d.heldButton = -1;
   } else if (!sgr && button == 3 && !motion) {
-    // The old encoding does not say which button came up.
+    // An X10 release report does not say which button was released.
     released = d.heldButton;
     d.heldButton = -1;
   } else if (!motion && button != 3) {
@@ -209,7 +209,7 @@ void FinishSs3(InputDecoder& d, std::uint8_t final, std::vector<InputEvent>& out
   }
 }
 
-// A byte with nothing pending.
+// A byte in the ground state, with no sequence pending.
 void Ground(InputDecoder& d, std::uint8_t b, std::vector<InputEvent>& out) {
   if (b == 0x1B) {
     d.state = DecoderState::Escape;
@@ -229,7 +229,7 @@ void Ground(InputDecoder& d, std::uint8_t b, std::vector<InputEvent>& out) {
     d.utf8Left = d.utf8Length - 1;
     d.utf8 = b & (b < 0xE0 ? 0x1F : b < 0xF0 ? 0x0F : 0x07);
   }
-  // Other bytes above 0x7F cannot start a character: dropped.
+  // Other bytes above 0x7F cannot start a UTF-8 character: dropped.
 }
 
 void Utf8(InputDecoder& d, std::uint8_t b, std::vector<InputEvent>& out) {
@@ -244,7 +244,7 @@ void Utf8(InputDecoder& d, std::uint8_t b, std::vector<InputEvent>& out) {
   const char32_t least = d.utf8Length == 2 ? 0x80 : d.utf8Length == 3 ? 0x800 : 0x10000;
   Reset(d);
   if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return;
-  // The C1 control codes are nothing anybody types.
+  // C1 control codes are never typed: dropped.
   if (c >= 0x80 && c < 0xA0) return;
   out.push_back(Plain(c));
 }
@@ -263,7 +263,7 @@ void Escape(InputDecoder& d, std::uint8_t b, std::vector<InputEvent>& out) {
     out.push_back(Extended(static_cast<std::uint8_t>(scan::kAlt1 + (b == '0' ? 9 : b - '1'))));
     Reset(d);
   } else {
-    // Esc typed just before another key: both are keys.
+    // Esc typed just before another key: emit both keys.
     out.push_back(Plain(ascii::kEsc));
     Reset(d);
     Ground(d, b, out);
@@ -325,7 +325,7 @@ void X10Mouse(InputDecoder& d, std::uint8_t b, std::vector<InputEvent>& out) {
   d.x10[d.x10Length++] = b;
   if (d.x10Length < 3) return;
   // Each value is offset by 32; a coordinate beyond the encoding's range
-  // (223) arrives as 0: past everything the encoding can say.
+  // (223) arrives as 0 and is taken as the maximum.
   auto coordinate = [](std::uint8_t v) { return v > 32 ? v - 32 : kMaxMouseCoordinate; };
   const int buttons = d.x10[0] - 32;
   const int column = coordinate(d.x10[1]);
@@ -383,7 +383,7 @@ bool DecoderPending(const InputDecoder& d) {
 void DecoderFeedAt(InputDecoder& d, std::span<const std::uint8_t> bytes, std::int64_t nowMs,
                    std::vector<InputEvent>& out) {
   DecoderFeed(d, bytes, out);
-  // Counted from the latest byte: a slow sequence is not cut while it still comes.
+  // Timed from the latest byte, so a slowly arriving sequence is not cut off.
   d.settleAtMs = nowMs + kEscapeTimeoutMs;
 }
 

@@ -1,7 +1,6 @@
-// Turns the bytes a terminal sends into PC key codes and mouse reports. A
-// pure state machine: it is fed bytes and told when time has passed without
-// more, so a lone Esc and an escape sequence are told apart without a clock;
-// the times it is given are the caller's clock readings.
+// Decodes terminal input bytes into PC key codes and mouse events. A pure
+// state machine: the caller feeds bytes and reports elapsed time from its own
+// clock, so a lone Esc is told from an escape sequence without a clock here.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +9,11 @@
 
 #include "console/backend.h"
 
-// How long a started escape sequence may wait for its next byte before what
-// has arrived is settled (a lone Esc becomes the Esc key).
+// Escape timeout: how long a partial sequence waits for its next byte before
+// it is settled (a lone Esc becomes the Esc key).
 constexpr int kEscapeTimeoutMs = 25;
 
-// Mouse reports are given in terminal cells, 1 to this at most.
+// Mouse coordinates are terminal cells, clamped to 1..this.
 constexpr int kMaxMouseCoordinate = 9999;
 
 enum class DecoderState : std::uint8_t {
@@ -33,18 +32,18 @@ struct InputDecoder {
   char params[32] = {};
   std::uint8_t paramLength = 0;
   bool overflow = false;      // more parameter bytes than fit: the sequence is dropped
-  bool intermediate = false;  // an intermediate byte came: no key of ours has one
+  bool intermediate = false;  // an intermediate byte came: no key we decode has one
   std::uint8_t x10[3] = {};
   std::uint8_t x10Length = 0;
   char32_t utf8 = 0;
   std::uint8_t utf8Left = 0;
   std::uint8_t utf8Length = 0;
-  // The button held down, for X10 reports whose release does not say which.
+  // The button held down: an X10 release report does not say which one.
   int heldButton = -1;
-  // Bytes 80h-FFh in a single-byte locale: the character of each (0 for
-  // none). Null: bytes above 7Fh are UTF-8.
+  // Single-byte locale: the character of each byte 80h-FFh (0 for none).
+  // Null: input above 7Fh is UTF-8.
   const char32_t* highHalf = nullptr;
-  // While a sequence is partial: the clock reading (ms) at which it is settled.
+  // Deadline (ms, caller's clock) at which a partial sequence is settled.
   std::int64_t settleAtMs = 0;
 };
 
@@ -53,21 +52,19 @@ void DecoderFeed(InputDecoder& decoder, std::uint8_t byte, std::vector<InputEven
 void DecoderFeed(InputDecoder& decoder, std::span<const std::uint8_t> bytes,
                  std::vector<InputEvent>& out);
 
-// No byte came for kEscapeTimeoutMs: whatever is half read is settled. A lone
-// Esc becomes the Esc key, ESC O becomes Alt+O; any other partial sequence
-// is dropped.
+// The escape timeout expired: settle the partial sequence. A lone Esc becomes
+// the Esc key, ESC O becomes Alt+O; any other partial sequence is dropped.
 void DecoderTimeout(InputDecoder& decoder, std::vector<InputEvent>& out);
 
 // True while the decoder holds a partial sequence that a timeout would settle.
 bool DecoderPending(const InputDecoder& decoder);
 
-// The same on a clock the caller reads (ms, never going back): bytes that
-// arrived at `nowMs`, after which a partial sequence waits kEscapeTimeoutMs
-// for its next byte.
+// DecoderFeed for bytes read at `nowMs` on the caller's monotonic clock (ms);
+// a partial sequence then waits kEscapeTimeoutMs for its next byte.
 void DecoderFeedAt(InputDecoder& decoder, std::span<const std::uint8_t> bytes, std::int64_t nowMs,
                    std::vector<InputEvent>& out);
 // Time left at `nowMs` before a partial sequence is settled: 0 when it is
 // due, -1 when nothing is pending.
 std::int64_t DecoderWaitMs(const InputDecoder& decoder, std::int64_t nowMs);
-// No byte came up to `nowMs`: a partial sequence whose wait is over is settled.
+// No input until `nowMs`: settles a partial sequence whose timeout expired.
 void DecoderTick(InputDecoder& decoder, std::int64_t nowMs, std::vector<InputEvent>& out);

@@ -8,14 +8,14 @@ void StopForJobControl(TerminalSession& s) {
   if (!s.active || s.suspended || !SuspendAllowed()) return;
   LeaveTerminal(s, LeaveFor::Suspend);
   s.suspended = true;
-  // Keys typed before the stop were meant for the screen that is gone.
+  // Discard type-ahead: it was meant for the screen before the stop.
   DropTypedEvents(s);
   StopProcessGroup();
-  // Taken again in the wait, unless what continued us was the way out.
+  // The wait sets the terminal up again, unless a termination signal came.
   s.reenter = true;
 }
 
 void ContinuedFromOutside(TerminalSession& s) {
-  // Whoever had the terminal meanwhile may have changed its modes.
+  // Another process may have changed the terminal modes meanwhile.
   if (!s.suspended) EnterTerminal(s);
 }

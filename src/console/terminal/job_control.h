@@ -1,14 +1,14 @@
-// Job control: Ctrl-Z and SIGTSTP stop the program with the terminal given
-// back to the shell; a stop by someone else is made good when continued.
+// Job control: Ctrl-Z and SIGTSTP restore the terminal and stop the process
+// group; after an outside stop, the terminal is set up again on SIGCONT.
 #pragma once
 
 #include "console/terminal/terminal_session.h"
 
-// Gives the terminal back and stops the process group; once continued, the
-// wait takes the terminal again (s.reenter). Nothing where the program may
-// not be stopped.
+// Restores the terminal and stops the process group; once continued, the
+// wait sets the terminal up again (s.reenter). Does nothing when stopping
+// is not allowed.
 void StopForJobControl(TerminalSession& s);
 
-// SIGCONT after a stop not our own (SIGSTOP, or a background read or
-// write): the terminal is taken again.
+// SIGCONT after a stop we did not initiate (SIGSTOP, SIGTTIN or SIGTTOU):
+// set the terminal up again.
 void ContinuedFromOutside(TerminalSession& s);

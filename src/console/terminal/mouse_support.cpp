@@ -2,7 +2,7 @@
 
 namespace {
 
-// Emulators that report the mouse whatever their terminfo entry says.
+// Emulators that report the mouse even when their terminfo entry has no kmous.
 constexpr std::string_view kKnownPrefixes[] = {"xterm",     "tmux",    "screen", "rxvt",    "putty",
                                                "alacritty", "kitty",   "foot",   "wezterm", "vte",
                                                "gnome",     "konsole", "mlterm", "st-"};

@@ -1,7 +1,6 @@
-// Whether a terminal reports the mouse. Pure, from the terminal's name and
-// its terminfo kmous string. The form of the reports needs no choosing: SGR
-// reports are asked for, and the old form that a terminal without them
-// sends instead is read as well.
+// Whether a terminal reports the mouse, from TERM and the terminfo kmous
+// string. Pure. No encoding is chosen: SGR reports are requested, and X10
+// reports from terminals without SGR are decoded too.
 #pragma once
 
 #include <string_view>

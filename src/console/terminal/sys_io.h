@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-// Writes all of `bytes`; false when the descriptor failed (a lost terminal).
+// Writes all of `bytes`; false when the write failed (the terminal is gone).
 bool WriteAll(int fd, std::string_view bytes);
 
 // One read of at most `size` bytes: the count, 0 at end of file, -1 on error

@@ -1,14 +1,13 @@
-// The terminal backend: the one implementation of Backend on a real
-// terminal. It takes the terminal over here and ties together the units
-// that do the work, on one TerminalSession: modes (terminal_modes), output
-// (terminal_output, terminal_draw, terminal_cursor, frame_writer), the size
-// (terminal_resize), input and its wait (terminal_input, terminal_wait),
-// giving the terminal away (terminal_handoff, job_control). Nothing else
-// writes to the terminal: what the backend itself has to say (modes, the
-// cursor, the mouse) waits in the same buffer as the frame.
+// The Backend implementation for a real terminal. It sets the terminal up
+// and ties together the units that work on one TerminalSession: modes
+// (terminal_modes), output (terminal_output, terminal_draw, terminal_cursor,
+// frame_writer), size (terminal_resize), input and the wait (terminal_input,
+// terminal_wait), and hand-off (terminal_handoff, job_control). Only these
+// write to the terminal: mode, cursor and mouse sequences share the frame's
+// output buffer.
 //
-// The alternate screen is not used: what the program leaves on screen must
-// stay after it ends.
+// The alternate screen is not used: the last screen must stay visible after
+// the program exits.
 #include "console/terminal/terminal_backend.h"
 
 #include <langinfo.h>
@@ -85,8 +84,8 @@ void ShutdownAtExit() {
   if (gLive) gLive->Shutdown();
 }
 
-// The entry of the terminal type TERM names, with what that type is known
-// to do beyond it; a message when the programs cannot run on it.
+// Loads the terminfo entry for TERM plus the type's known extra capabilities;
+// returns an error message when the programs cannot run on it.
 std::string LoadTerminalType(const char* term, int fd, TermCaps& caps) {
   if (!term || !*term) return "TERM is not set; it must name the terminal's type";
   switch (LoadTermCaps(term, fd, caps)) {
@@ -101,8 +100,7 @@ std::string LoadTerminalType(const char* term, int fd, TermCaps& caps) {
   return {};
 }
 
-// Colours as the terminal offers them and NO_COLOR allows; characters in
-// the locale's encoding.
+// Colour mode from terminfo and NO_COLOR; characters in the locale's encoding.
 void ChooseOutput(WriterSetup& setup) {
   const ColorMode mode = ChooseColorMode(setup.caps.colors, setup.caps.pairs,
                                          NoColorRequested(std::getenv("NO_COLOR")));
@@ -110,18 +108,18 @@ void ChooseOutput(WriterSetup& setup) {
   PrepareWriter(setup, mode, codeset && std::strcmp(codeset, "UTF-8") == 0);
 }
 
-// The mouse, the cursor's shape and the bell as the entry offers them.
+// Mouse, cursor shape and bell as the terminfo entry supports them.
 void ChooseExtras(TerminalSession& s, const char* term, bool wantMouse) {
   const TermCaps& caps = s.setup.caps;
   s.mouse = DetectMouse(term, caps.kmous);
   s.mouseCapable = s.mouse.present;
-  // A program that does not want the mouse sees none.
+  // A program that does not request the mouse gets no reports.
   if (!wantMouse) s.mouse.present = false;
   s.terminalCursor.blockShape = Fill(caps.ss, kBlinkingBlock);
   s.bell = caps.bel.empty() ? std::string(1, '\a') : caps.bel;
 }
 
-// Takes the terminal over; a message when it cannot be.
+// Sets the terminal up; returns an error message on failure.
 std::string TakeTerminal(TerminalSession& s, const TerminalOptions& options) {
   s.inputFd = options.inputFd;
   s.outputFd = options.outputFd;
@@ -132,8 +130,8 @@ std::string TakeTerminal(TerminalSession& s, const TerminalOptions& options) {
     return problem;
   }
   if (!InstallTerminalSignals(s.outputFd, s.modes.saved)) return "cannot create a pipe";
-  // Before anything is drawn: started in the background, this stops the
-  // program until it is in the foreground.
+  // Before drawing: in a background process group, tcsetattr raises SIGTTOU
+  // and stops us until we are in the foreground.
   TakeRawModes(s.outputFd, s.modes);
   ChooseOutput(s.setup);
   ReadLocaleUpperHalf(s);
@@ -160,7 +158,7 @@ bool TerminalBackend::Open(const TerminalOptions& options, std::string* error) {
 
 void TerminalBackend::ShutdownFor(LeaveFor why) {
   if (!s_.active) return;
-  // A terminal given to someone else is theirs to leave as it is.
+  // While handed off, the terminal belongs to the other process: leave it.
   if (!s_.suspended) LeaveTerminal(s_, why);
   s_.active = false;
   SetTerminalHandedOff(false);

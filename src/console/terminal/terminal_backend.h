@@ -1,7 +1,6 @@
-// The real terminal behind the console: the frame writer on the terminfo
-// entry's strings for output, one decoder for keys and mouse reports, and
-// the signal handling that puts the terminal back whatever way the program
-// ends.
+// The console's backend on a real terminal: terminfo-driven output through
+// the frame writer, one decoder for keys and mouse reports, and signal
+// handling that restores the terminal however the program ends.
 #pragma once
 
 #include <memory>

@@ -1,4 +1,4 @@
-// The system clocks as the console wants them.
+// The system clocks for the terminal backend.
 #pragma once
 
 #include <cstdint>
@@ -8,5 +8,5 @@
 // Local wall-clock time, to the hundredth of a second.
 LocalTime LocalNow();
 
-// Milliseconds of CLOCK_MONOTONIC: never goes back, whatever the wall clock does.
+// CLOCK_MONOTONIC in ms: unaffected by changes to the wall clock.
 std::int64_t MonotonicNowMs();

@@ -5,8 +5,8 @@
 
 namespace {
 
-// The whole terminal blank in its own colours (the pen reset before), the
-// cursor in its top-left corner.
+// Clears the terminal in its default colours (after sgr0) and homes the
+// cursor.
 std::string ClearBytes(const TerminalSession& s) {
   const TermCaps& caps = s.setup.caps;
   std::string bytes = caps.sgr0;
@@ -18,21 +18,21 @@ std::string ClearBytes(const TerminalSession& s) {
   return bytes + CursorAddress(caps, 0, 0);
 }
 
-// What shows the cursor: cnorm, and the block the first time after the
-// terminal was taken.
+// Bytes that show the cursor: cnorm, plus the block shape the first time
+// after the terminal is set up.
 std::string ShowBytes(TerminalSession& s) {
   const TermCaps& caps = s.setup.caps;
   TerminalCursor& c = s.terminalCursor;
   std::string show = caps.cnorm;
   if (c.blockShape.empty()) {
-    // Without a shape capability the "very visible" cursor is the block
-    // (the Linux console's normal one is an underline). cnorm undoes it,
-    // so it goes with every showing, and leaving takes it back.
+    // Without a shape capability, cvvis gives the block (the Linux console's
+    // normal cursor is an underline). cnorm undoes it, so it is sent with
+    // every show, and cnorm on exit restores the user's cursor.
     show += caps.cvvis;
   } else if (!c.shapeSent) {
     show += c.blockShape;
     if (!c.shaped) {
-      // From now on a crash must put the user's shape back too.
+      // From now on the crash handler must restore the cursor shape too.
       c.shaped = true;
       SetCrashResetBytes(ResetBytes(s));
     }
@@ -68,8 +68,8 @@ std::string LeavingCursor(const TerminalSession& s, LeaveFor why) {
   if (why == LeaveFor::Suspend || !s.shownValid || !s.layout.fits) {
     return CursorAddress(caps, s.rows - 1, 0);
   }
-  // A frame left blank is a cleared screen: what comes next starts at the
-  // terminal's top, not at the corner of a centred frame.
+  // A blank frame counts as a cleared screen: leave the cursor at the
+  // terminal's top-left, not at a centred frame's corner.
   if (FrameShowsNothing(s.shownFrame)) return CursorAddress(caps, 0, 0);
   const TerminalCell at = TerminalCellOf(s.layout, s.shownCursor.column, s.shownCursor.row);
   return CursorAddress(caps, at.row, at.column);

@@ -9,7 +9,7 @@
 
 namespace {
 
-// The size message, centred, in place of the frame.
+// The too-small message, centred, in place of the frame.
 void WantTooSmallMessage(TerminalSession& s) {
   const std::vector<std::string> lines = TooSmallMessage(s.columns, s.rows);
   const int top = std::max(0, (s.rows - static_cast<int>(lines.size())) / 2);
@@ -21,21 +21,21 @@ void WantTooSmallMessage(TerminalSession& s) {
     for (int c = 0; c < length && left + c < s.columns; ++c) {
       TermCell& cell = s.wanted.at(left + c, row);
       cell.ch = static_cast<unsigned char>(lines[i][static_cast<std::size_t>(c)]);
-      // Light grey on black, as the frame's own text, where there is colour.
+      // Light grey on black like the frame's text, on a colour terminal.
       cell.attr = 0x07;
       cell.plain = s.setup.mode == ColorMode::Mono;
     }
   }
 }
 
-// The frame's cells where the layout puts them.
+// The frame's cells at the layout's position.
 void WantFrame(TerminalSession& s) {
   Cell row[kScreenColumns];
   for (int shownRow = 1; shownRow <= ShownRows(s.layout); ++shownRow) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       row[column - 1] = ShownCell(s.frame, s.layout, column, shownRow);
     }
-    // The merged row may have put halves of two characters side by side.
+    // Merging may have left mismatched halves of wide characters side by side.
     RepairCellRow(row, kScreenColumns);
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& c = row[column - 1];
@@ -45,8 +45,8 @@ void WantFrame(TerminalSession& s) {
   }
 }
 
-// The whole terminal as it is to look: the frame and the terminal's own
-// colours around it, or the size message.
+// The wanted contents of the whole terminal: the frame with default colours
+// around it, or the size message.
 void BuildWanted(TerminalSession& s) {
   s.wanted.Resize(s.columns, s.rows);
   if (s.layout.fits) {
@@ -76,7 +76,7 @@ void Draw(TerminalSession& s) {
   std::string frame;
   ComposeFrame(s.setup, s.writer, s.wanted, frame);
   const bool wantCursor = WantsCursor(s);
-  // The cursor would be seen hopping over the changed cells.
+  // Hide the cursor while drawing, or it is seen jumping over changed cells.
   if (s.terminalCursor.shown && (!frame.empty() || !wantCursor)) HideCursor(s);
   Out(s, frame);
   if (wantCursor) ShowCursor(s);

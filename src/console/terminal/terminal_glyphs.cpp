@@ -76,8 +76,8 @@ Glyph Ascii(char c) {
   return g;
 }
 
-// The locale's bytes for the character; false when it has none. A
-// locale that is not UTF-8 may still hold it (Latin-1 has é).
+// The character in the locale's encoding; false when it cannot encode it.
+// A non-UTF-8 locale may still have it (Latin-1 has é).
 bool LocaleBytes(char32_t ch, Glyph& g) {
   char buffer[MB_LEN_MAX];
   std::mbstate_t state{};
@@ -102,8 +102,8 @@ Glyph GlyphOf(char32_t ch, bool utf8, const TermCaps& caps) {
     g.length = static_cast<std::uint8_t>(bytes.size());
     return g;
   }
-  // The code page's glyphs keep their own stand-ins, so that a box still
-  // looks like a box; anything else shows as itself where the locale has
+  // Code page 437 glyphs use their own fallbacks, so that a box still looks
+  // like a box; anything else is sent as itself if the locale can encode
   // it, else as a question mark.
   if (const int code = Cp437Code(ch); code >= 0) {
     const Cp437Fallback fallback = Cp437FallbackFor(static_cast<std::uint8_t>(code));
@@ -124,7 +124,7 @@ Glyph GlyphOf(char32_t ch, bool utf8, const TermCaps& caps) {
 }
 
 std::optional<Glyph> ExactAcsGlyph(char32_t ch, const TermCaps& caps) {
-  // The VT100's own glyphs of these letters, as terminals show them.
+  // The glyphs terminals show for these VT100 line-drawing letters.
   static constexpr std::pair<char32_t, char> kExact[] = {
       {U'─', 'q'}, {U'│', 'x'}, {U'┌', 'l'}, {U'┐', 'k'}, {U'└', 'm'}, {U'┘', 'j'},
       {U'├', 't'}, {U'┤', 'u'}, {U'┬', 'w'}, {U'┴', 'v'}, {U'┼', 'n'}, {U'▒', 'a'}};

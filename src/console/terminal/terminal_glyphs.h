@@ -1,7 +1,7 @@
-// How a cell's character goes to the terminal: in a UTF-8 locale as its
-// UTF-8 bytes; otherwise as itself where the locale's encoding holds it, as
-// the stand-in of a code page 437 glyph (the alternate character set's line
-// drawing, or ASCII), or as "?". Never a control code.
+// Encodes a cell's character for the terminal: as UTF-8 in a UTF-8 locale;
+// otherwise in the locale's encoding if it can, as the fallback of a code
+// page 437 glyph (ACS line drawing, or ASCII), or as "?". Never a control
+// code.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@ struct Glyph {
 
 Glyph GlyphOf(char32_t ch, bool utf8, const TermCaps& caps);
 
-// The character as a letter of the alternate character set where the
-// terminal's line drawing shows exactly that character (─ │ ┌ ┐ └ ┘ ├ ┤ ┬ ┴
-// ┼ ▒) and its entry maps the letter; nullopt otherwise.
+// The character as an ACS letter when the terminal's line drawing shows
+// exactly that character (─ │ ┌ ┐ └ ┘ ├ ┤ ┬ ┴ ┼ ▒) and acsc maps the letter;
+// nullopt otherwise.
 std::optional<Glyph> ExactAcsGlyph(char32_t ch, const TermCaps& caps);

@@ -19,11 +19,12 @@ void LeaveTerminal(TerminalSession& s, LeaveFor why) {
   s.terminalCursor.shown = true;
   SendPending(s);
   RestoreSavedModes(s.outputFd, s.modes);
-  // Whoever has the terminal now may change anything on it.
+  // The next owner may change anything on the terminal: forget its state.
   s.writer = WriterState{};
 }
 
-// Whoever had the terminal may have changed anything on it.
+// Another process may have changed anything on the terminal: set the modes
+// again and redraw everything.
 void EnterTerminal(TerminalSession& s) {
   s.suspended = false;
   TakeRawModes(s.outputFd, s.modes);
@@ -55,7 +56,7 @@ void ResumeAfterChild(TerminalSession& s) {
 
 int WaitForHandOffChild(int pid) {
   SetHandOffChild(pid);
-  // One that came before the child could be told is told now.
+  // Forward a termination signal that arrived before the child was known.
   int ending = 0;
   auto note = [&](int signal) {
     if ((signal == SIGTERM || signal == SIGHUP) && ending == 0) ending = signal;
@@ -63,13 +64,13 @@ int WaitForHandOffChild(int pid) {
   while (const int signal = TakeSignal()) note(signal);
   if (ending != 0) ::kill(pid, ending);
   int status = 0;
-  // ECHILD (SIGCHLD ignored by whoever started us): it has been reaped.
+  // ECHILD (our parent left SIGCHLD ignored): the child is already reaped.
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   SetHandOffChild(0);
   EndForegroundChild();
-  // The handler passed these on already; the rest (a resize, a stop of the
-  // child's group) is made good by ResumeAfterChild.
+  // The handler already forwarded these; the rest (a resize, a stop of the
+  // child's group) is handled by ResumeAfterChild.
   while (const int signal = TakeSignal()) note(signal);
   return ending;
 }

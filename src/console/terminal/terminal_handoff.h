@@ -1,19 +1,19 @@
-// Giving the terminal back (to a child program, to the shell on a stop, or
-// for good) and taking it again.
+// Hands the terminal off (to a child program, to the shell on a stop, or on
+// exit) and sets it up again afterwards.
 #pragma once
 
 #include "console/terminal/terminal_cursor.h"
 #include "console/terminal/terminal_session.h"
 
-// The terminal as it was found, with the cursor where `why` wants it.
+// Restores the terminal's original state, the cursor placed for `why`.
 void LeaveTerminal(TerminalSession& s, LeaveFor why);
-// The terminal ours again: our modes, and everything drawn anew.
+// Sets our modes again and redraws everything.
 void EnterTerminal(TerminalSession& s);
 
-// For a child program, which gets the terminal as it was found.
+// Hands the terminal to a child program in its original state.
 void SuspendForChild(TerminalSession& s);
 void ResumeAfterChild(TerminalSession& s);
 
-// Waits for the child `pid` to end; the first SIGTERM or SIGHUP that came
-// meanwhile (passed on to the child), or 0.
+// Waits for the child `pid` to exit; returns the first SIGTERM or SIGHUP
+// received meanwhile (forwarded to the child), or 0.
 int WaitForHandOffChild(int pid);

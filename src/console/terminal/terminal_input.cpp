@@ -13,7 +13,7 @@
 #include "console/terminal/terminal_output.h"
 
 void ReadLocaleUpperHalf(TerminalSession& s) {
-  // The C locale has no upper half at all: what comes is UTF-8 there too.
+  // The C locale has no upper half: decode input as UTF-8 there too.
   if (s.setup.utf8 || MB_CUR_MAX != 1) return;
   bool any = false;
   for (int b = 0x80; b < 0x100; ++b) {
@@ -75,10 +75,10 @@ void DropTypedEvents(TerminalSession& s) {
 
 void DiscardTypedInput(TerminalSession& s) {
   if (!s.active || s.suspended) return;
-  // After what is to be seen has gone out: a key typed once it shows acts.
+  // Flush output first, so that a key typed once the screen shows is kept.
   SendPending(s);
-  // The terminal's own queue: bytes typed while another program had it,
-  // echoed or not, which no one has read.
+  // The tty input queue: bytes typed while another program had the
+  // terminal, echoed or not, that nobody read.
   tcflush(s.inputFd, TCIFLUSH);
   ResetDecoder(s);
   DropTypedEvents(s);

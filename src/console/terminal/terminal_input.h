@@ -1,5 +1,5 @@
-// Input from the terminal: bytes read and decoded into the queue of events
-// that the wait gives out, and forgetting what was typed ahead.
+// Terminal input: reads and decodes bytes into the event queue the wait
+// serves, and discards type-ahead.
 #pragma once
 
 #include <vector>
@@ -7,23 +7,22 @@
 #include "console/backend.h"
 #include "console/terminal/terminal_session.h"
 
-// A terminal in a single-byte locale sends the locale's bytes for what is
-// typed; in any other the decoder reads UTF-8.
+// In a single-byte locale the terminal sends the locale's encoding; in any
+// other the decoder reads UTF-8.
 void ReadLocaleUpperHalf(TerminalSession& s);
 
-// Reads what the terminal has sent and queues what it decodes to.
+// Reads available input and queues the decoded events.
 void ReadInput(TerminalSession& s);
-// Queues events, mouse positions turned from terminal cells to frame cells.
+// Queues events, converting mouse positions from terminal to frame cells.
 void QueueEvents(TerminalSession& s, const std::vector<InputEvent>& events);
-// End of file or an error on the terminal: it has gone, as after a hang-up.
+// EOF or a read error on the terminal: treat it as a hang-up.
 void LoseInput(TerminalSession& s);
-// Queues the end the signal asks for.
+// Queues a Terminate event for the signal.
 void QueueTermination(TerminalSession& s, int signal);
 
-// A decoder that holds nothing read so far, still reading the locale's
-// upper half as it did.
+// Clears the decoder's partial input, keeping its locale upper-half table.
 void ResetDecoder(TerminalSession& s);
-// Drops the queued keys and mouse reports; endings and watches stay.
+// Drops queued keys and mouse events; Terminate and Watch events stay.
 void DropTypedEvents(TerminalSession& s);
-// Forgets every key and mouse report typed before now (Backend::DiscardTypedAhead).
+// Discards all keys and mouse events typed so far (Backend::DiscardTypedAhead).
 void DiscardTypedInput(TerminalSession& s);

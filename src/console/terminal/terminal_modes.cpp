@@ -2,8 +2,8 @@
 
 namespace {
 
-// Every key reaches the program unechoed, Ctrl-C and Ctrl-Z included, and
-// Enter arrives as CR; output is left as it was.
+// Raw input: no echo, no ISIG (Ctrl-C and Ctrl-Z arrive as keys), Enter
+// arrives as CR; output processing is left unchanged.
 termios RawModes(const termios& saved) {
   termios t = saved;
   t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);

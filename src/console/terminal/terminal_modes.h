@@ -1,18 +1,18 @@
-// The terminal's modes (termios): the ones it was found in, kept to be put
-// back, and the raw ones the programs run in.
+// The terminal's termios modes: the original ones, saved for restoring, and
+// the raw ones the programs run in.
 #pragma once
 
 #include <termios.h>
 
 struct TerminalModes {
-  termios saved{};  // as the terminal was found
-  termios raw{};    // ours
+  termios saved{};  // original, restored on exit
+  termios raw{};    // ours while running
 };
 
-// Reads the modes of the terminal on fd and derives ours from them; false
-// when fd has none.
+// Reads the termios of fd and derives the raw modes; false when fd is not
+// a terminal.
 bool ReadTerminalModes(int fd, TerminalModes& modes);
 
-// Both take effect once what was written before has gone out.
+// Both use TCSADRAIN: they take effect once pending output is written.
 void TakeRawModes(int fd, const TerminalModes& modes);
 void RestoreSavedModes(int fd, const TerminalModes& modes);

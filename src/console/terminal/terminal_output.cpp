@@ -4,9 +4,8 @@
 
 namespace {
 
-// SGR coordinates are asked for always: a terminal that does not know them
-// keeps sending the old form, which the decoder reads as well, and only
-// they reach beyond column 223.
+// Always request SGR mouse encoding: only it reaches beyond column 223, and
+// a terminal without it keeps sending X10 reports, which are decoded too.
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1003l\x1b[?1006l\x1b[?1000l";
 
@@ -45,8 +44,8 @@ std::string ResetBytes(const TerminalSession& s) {
   if (s.mouseCapable) bytes += kMouseOff;
   bytes += caps.rmacs;
   bytes += caps.sgr0;
-  // Only a shape we changed is reset: Se is a fixed shape, which may not be
-  // the one the user chose.
+  // Reset the cursor shape only if we changed it: Se sets a fixed shape,
+  // which may not be the user's.
   if (s.terminalCursor.shaped) bytes += caps.se;
   bytes += caps.cnorm;
   return bytes;

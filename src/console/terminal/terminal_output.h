@@ -1,6 +1,5 @@
-// What the backend sends of its own besides the frame: the buffer that all
-// output waits in, the bell, the mouse modes, and the bytes that put the
-// terminal's attributes back.
+// The terminal's output buffer and the control output besides the frame:
+// the bell, mouse modes and the bytes that restore the terminal's attributes.
 #pragma once
 
 #include <string>
@@ -8,17 +7,17 @@
 
 #include "console/terminal/terminal_session.h"
 
-// Adds to what goes out with the next frame, or when the program waits.
+// Buffers output until the next frame or the next blocking wait.
 void Out(TerminalSession& s, std::string_view bytes);
-// Sends what waits in one write.
+// Flushes the buffer in one write.
 void SendPending(TerminalSession& s);
 
 void RingBell(TerminalSession& s);
 
-// Switches mouse reports (kept to be asked for again when the terminal is
-// taken back).
+// Switches mouse reporting; the setting is remembered and re-sent when the
+// terminal is taken back.
 void SetMouseReports(TerminalSession& s, bool on);
 void WriteMouseModes(TerminalSession& s, bool on);
 
-// Mouse off, attributes and cursor back to normal.
+// Bytes that turn mouse reporting off and restore attributes and cursor.
 std::string ResetBytes(const TerminalSession& s);

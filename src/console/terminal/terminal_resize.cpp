@@ -17,8 +17,8 @@ void UpdateSize(TerminalSession& s) {
 
 void Resized(TerminalSession& s) {
   UpdateSize(s);
-  // Even back at the size we knew, the terminal may have moved or dropped
-  // rows meanwhile: always repaint.
+  // Even at the old size, the terminal may have reflowed or dropped rows:
+  // always repaint.
   s.repaint = true;
   if (s.haveFrame && !s.suspended) Draw(s);
 }

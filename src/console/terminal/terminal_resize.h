@@ -1,11 +1,11 @@
-// The terminal's size: read from the terminal, the frame placed for it, and
-// everything drawn anew when it changes.
+// Terminal size: read via the terminal, the frame placed for it, and a full
+// repaint when it changes.
 #pragma once
 
 #include "console/terminal/terminal_session.h"
 
-// Reads the size and places the frame; a new size wants a repaint.
+// Reads the size and places the frame; a new size requests a repaint.
 void UpdateSize(TerminalSession& s);
 
-// After SIGWINCH: the new size, and the frame drawn again.
+// Handles SIGWINCH: reads the new size and redraws the frame.
 void Resized(TerminalSession& s);

@@ -1,5 +1,5 @@
-// The state of the real terminal while the backend has it: one struct,
-// owned by the backend, that the procedures of its units work on.
+// The terminal backend's state: one struct, owned by the backend, that the
+// procedures of its units work on.
 #pragma once
 
 #include <deque>
@@ -17,7 +17,7 @@
 struct TerminalCursor {
   std::string blockShape;  // DECSCUSR for the PC's blinking block, or ""
   bool shown = false;
-  bool shapeSent = false;  // since we last took the terminal
+  bool shapeSent = false;  // since the terminal was last set up
   bool shaped = false;     // the shape was ever changed
 };
 
@@ -27,15 +27,15 @@ struct TerminalSession {
   TerminalModes modes;
 
   bool active = false;
-  bool suspended = false;  // the terminal is given back (a child, or a stop)
-  bool reenter = false;    // continued after a stop: take the terminal again
+  bool suspended = false;  // the terminal is handed off (a child, or a stop)
+  bool reenter = false;    // continued after a stop: set the terminal up again
 
   int columns = kScreenColumns;
   int rows = kScreenRows;
   FrameLayout layout{};
 
-  // Output. Bytes wait in `pending` until the next frame, or until the
-  // program waits.
+  // Output. Bytes are buffered in `pending` until the next frame or the next
+  // blocking wait.
   WriterSetup setup;
   WriterState writer;
   TermGrid wanted;
@@ -44,21 +44,21 @@ struct TerminalSession {
   TerminalCursor terminalCursor;
 
   MouseSupport mouse;
-  bool mouseCapable = false;  // reports are switched off on leaving even if unused
+  bool mouseCapable = false;  // reporting is switched off on exit even if unused
   bool mouseOn = false;
 
-  ScreenBuffer frame{};  // the last frame the console gave
+  ScreenBuffer frame{};  // the latest frame from the console
   CursorView cursor{};
   bool haveFrame = false;
   ScreenBuffer shownFrame{};  // the last frame drawn
   CursorView shownCursor{};
   bool shownValid = false;
-  bool repaint = true;  // everything must be sent again
+  bool repaint = true;  // redraw the whole screen
 
   // Input.
   InputDecoder decoder;
   std::deque<InputEvent> queue;
   bool inputLost = false;
-  int watchFd = -1;             // -1 also once it was reported, until WatchFd again
+  int watchFd = -1;             // -1 also after it was reported, until the next WatchFd
   char32_t highHalf[128] = {};  // the locale's upper half, for the decoder
 };

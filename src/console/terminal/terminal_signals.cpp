@@ -28,7 +28,7 @@ char gReset[256];
 std::atomic<int> gResetLength{0};
 std::atomic<bool> gHandedOff{false};
 std::atomic<int> gChild{0};
-std::atomic<bool> gOwnStop{false};  // the SIGCONT that ends our own stop is no news
+std::atomic<bool> gOwnStop{false};  // the SIGCONT that ends our own stop is not reported
 struct sigaction gOldReported[sizeof kReported / sizeof kReported[0]];
 struct sigaction gOldCrashes[sizeof kCrashes / sizeof kCrashes[0]];
 struct sigaction gOldFileSize;
@@ -42,8 +42,7 @@ void OnReported(int signal) {
     if (const int child = gChild.load(); child > 0) kill(child, signal);
   }
   const unsigned char byte = static_cast<unsigned char>(signal);
-  // A full pipe already holds a wake-up; losing this byte loses nothing
-  // that matters more than the ones before it.
+  // A full pipe already holds a wake-up, so dropping this byte is harmless.
   [[maybe_unused]] ssize_t n = write(gPipe[1], &byte, 1);
   errno = saved;
 }
@@ -83,10 +82,9 @@ void OnCrash(int signal) {
     }
     tcsetattr(gTtyFd, TCSANOW, &gModes);  // never wait on output in a crash
   }
-  // A half-written file of ours is worth nothing, and nobody else would
-  // know to remove it.
+  // Remove our half-written temporary files: nobody else knows to.
   RemoveTempFiles();
-  // SA_RESETHAND made the action the default again: re-raise to die of it.
+  // SA_RESETHAND restored the default action: re-raise to die of the signal.
   raise(signal);
 }
 
@@ -105,8 +103,8 @@ bool InstallTerminalSignals(int ttyFd, const termios& modes) {
   for (std::size_t i = 0; i < std::size(kReported); ++i) {
     sigaction(kReported[i], &ReportedAction(), &gOldReported[i]);
   }
-  // Whoever started us without job control (it ignores SIGTSTP for us)
-  // does not want us stopped: Ctrl-Z is left alone then.
+  // A parent without job control leaves SIGTSTP ignored: it does not want
+  // us stopped, so keep Ctrl-Z ignored.
   if (TstpIgnoredAtStart()) sigaction(SIGTSTP, &gOldReported[kTstpIndex], nullptr);
 
   struct sigaction crash {};
@@ -117,8 +115,8 @@ bool InstallTerminalSignals(int ttyFd, const termios& modes) {
     sigaction(kCrashes[i], &crash, &gOldCrashes[i]);
   }
 
-  // A file-size limit must make the write fail (and the program stop with
-  // its run-time error, terminal restored), not kill the program mid-frame.
+  // Ignore SIGXFSZ: a file-size limit must make the write fail (a run-time
+  // error with the terminal restored), not kill the program mid-frame.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -146,7 +144,7 @@ void RemoveTerminalSignals() {
 }
 
 void SetCrashResetBytes(std::string_view bytes) {
-  gResetLength = 0;  // a crash meanwhile writes nothing rather than half
+  gResetLength = 0;  // a crash during the update writes nothing, not half
   const std::size_t n = std::min(bytes.size(), sizeof gReset);
   std::memcpy(gReset, bytes.data(), n);
   gResetLength = static_cast<int>(n);
@@ -169,10 +167,11 @@ void StopProcessGroup() {
   if (!SuspendAllowed()) return;
   SetTstpDefault(true);
   gOwnStop = true;
-  // The whole group: a shell script that started us (the menu loop) stops
-  // with us, so that the shell above it sees the job stopped.
+  // Stop the whole process group: the menu script that started us stops
+  // too, so the interactive shell sees the job as stopped.
   kill(0, SIGTSTP);
-  // Orphaned groups are not stopped and get no SIGCONT: forget the flag.
+  // An orphaned process group is not stopped and gets no SIGCONT: clear the
+  // flag.
   gOwnStop = false;
   SetTstpDefault(false);
 }

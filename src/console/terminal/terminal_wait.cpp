@@ -19,7 +19,7 @@
 
 namespace {
 
-// Stop step: the signals the pipe has brought, each acted on.
+// Signal step: handle each signal that arrived through the self-pipe.
 void TakeSignals(TerminalSession& s) {
   while (const int signal = TakeSignal()) {
     switch (signal) {
@@ -38,8 +38,8 @@ void TakeSignals(TerminalSession& s) {
   }
 }
 
-// The next queued event the program is to see. Ctrl-Z stops here, and on a
-// terminal too small for the frame only the ways out get through.
+// Pops the next event for the program. Ctrl-Z suspends the process here, and
+// while the terminal is too small for the frame only the exit events pass.
 bool NextQueued(TerminalSession& s, InputEvent& event) {
   while (!s.queue.empty()) {
     event = s.queue.front();
@@ -54,18 +54,18 @@ bool NextQueued(TerminalSession& s, InputEvent& event) {
   return false;
 }
 
-// Continued after our own stop: the terminal is ours again, unless a signal
-// that came meanwhile asks to end.
+// Resumed after our own SIGTSTP: set the terminal up again, unless a
+// termination signal arrived while we were stopped.
 void ReenterAfterStop(TerminalSession& s) {
   TakeSignals(s);
-  if (!s.queue.empty()) return;  // an ending: do not take the terminal first
+  if (!s.queue.empty()) return;  // terminating: do not set the terminal up first
   s.reenter = false;
   EnterTerminal(s);
 }
 
-// Decode step for a sequence whose wait for more is over. The rest of it
-// may be waiting already, if we were the slow ones: only a terminal that has
-// nothing more to say ends it.
+// Decode step once the escape timeout has expired. If we were slow to read,
+// the rest of the sequence may already be buffered: settle the partial
+// sequence only when no more input is readable.
 void FinishSequence(TerminalSession& s, std::int64_t now) {
   pollfd more{s.inputLost ? -1 : s.inputFd, POLLIN, 0};
   if (poll(&more, 1, 0) > 0 && more.revents != 0) {
@@ -77,8 +77,8 @@ void FinishSequence(TerminalSession& s, std::int64_t now) {
   QueueEvents(s, events);
 }
 
-// How long the poll may wait (-1: no limit): what is left of the program's
-// timeout, or less while the decoder waits for the rest of a sequence.
+// Poll timeout in ms (-1: infinite): the rest of the caller's timeout, capped
+// by the escape timeout while a sequence is partial.
 std::int64_t PollBudget(const TerminalSession& s, int timeoutMs, std::int64_t start,
                         std::int64_t now) {
   std::int64_t wait = timeoutMs < 0 ? -1 : std::max<std::int64_t>(0, start + timeoutMs - now);
@@ -95,11 +95,11 @@ void QueueWatched(TerminalSession& s) {
   s.queue.push_back(watched);
 }
 
-// Poll step: waits for the terminal, a signal or the watched descriptor and
-// takes what came.
+// Poll step: wait on the terminal, the signal pipe and the watched descriptor,
+// and handle whichever is ready.
 void PollOnce(TerminalSession& s, std::int64_t wait) {
-  // What waits to be said is said before the program waits (a mere look
-  // leaves it for the frame that is coming).
+  // Flush pending output before blocking; a zero-timeout poll leaves it for
+  // the next frame.
   if (wait != 0) SendPending(s);
   pollfd fds[3] = {{s.inputLost ? -1 : s.inputFd, POLLIN, 0},
                    {SignalPipeFd(), POLLIN, 0},
@@ -130,7 +130,7 @@ bool WaitForEvent(TerminalSession& s, int timeoutMs, InputEvent& event) {
       FinishSequence(s, now);
       continue;
     }
-    // Look at least once, so that a zero timeout still takes what is waiting.
+    // Poll at least once, so that a zero timeout still reads pending input.
     if (polled && timeoutMs >= 0 && now >= start + timeoutMs) return false;
     PollOnce(s, PollBudget(s, timeoutMs, start, now));
     polled = true;

@@ -1,6 +1,6 @@
-// The wait for the next input event: polls the terminal, the signal pipe and
-// a watched descriptor, decodes what comes, and acts on resizes, stops and
-// a terminal too small for the frame before any program code sees an event.
+// The terminal backend's event wait: polls the terminal, the signal pipe and
+// a watched descriptor, decodes input, and handles resizes, job-control stops
+// and a terminal too small for the frame before the program sees an event.
 #pragma once
 
 #include "console/backend.h"

@@ -5,8 +5,8 @@
 
 namespace {
 
-// Padding ("$<5>") is for hardware terminals that needed delays; a
-// terminal emulator takes the string without it.
+// Padding ("$<5>") is for hardware terminals that needed delays; emulators
+// need none.
 std::string WithoutPadding(const char* s) {
   std::string out;
   for (const char* p = s; *p; ++p) {
@@ -88,7 +88,7 @@ TerminalTypeCheck LoadTermCaps(const char* term, int fd, TermCaps& caps) {
   caps.bce = Flag("bce");
   caps.am = Flag("am");
   caps.xenl = Flag("xenl");
-  // All is in `caps` now: the entry itself is not needed again.
+  // Everything needed is copied into `caps`: free the entry.
   del_curterm(cur_term);
   return caps.cup.empty() ? TerminalTypeCheck::NoCursorAddressing : TerminalTypeCheck::Usable;
 }
