@@ -2,8 +2,8 @@
 
 namespace {
 
-// A whole edge row of a framed window: the corner at `right` replaces the
-// last of the rule characters.
+// One edge row of a framed window; the corner at `right` overwrites the last
+// rule character.
 void FrameEdgeRow(Console& con, int left, int right, int row, char first, char last) {
   GotoXY(con, left, row);
   WriteChar(con, first);
@@ -22,7 +22,7 @@ void FrameSide(Console& con, int column, int top, int bottom) {
 }  // namespace
 
 void WriteCentered(Console& con, std::string_view text, int width) {
-  // Truncating division, as the PC did it: a negative difference rounds up.
+  // Truncating division, as on the PC: a negative difference rounds toward 0.
   const int column = (width - static_cast<int>(text.size())) / 2;
   GotoXY(con, column, WhereY(con));
   Write(con, text);
@@ -90,7 +90,7 @@ bool AskYesNo(Console& con) {
       Delay(con, 300);
       return yes;
     }
-    // An extended key beeps twice, as it did for each of its two codes.
+    // An extended key beeps twice: on the PC it was two codes, one beep each.
     WriteChar(con, 7);
     if (key.extended) WriteChar(con, 7);
   }

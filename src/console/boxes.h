@@ -16,15 +16,15 @@ inline constexpr char kBoxBottomLeft = '\xD4';   // ╘
 inline constexpr char kBoxBottomRight = '\xBE';  // ╛
 
 // Writes the text from column (width - length) div 2 of the cursor's row; when
-// that column is outside the window the text goes where the cursor stands.
+// that column is outside the window, the text is written at the cursor.
 void WriteCentered(Console& con, std::string_view text, int width);
 void WriteLnCentered(Console& con, std::string_view text, int width);
 
-// Window-relative; the right edge stands at column right + 1.
+// Window-relative; the right edge is drawn at column right + 1.
 void DrawBox(Console& con, int left, int top, int right, int bottom);
 
-// Screen coordinates; the right edge stands at column right. The title goes on
-// the bottom edge. Leaves the inner area (cleared to black) as the window and
+// Screen coordinates; the right edge is at column right. The title goes on
+// the bottom edge. Leaves the interior (cleared to black) as the window, with
 // the text colours set.
 void DrawFramedWindow(Console& con, int left, int top, int right, int bottom,
                       std::string_view title, int frameForeground, int frameBackground,

@@ -1,4 +1,4 @@
-// The 80x25 screen as plain data: what the PC kept in text video memory.
+// The 80x25 screen as plain data, like the PC's text video memory.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
 
-// How much of a character a cell holds: a character of width 2 takes two
+// Which part of a character a cell holds: a character of width 2 takes two
 // cells, the second marked as its continuation.
 enum class CellPart : std::uint8_t {
   Whole,  // a character of width 1 (or a blank)
@@ -15,10 +15,10 @@ enum class CellPart : std::uint8_t {
   Right,  // the second cell of one: holds no character of its own
 };
 
-// One screen cell: a character (a Unicode code point; a code page 437
-// program's codes are the characters the code page shows for them), its
-// attribute byte (foreground in bits 0-3, background in bits 4-6, blink in
-// bit 7), and which part of its character it is.
+// One screen cell: a character (a Unicode code point; code page 437 bytes
+// are stored as the code points of their glyphs), its attribute byte
+// (foreground in bits 0-3, background in bits 4-6, blink in bit 7), and
+// which part of its character it is.
 struct Cell {
   char32_t ch;
   std::uint8_t attr;
@@ -27,7 +27,7 @@ struct Cell {
 };
 static_assert(sizeof(Cell) == 8 && std::is_trivially_copyable_v<Cell>);
 
-// Row by row from the top-left corner, copied as one block.
+// Row-major from the top-left corner, so it copies as one block.
 struct ScreenBuffer {
   Cell cells[kScreenRows * kScreenColumns];
   // column and row are 1-based screen positions.
@@ -40,7 +40,7 @@ struct ScreenBuffer {
 static_assert(sizeof(ScreenBuffer) == kScreenRows * kScreenColumns * sizeof(Cell) &&
               std::is_trivially_copyable_v<ScreenBuffer>);
 
-// What a cleared screen holds: blanks in light grey on black.
+// A cleared screen: blanks in light grey on black.
 constexpr ScreenBuffer BlankScreenBuffer() {
   ScreenBuffer b{};
   for (Cell& c : b.cells) c = Cell{U' ', 0x07};
@@ -69,8 +69,8 @@ struct CursorView {
   friend bool operator==(const CursorView&, const CursorView&) = default;
 };
 
-// Blanks each cell of the row whose other half is not beside it, so that no
-// half of a character is left: after a copy or a merge of rows.
+// Blanks each orphaned half of a wide character in the row, after a copy or
+// merge of rows.
 constexpr void RepairCellRow(Cell* row, int count) {
   for (int c = 0; c < count; ++c) {
     Cell& cell = row[c];

@@ -19,9 +19,9 @@ Cell BlankLike(const Cell& cell) {
   return Cell{kBlank, cell.attr, CellPart::Whole};
 }
 
-// After columns left..right of a row were replaced by cells that are whole
-// among themselves, only the two edges can have split a character: the cells
-// on either side of each are made whole again.
+// After columns left..right of a row were replaced by self-consistent cells,
+// only the two edges can have split a wide character: blank the orphaned
+// halves on either side of each edge.
 void RepairEdges(Console& con, int row, int left, int right) {
   Cell* cells = &con.screen.at(1, row);
   auto repair = [cells](int i) {
@@ -40,7 +40,7 @@ void RepairEdges(Console& con, int row, int left, int right) {
   repair(right);
 }
 
-// One cell, its old character's other half blanked when it loses it.
+// Sets one cell, blanking the other half of a wide character it overwrites.
 void SetCell(Console& con, int column, int row, Cell cell) {
   Cell& old = con.screen.at(column, row);
   if (old.part == CellPart::Left && cell.part != CellPart::Left && column < kScreenColumns) {
@@ -55,7 +55,7 @@ void SetCell(Console& con, int column, int row, Cell cell) {
   MarkDirty(con);
 }
 
-// A character of width 1 or 2 at the cursor, which does not move.
+// Puts a character of width 1 or 2 at the cursor without moving it.
 void PutCharacter(Console& con, char32_t ch, int width) {
   if (width == 2) {
     SetCell(con, con.x, con.y, Cell{ch, con.attr, CellPart::Left});
@@ -74,8 +74,8 @@ void BlankRow(Console& con, int row, int fromColumn, int toColumn) {
 void CopyRow(Console& con, int fromRow, int toRow) {
   std::memcpy(&con.screen.at(con.left, toRow), &con.screen.at(con.left, fromRow),
               sizeof(Cell) * static_cast<std::size_t>(con.right - con.left + 1));
-  // A window narrower than the screen may have cut a character at its edge,
-  // in the row copied or in the row it lands in.
+  // A window narrower than the screen may split a wide character at its
+  // edge, in the source row or the destination row.
   RepairEdges(con, toRow, con.left, con.right);
 }
 
@@ -114,12 +114,12 @@ bool ActOnControl(Console& con, char32_t ch) {
   }
 }
 
-// A character at the cursor as ordinary output: wraps before a wide one
-// that does not fit, and after the window's last column.
+// Writes a character at the cursor: wraps before a wide one that does not
+// fit, and after the window's last column.
 void WriteShown(Console& con, char32_t ch, int width) {
   if (width == 0) return;
   if (width == 2 && (con.x == con.right || con.left == con.right)) {
-    if (con.left == con.right) return;  // a window of one column holds none
+    if (con.left == con.right) return;  // a one-column window cannot hold it
     con.x = con.left;
     NextRow(con);
   }
@@ -133,8 +133,8 @@ void WriteShown(Console& con, char32_t ch, int width) {
   }
 }
 
-// A character into the cells without wrapping; false when it no longer fits
-// (the cursor then stays at the edge).
+// Puts a character into the cells without wrapping; false when it does not
+// fit (the cursor then stays at the edge).
 bool PutCellCharacter(Console& con, char32_t ch, bool& full) {
   const int width = CharWidth(ch);
   if (width == 0) return true;

@@ -1,5 +1,5 @@
-// Keyboard, pointer reports and pauses: everything the console learns from
-// its backend passes through TakeEvent.
+// Keyboard, pointer reports and pauses: all backend events pass through
+// TakeEvent.
 #include <csignal>
 #include <cstdlib>
 
@@ -17,11 +17,11 @@ void EndBySignal(Console& con, int signal) {
   if (con.exitProcess) {
     con.exitProcess(128 + signal);
   } else {
-    // Die of the signal itself, so that the parent sees how we ended.
+    // Die of the signal itself, so that the parent's wait status shows it.
     std::signal(signal, SIG_DFL);
     std::raise(signal);
   }
-  // Nothing more of this process runs: no exit handlers, no stream flush.
+  // _Exit: no atexit handlers, no stdio flush.
   std::_Exit(128 + signal);
 }
 
@@ -82,13 +82,12 @@ Key ReadKeyPress(Console& con) {
   return key;
 }
 
-// Where a key answers a question or picks from a list, the keys that are
-// waiting together are one gesture: a held key's repeats, a paste, or what
-// was typed while the program was busy (drawing over a slow line, running a
-// dialogue) all arrive at once, and acting on each in turn would answer
-// questions not yet asked or run past what the user sees. The last of them
-// is what the user meant, as it was on the PC, where this rule also made an
-// extended key's two codes one key.
+// Where a key answers a question or picks from a list, keys queued together
+// are one gesture: auto-repeat, a paste, or type-ahead while the program was
+// busy (drawing over a slow line, running a dialogue) arrive at once, and
+// acting on each would answer questions not yet asked or run past what the
+// user sees. The last one is what the user meant, as on the PC, where this
+// rule also made an extended key's two codes one key.
 Key ReadLastKey(Console& con) {
   Key key = ReadKeyPress(con);
   while (KeyPressed(con)) key = ReadKeyPress(con);
@@ -109,12 +108,11 @@ void DiscardTypedAhead(Console& con) {
 std::u32string ReadLine(Console& con, int maxColumns) {
   std::u32string line;
   int used = 0;  // cells the line takes
-  // A combining mark is part of the character typed just before it (a
-  // pasted decomposed é): kept in the answer, though its cell shows the
-  // character alone. After a refused character it is refused too.
+  // A combining mark belongs to the preceding character (a pasted decomposed
+  // é): kept in the answer, though the cell shows the base character alone.
+  // After a refused character it is refused too.
   bool markMayFollow = false;
-  // Takes the last character away, with its marks, from the text and from
-  // the screen.
+  // Removes the last character and its marks from the text and the screen.
   auto eraseLast = [&] {
     while (CharWidth(line.back()) == 0) line.pop_back();
     const int width = CharWidth(line.back());
@@ -139,7 +137,7 @@ std::u32string ReadLine(Console& con, int maxColumns) {
     } else if (code >= 32) {
       const int width = CharWidth(code);
       if (width == 0) {
-        // Any other character that would not be seen is not taken.
+        // Refuse any other zero-width character.
         if (followsTaken && IsCombiningMark(code)) {
           line.push_back(code);
           markMayFollow = true;

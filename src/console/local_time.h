@@ -1,5 +1,5 @@
-// LocalTime and the C library's broken-down time, both ways: the terminal's
-// clock and the headless one read the same fields.
+// Converts between LocalTime and std::tm, so that the terminal's clock and
+// the headless one fill the same fields.
 #pragma once
 
 #include <ctime>
@@ -7,5 +7,5 @@
 #include "console/backend.h"
 
 LocalTime LocalTimeFromTm(const std::tm& tm, int hundredths);
-// Seconds and larger; the hundredths have no place in a std::tm.
+// Seconds and up; std::tm has no field for hundredths.
 std::tm TmFromLocalTime(const LocalTime& time);

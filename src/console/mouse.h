@@ -1,6 +1,6 @@
-// The runner's mouse: a motion and button device without a visible pointer.
-// A terminal cannot move the pointer, so the pointer is virtual: the parked
-// cell plus the real pointer's movement since it was parked.
+// The runner's mouse: motion and buttons without a visible pointer. A
+// terminal cannot warp the pointer, so the pointer is virtual: the parked
+// cell plus the real pointer's movement since parking.
 #pragma once
 
 #include "console/console.h"
@@ -13,11 +13,11 @@ struct MouseState {
 
 struct MouseReleaseInfo {
   int button = 0;  // 0 left, 1 right
-  int count = 0;   // releases since the previous question about that button
+  int count = 0;   // releases since the button was last queried
 };
 
-// Finds out whether the terminal reports a mouse, switches the reports on and
-// forgets releases not yet asked about.
+// Detects whether the terminal reports a mouse, switches reporting on and
+// discards unqueried releases.
 void MouseReset(Console& con, MouseState& state);
 void MouseStatus(Console& con, MouseState& state);
 void MouseSetPosition(Console& con, int column, int row);

@@ -11,8 +11,8 @@ namespace {
 void (*g_sink)(std::string_view) = nullptr;
 
 Console* g_memoryConsole = nullptr;
-// Given back when memory runs out, so that restoring the terminal and
-// reporting have room to work in.
+// Freed when memory runs out, so that restoring the terminal and reporting
+// the error can still allocate.
 char* g_memoryReserve = nullptr;
 
 void OnOutOfMemory() {
@@ -45,8 +45,8 @@ void LeaveWithMessage(Console& con, std::string_view message) {
 }
 
 void RuntimeError(Console& con, int code, std::string_view place) {
-  // Nothing is cleaned up: whatever reached the disk stays as it is.
-  // The place names a file, whose name may hold control codes: standard
+  // No clean-up: whatever reached the disk stays as it is.
+  // The place may name a file whose name holds control codes, and standard
   // error is often the terminal.
   std::string message = "Runtime error " + std::to_string(code) + " at ";
   message += StreamText(place);

@@ -1,5 +1,5 @@
-// A picture of the screen that a person can read when a test fails: each row
-// as text, then its attribute runs.
+// A readable picture of the screen for failing tests: each row as text, then
+// its attribute runs.
 #pragma once
 
 #include <string>

@@ -18,9 +18,8 @@ std::string VersionText(std::string_view program, std::string_view version) {
 int PrintAndFinish(std::string_view program, std::string_view text) {
   int err = 0;
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) err = errno;
-  // The stream's buffer holds the text until here when standard output is
-  // no terminal: only the flush and the close find a full disk or a closed
-  // descriptor.
+  // When standard output is not a terminal, stdio buffers the text until
+  // here: only fflush and fclose report a full disk or a closed descriptor.
   if (std::fflush(stdout) != 0 && err == 0) err = errno;
   const bool failed = err != 0 || std::ferror(stdout) != 0;
   if (std::fclose(stdout) != 0 && err == 0) err = errno;

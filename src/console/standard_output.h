@@ -1,6 +1,5 @@
-// What the programs print before they touch the terminal (--help,
-// --version), and how they finish that output: a text lost to a closed or
-// full standard output is a failure, not a success.
+// Output printed before the terminal is set up (--help, --version) and its
+// error check: text lost to a closed or full standard output is a failure.
 #pragma once
 
 #include <string>

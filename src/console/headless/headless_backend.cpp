@@ -94,7 +94,7 @@ void HeadlessBackend::Present(const ScreenBuffer& screen, const CursorView& curs
 bool HeadlessBackend::WaitEvent(int timeoutMs, InputEvent& event) {
   if (script_.empty()) {
     if (timeoutMs < 0) {
-      // Nothing more will ever come: behave like a terminal that went away.
+      // Script exhausted: behave like a terminal that hung up.
       event = InputEvent{};
       event.kind = InputKind::Terminate;
       event.signal = SIGHUP;
@@ -125,7 +125,7 @@ void HeadlessBackend::DiscardTypedAhead() {
 void HeadlessBackend::SetClock(const LocalTime& time) {
   std::tm tm = TmFromLocalTime(time);
   const long long seconds = static_cast<long long>(timegm(&tm));
-  // Virtual instant nowMs_ (plus the hundredths) is that wall time.
+  // Map virtual instant nowMs_ (plus the hundredths) to that wall time.
   clockBase_ = seconds * 1000 + time.hundredths * 10 - nowMs_;
 }
 

@@ -1,6 +1,6 @@
-// A backend with no terminal: input and clock come from a script, the screen
-// is kept as cells to read back. Time is virtual: a wait that nothing in the
-// script ends moves the clock on instead of sleeping.
+// A backend without a terminal, for tests: input and clock come from a
+// script, and the screen is kept as cells to read back. Time is virtual: a
+// wait that no scripted event ends advances the clock instead of sleeping.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,7 @@ class HeadlessBackend : public Backend {
   void PushMouseMove(int column, int row, std::int64_t gapMs = kDefaultGapMs);
   void PushMouseRelease(int button, int column, int row, std::int64_t gapMs = kDefaultGapMs);
   void PushTerminate(int signal, std::int64_t gapMs = kDefaultGapMs);
-  // The watched descriptor became readable (what the test wrote is there to
-  // be read from it).
+  // The watched descriptor became readable (the test has written to it).
   void PushWatch(std::int64_t gapMs = kDefaultGapMs);
   // Leaves a quiet stretch before the next scripted event.
   void PushIdle(std::int64_t ms);
@@ -42,7 +41,7 @@ class HeadlessBackend : public Backend {
   int bells() const { return bells_; }
   int presents() const { return presents_; }
   bool shutDown() const { return shutDown_; }
-  // The terminal was given back with the screen cleared (ShutdownCleared).
+  // The terminal was restored with the screen cleared (ShutdownCleared).
   bool cleared() const { return cleared_; }
   bool mouseReporting() const { return mouseReporting_; }
   // The descriptor last given to WatchFd (-1: none).
@@ -58,16 +57,16 @@ class HeadlessBackend : public Backend {
   void SetMouseReporting(bool on) override { mouseReporting_ = on; }
   bool WaitEvent(int timeoutMs, InputEvent& event) override;
   void WatchFd(int fd) override { watchedFd_ = fd; }
-  // Drops the keys and mouse events of the script that are due by now: the
-  // ones a test pushes with a gap of 0 before the program starts were typed
-  // ahead. Signals and watch reports stay.
+  // Drops scripted keys and mouse events due by now: those a test pushes
+  // with a gap of 0 before the program starts are type-ahead. Signals and
+  // watch reports stay.
   void DiscardTypedAhead() override;
   int discards() const { return discards_; }
   LocalTime Now() override;
   std::int64_t MonotonicMs() override { return nowMs_; }
   void Suspend() override {}
   void Resume() override {}
-  // A real child (a stand-in editor in tests); no signal is ever passed on.
+  // A real child (a stand-in editor in tests); signals are never forwarded.
   int StartChild(const std::string& path, const std::vector<std::string>& args) override;
   int WaitForChild(int pid) override;
   void Shutdown() override { shutDown_ = true; }
