@@ -23,17 +23,17 @@ ReplaceResult Failed(ReplaceStep step, int err, const std::string& file) {
   return result;
 }
 
-// An unfinished temporary file is worth nothing: it goes, and the old file,
-// never touched, stays the good copy.
+// Remove the unfinished temporary file; the untouched old file stays the
+// good copy.
 ReplaceResult Abandoned(FileReplacement& r, ReplaceStep step, int err, const std::string& file) {
   ReplaceResult result = Failed(step, err, file);
   AbandonReplacement(r);
   return result;
 }
 
-// Best effort, so that a rename (or a new name) is on the disk, not only in
-// the cache; a directory that cannot be opened for it is no failure of the
-// file's.
+// Best-effort fsync of the directory, so that a rename (or a new name)
+// reaches the disk, not only the page cache; failing to open the directory
+// is not a failure of the save.
 void SyncDirectoryOf(const std::string& path) {
   int fd = -1;
   if (SysOpen(DirectoryOf(path), kOpenRead | kOpenDirectory | kOpenCloseOnExec, 0, fd) != 0) return;
@@ -42,15 +42,15 @@ void SyncDirectoryOf(const std::string& path) {
 }
 
 // The new file gets the old one's owner and group where this process may
-// give them; where it may not, they may still be the same already (a user
-// saving his own file).
+// chown; where it may not, they may already match (a user saving their own
+// file).
 bool OwnerGivenBack(const FileReplacement& r) {
   if (SysChown(r.writer.fd, r.oldOwner, r.oldGroup) == 0) return true;
   FileStatus st;
   return SysFstat(r.writer.fd, st) == 0 && st.owner == r.oldOwner && st.group == r.oldGroup;
 }
 
-// `touched`: a write to `to` was tried, so that it may no longer be as it was.
+// `touched`: a write to `to` was attempted, so it may have changed.
 int CopyContents(int from, int to, bool& touched) {
   char buffer[8192];
   for (;;) {
@@ -62,20 +62,20 @@ int CopyContents(int from, int to, bool& touched) {
   }
 }
 
-// Our own copy, while the old file is still as it was, is worth nothing.
+// While the old file is still intact, our copy is not needed: remove it.
 ReplaceResult DroppingCopy(const std::string& copy, ReplaceStep step, int err,
                            const std::string& file) {
   SysUnlink(copy);
   return Failed(step, err, file);
 }
 
-// Writes the complete copy in the temporary file into the old file itself.
-// The copy first gets a name that says whose it is, so that should the
-// program end before the old file is whole again, the next one to open the
-// file finds it; from then on it is no longer removed however the program
-// ends, and it stays if writing fails once the old file was touched. The
-// room the new contents need is set aside first, so that a full disk or a
-// quota stops the save while the old file is still whole.
+// Overwrites the old file in place from the complete copy in the temporary
+// file. The copy is first renamed to a name that identifies it, so that if
+// the program dies before the old file is whole again, the next program to
+// open the file finds it; from then on it is kept however the program ends,
+// and stays if writing fails after the old file was touched. The space the
+// new contents need is reserved first (fallocate), so that a full disk or
+// quota stops the save while the old file is still intact.
 ReplaceResult Overwrite(FileReplacement& r, const FileStamp& written) {
   std::string copy;
   if (const int err = PublishCopy(r.temp, r.base, CopyKind::Recover, copy)) {
@@ -89,15 +89,15 @@ ReplaceResult Overwrite(FileReplacement& r, const FileStamp& written) {
   if (const int err = SysOpen(copy, kOpenRead | kOpenNoFollow | kOpenCloseOnExec, 0, from)) {
     return DroppingCopy(copy, ReplaceStep::Overwrite, err, r.target);
   }
-  // What is written into the file must be what was written here, not a
-  // file someone put under the copy's name since.
+  // Check that the copy is still our file, not one someone put under its
+  // name since.
   const FileStamp opened = StampOf(from);
   if (opened.device != written.device || opened.inode != written.inode) {
     SysClose(from);
     return Failed(ReplaceStep::Overwrite, EBUSY, r.target);
   }
   int to = -1;
-  // Non-blocking: should the name have become a FIFO since, the open must not wait.
+  // O_NONBLOCK: if the name has become a FIFO meanwhile, open must not block.
   const OpenFlags flags =
       kOpenWrite | kOpenNoFollow | kOpenNoControllingTerminal | kOpenNonBlocking | kOpenCloseOnExec;
   if (const int err = SysOpen(r.target, flags, 0, to)) {
@@ -183,21 +183,21 @@ ReplaceResult BeginReplacement(FileReplacement& r, const std::string& target,
   if (options.kind == ReplaceKind::SameFile) {
     FileStatus st;
     const int looked = SysStat(target, st);
-    // Only a file that is not there is made anew: one that cannot be
-    // looked at would lose its permissions and owner.
+    // Only a missing file is created anew: one that cannot be stat'ed would
+    // lose its permissions and owner.
     if (looked != 0 && looked != ENOENT) return Failed(ReplaceStep::Create, looked, target);
     r.hadOld = looked == 0;
     r.oldMode = st.permissions;
     r.oldOwner = st.owner;
     r.oldGroup = st.group;
     r.oldLinks = st.links;
-    // Without an old file there is nothing to write in place: a new one is
-    // made beside it, where the directory allows.
+    // Without an old file there is nothing to overwrite in place: create a
+    // new one beside it, where the directory allows.
     if (options.copyBase != nullptr && r.hadOld) r.base = options.copyBase;
   } else if (options.kind == ReplaceKind::UnsavedCopy && options.copyBase != nullptr) {
     r.base = options.copyBase;
   }
-  // Private until it is complete; then it gets the permissions it is to have.
+  // Mode 0600 until complete; then it gets its final permissions.
   std::string temp = r.base + ".XXXXXX";
   int fd = -1;
   if (const int err = SysMakeTemp(temp, kOpenCloseOnExec, fd)) {
@@ -215,12 +215,12 @@ ReplaceResult FinishReplacement(FileReplacement& r) {
   }
   const ReplaceKind kind = r.options.kind;
   bool inPlace = false;
-  FileMode mode = 0;  // 0: as private as it was made
+  FileMode mode = 0;  // 0: keep the private mode it was created with
   if (kind == ReplaceKind::SameFile && r.hadOld) {
     inPlace = r.base != r.target || r.oldLinks > 1 || !OwnerGivenBack(r);
-    // Written in place, the file keeps its own permissions, and the copy
-    // stays private. Otherwise after the owner, whose change clears the
-    // set-user-ID and set-group-ID bits.
+    // Overwritten in place, the file keeps its own permissions and the copy
+    // stays private. Otherwise chmod after chown, which clears the setuid
+    // and setgid bits.
     if (!inPlace) mode = r.oldMode;
   } else if (kind == ReplaceKind::SameFile || kind == ReplaceKind::Create) {
     mode = CreationMode();
@@ -230,7 +230,7 @@ ReplaceResult FinishReplacement(FileReplacement& r) {
       return Abandoned(r, ReplaceStep::Mode, err, r.temp);
     }
   }
-  // One sync after the owner and the permissions makes them as lasting as the data.
+  // One fsync after chown and chmod makes them as durable as the data.
   if (const int err = FlushTextWriter(r.writer, true)) {
     return Abandoned(r, ReplaceStep::Write, err, r.temp);
   }
@@ -246,7 +246,7 @@ ReplaceResult FinishReplacement(FileReplacement& r) {
   switch (kind) {
     case ReplaceKind::Replace:
     case ReplaceKind::SameFile:
-      // The old file is replaced in one step: there is never a moment without it.
+      // rename replaces the old file atomically: the name always exists.
       err = SysRename(r.temp, r.target);
       break;
     case ReplaceKind::Create:
@@ -266,7 +266,7 @@ ReplaceResult FinishReplacement(FileReplacement& r) {
 }
 
 void AbandonReplacement(FileReplacement& r) {
-  // Nothing pending is worth writing into a file that goes.
+  // Drop buffered output: the file is being removed.
   r.writer.pending.clear();
   if (r.writer.fd >= 0) CloseTextWriter(r.writer);
   if (!r.temp.empty()) SysUnlink(r.temp);

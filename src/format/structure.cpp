@@ -6,7 +6,7 @@ void Note(MenuStructure& s, StructureProblem problem, LineKind kind, int line, i
   s.findings.push_back({line, problem, kind, other});
 }
 
-// The screen being filled has no selection: it is dropped, and told.
+// The current screen has no selection: drop it and report it.
 void DropEmptyScreen(MenuStructure& s) {
   if (s.screen != 0 && !s.full && s.count == 0) {
     Note(s, StructureProblem::ScreenWithoutSelection, LineKind::Title,
@@ -14,8 +14,7 @@ void DropEmptyScreen(MenuStructure& s) {
   }
 }
 
-// A line of an ending kind, or the end of the file, ends the open
-// selection's lines.
+// An ending line, or the end of the file, ends the open selection's lines.
 bool EndSelection(MenuStructure& s, int endLine) {
   if (!s.open) return false;
   if (s.live) s.selections[s.count][s.screen].endLine = endLine;
@@ -53,8 +52,8 @@ LinePlace TakeTitle(MenuStructure& s, int line) {
 LinePlace TakeSelection(MenuStructure& s, int line) {
   LinePlace place;
   place.endsSelection = EndSelection(s, line);
-  // A dropped selection must not lend its Description/Password lines to
-  // the one before it, nor its own lines.
+  // A dropped selection's Description/Password lines and command lines must
+  // not be attributed to the selection before it.
   s.selection = 0;
   s.dropped = true;
   s.open = true;
@@ -81,8 +80,8 @@ LinePlace TakeSelection(MenuStructure& s, int line) {
   return place;
 }
 
-// A Description or Password line: it belongs to the selection opened last
-// on this screen, wherever it stands among that selection's lines.
+// A Description or Password line belongs to the last selection opened on
+// this screen, wherever it is among that selection's lines.
 LinePlace TakeSelectionText(MenuStructure& s, LineKind kind, int line) {
   LinePlace place;
   if (s.selection == 0) {
@@ -102,21 +101,21 @@ LinePlace TakeSelectionText(MenuStructure& s, LineKind kind, int line) {
   return place;
 }
 
-// A line that a selection reads when it runs and acts on.
+// A command line, acted on when the selection runs.
 LinePlace TakeCommand(MenuStructure& s, LineKind kind, int line, bool longer) {
   LinePlace place;
   if (!s.open) {
     Note(s, StructureProblem::OutsideSelection, kind, line, s.lastEnd);
     return place;
   }
-  // Of a dropped selection, which was told, nothing acts.
+  // Lines of a dropped (already reported) selection never act.
   if (s.live) {
     if (longer) Note(s, StructureProblem::LineCut, kind, line);
     place.role = LineRole::Command;
     place.screen = s.screen;
     place.selection = s.count;
   }
-  // A Load a MDF line is carried out, and then the selection's lines end.
+  // A Load a MDF line is acted on, then ends the selection's lines.
   if (kind == LineKind::LoadMdf) place.endsSelection = EndSelection(s, line);
   return place;
 }

@@ -13,12 +13,13 @@ void StopRegistering(Console& con, CommandBatch& batch) {
   batch.previousOnTerminate = nullptr;
 }
 
-// Always a new file renamed into place, under a name nobody can guess: a
-// link planted under the batch's name, symbolic or hard, is replaced and
-// never written through.
+// Always a new file with an unguessable name renamed into place: a symbolic
+// or hard link planted under the batch's name is replaced, never written
+// through.
 constexpr ReplaceOptions kBatchOptions{};
 
-// The batch in place stays as it was; our own unfinished file is gone.
+// On failure the existing batch stays unchanged; our temporary file is
+// removed.
 [[noreturn]] void Fail(Console& con, const CommandBatch& batch, const ReplaceResult& failure) {
   RuntimeError(con, RuntimeErrorCode(ReplaceStepOp(failure.step), failure.error),
                std::string(ReplaceStepVerb(failure.step)) + " " + batch.path);
@@ -30,8 +31,8 @@ std::string PathIn(const std::string& directory, const char* name) {
   return directory + "/" + name;
 }
 
-// The name goes in place before the batch that it belongs to; a failure
-// takes our unfinished batch away too.
+// The menu name is renamed into place before its batch; on failure our
+// temporary batch is removed too.
 void WriteMenuName(Console& con, CommandBatch& batch, const std::string& directory,
                    std::string_view name) {
   FileReplacement file;
@@ -47,7 +48,8 @@ void WriteMenuName(Console& con, CommandBatch& batch, const std::string& directo
                std::string(ReplaceStepVerb(r.step)) + " " + path);
 }
 
-// A name left by an earlier run would name a menu for a batch that has none.
+// A stale name from an earlier run would attach a menu to a batch that has
+// none.
 void RemoveMenuName(Console& con, const std::string& directory) {
   const std::string path = MenuNamePath(directory);
   const int err = SysUnlink(path);

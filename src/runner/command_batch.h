@@ -1,8 +1,8 @@
-// Writing "{TEMP}.BAT": the lines go into a private file beside it, which is
-// renamed into place only when complete, so the menu script never runs a
+// Writes "{TEMP}.BAT" into a private temporary file beside it and renames it
+// into place only when complete, so the menu script never runs a
 // half-written batch and a symbolic link of that name is replaced, never
-// followed. Beside it, for the menu loop, "{TEMP}.MNU" names the menu that
-// the batch's MENU line shows next, written the same way.
+// followed. For the menu loop, "{TEMP}.MNU" beside it names the menu the
+// batch's MENU line shows next, written the same way.
 #pragma once
 
 #include <functional>
@@ -14,7 +14,7 @@
 #include "format/replace_file.h"
 
 struct CommandBatch {
-  std::string path;  // the batch file itself, as the messages name it
+  std::string path;  // the batch file's path, as messages show it
   FileReplacement file;
   std::function<void()> previousOnTerminate;
 };
@@ -26,24 +26,24 @@ inline constexpr const char* kMenuNameFileName = "{TEMP}.MNU";
 std::string CommandBatchPath(const std::string& directory);
 // "{TEMP}.MNU" in `directory`.
 std::string MenuNamePath(const std::string& directory);
-// Whether `directory` can take the batch file; otherwise false and the
-// system's reason in *reason.
+// Whether the batch file can be written in `directory`; otherwise false,
+// with strerror's reason in *reason.
 bool CheckBatchDirectory(const std::string& directory, std::string* reason);
 
-// Creates the private file in `directory` (empty: the current one); a signal
-// from now on removes it. A failure is the run-time error stop.
+// Creates the temporary file in `directory` (empty: the current one); a
+// signal from now on removes it. Failure is a run-time error stop.
 void BeginCommandBatch(Console& con, CommandBatch& batch, const std::string& directory);
 void WriteCommandLine(CommandBatch& batch, std::string_view line);
-// Puts the file in place of "{TEMP}.BAT". A failure removes the private file
-// and is the run-time error stop.
+// Renames the file over "{TEMP}.BAT". On failure it removes the temporary
+// file and stops with a run-time error.
 void CommitCommandBatch(Console& con, CommandBatch& batch);
-// Removes the private file; "{TEMP}.BAT" stays as it was.
+// Removes the temporary file; "{TEMP}.BAT" stays unchanged.
 void DiscardCommandBatch(Console& con, CommandBatch& batch);
-// Puts the batch of `lines` (CR LF after each) in place in `directory`.
-// Given `menuName`, "{TEMP}.MNU" holds its bytes, without a line end, before
-// the batch is in place. A failure is the run-time error stop.
+// Writes the batch of `lines` (CR LF after each) into place in `directory`.
+// Given `menuName`, "{TEMP}.MNU" gets its bytes, without a line end, before
+// the batch is in place. Failure is a run-time error stop.
 void WriteCommandBatch(Console& con, const std::string& directory,
                        const std::vector<std::string>& lines, const std::string* menuName);
-// Leaves "{TEMP}.BAT" in `directory` as a file of 0 bytes; in a directory
-// named to qikpik (not the current one) no "{TEMP}.MNU" stays beside it.
+// Leaves "{TEMP}.BAT" in `directory` as an empty file; in a directory given
+// on qikpik's command line (not the current one), "{TEMP}.MNU" is removed.
 void WriteEmptyCommandBatch(Console& con, const std::string& directory);

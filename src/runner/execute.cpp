@@ -32,8 +32,8 @@ struct ExecutionState {
   bool messageWindowOpen = false;
   InputVariables vars;
   std::string line;
-  // Collected for the whole block first: nothing is written for a block
-  // that is abandoned or refused.
+  // Collect the whole block first: nothing is written for a block that is
+  // abandoned or refused.
   BatchScript script;
 };
 
@@ -65,9 +65,8 @@ void BackToMenu(Runner& runner) {
   NormalVideo(runner.con);
 }
 
-// Writes the batch into place and ends the program. Returns only when the
-// batch is refused; then nothing is written and the description row says
-// why.
+// Writes the batch into place and exits. Returns only when the batch is
+// refused; then nothing is written and the description row says why.
 void FinishCommandBatch(Runner& runner, const ExecutionState& state) {
   Console& con = runner.con;
   std::vector<std::string> lines;
@@ -88,13 +87,12 @@ void FinishCommandBatch(Runner& runner, const ExecutionState& state) {
   EndProgram(con, 0);
 }
 
-// Switches the runner to the named file (bytes in the locale's encoding,
-// like every file name) and shows its first screen. The rest of the block
-// is not run.
+// Loads the named file (bytes in the locale's encoding, like every file
+// name) and shows its first screen. The rest of the block is skipped.
 void LoadOtherFile(Runner& runner, TextReader& reader, const std::string& line) {
   Console& con = runner.con;
-  // A truncated line has lost the end of the name, and what is left could
-  // name a different file.
+  // A truncated line has lost the end of the name, and the rest could name
+  // a different file.
   const bool nameCut = reader.cut;
   CloseDefinitionFile(runner, reader);
   std::string name = LoadPath(DirectoryOfFile(runner.model.fileName), AddMdfExtension(line));
@@ -118,8 +116,8 @@ void LoadOtherFile(Runner& runner, TextReader& reader, const std::string& line) 
   DrawMenuScreen(runner, 1);
 }
 
-// After a failed reload the menu shown is the old one, and its line numbers
-// no longer match the file: nothing may run from it.
+// After a failed reload the old menu is still shown, but its line numbers
+// no longer match the file: refuse to run anything from it.
 bool RefusedAsStale(Runner& runner) {
   if (runner.staleNotice.empty()) return false;
   ShowNotice(runner, runner.staleNotice);
@@ -133,8 +131,8 @@ bool PasswordGiven(Runner& runner) {
 
 // Opens the definition file to read the block. If the file changed since
 // the menu was loaded (a reload not yet due, or a save the watch missed),
-// the selection's line number would point into another selection's block:
-// the reader is closed, the menu reloaded, and false returned.
+// the selection's line number could point into another block: close the
+// reader, reload the menu and return false.
 bool OpenUnchangedFile(Runner& runner, TextReader& reader) {
   if (const int err = OpenTextReader(reader, runner.model.fileName)) {
     FileFailed(runner, FileOp::Open, err, "opening ");
@@ -149,7 +147,7 @@ bool OpenUnchangedFile(Runner& runner, TextReader& reader) {
 }
 
 // Execute and Exec Pause lines keep the file's bytes, whatever its encoding;
-// answers are referenced as shell variables, never pasted in.
+// answers are referenced as shell variables, never substituted as text.
 void AddCommand(ExecutionState& state, LineKind kind, TextEncoding encoding) {
   AddCommandLine(state.script, state.line, state.vars, encoding);
   if (kind == LineKind::ExecPause) AddCommandLine(state.script, "pause", state.vars);
@@ -171,8 +169,8 @@ void AskInput(Runner& runner, ExecutionState& state, TextEncoding encoding) {
 
 enum class LineOutcome { Next, Ended, OtherFile };
 
-// Acts on the line in state.line, kind character included. The encoding is
-// the one the menu was loaded with.
+// Acts on the line in state.line, kind character included, in the encoding
+// the menu was loaded with.
 LineOutcome DispatchLine(Runner& runner, TextReader& reader, ExecutionState& state,
                          TextEncoding encoding) {
   if (encoding == TextEncoding::Utf8) state.line.resize(UncutUtf8Line(state.line).size());
@@ -204,7 +202,7 @@ LineOutcome DispatchLine(Runner& runner, TextReader& reader, ExecutionState& sta
 // Runs the current selection's block from the open file. Returns false when
 // a Load a MDF line switched to another file; that also closed the reader.
 bool RunBlock(Runner& runner, TextReader& reader, ExecutionState& state) {
-  // assign, not = U" ": gcc 12 warns wrongly (-Wrestrict).
+  // assign, not = U" ": gcc 12 gives a false -Wrestrict warning.
   for (int slot = 1; slot <= 9; ++slot) state.vars.slots[slot].assign(1, U' ');
   state.vars.nextSlot = 1;
   bool more = true;
@@ -240,7 +238,7 @@ void ExecuteSelection(Runner& runner) {
   if (!RunBlock(runner, reader, state)) return;
   CloseDefinitionFile(runner, reader);
   if (state.aborted) {
-    // An abandoned block leaves the batch file as it was.
+    // An abandoned block leaves the batch file unchanged.
     BackToMenu(runner);
     return;
   }

@@ -3,8 +3,8 @@
 
 struct Runner;
 
-// Returns only when the runner goes on (refused password, abandoned block, a
-// switch to another definition file); otherwise ends the program.
+// Returns only when the menu stays up (refused password, abandoned block,
+// another definition file loaded); otherwise exits.
 void ExecuteSelection(Runner& runner);
-// Leaves "{TEMP}.BAT" empty, the screen cleared and the cursor shown.
+// Leaves "{TEMP}.BAT" empty, the screen cleared and the cursor visible.
 void EmptyCommandBatch(Runner& runner);

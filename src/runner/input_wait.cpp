@@ -1,6 +1,6 @@
-// The runner's one wait. It blocks on input with a timeout that ends at the
-// next thing it must do itself (the minute for the clock and the blanker, the
-// next step of the blank message), so an idle menu costs no CPU.
+// The runner's only wait. It blocks on input with a timeout set to its next
+// timed job (the minute for the clock and the screen blanker, the next move
+// of the blank message), so an idle menu uses no CPU.
 #include "runner/input_wait.h"
 
 #include <algorithm>
@@ -33,8 +33,8 @@ int MsToNextMinute(const LocalTime& time) {
   return 60000 - (time.second * 1000 + time.hundredths * 10);
 }
 
-// One number per minute of the calendar, so that a clock drawn an hour ago at
-// the same minute of the hour still counts as stale.
+// A number unique to each calendar minute, so that a clock drawn an hour ago
+// at the same minute past the hour still counts as stale.
 long long MinuteStamp(const LocalTime& t) {
   return ((((static_cast<long long>(t.year) * 13 + t.month) * 32 + t.day) * 24 + t.hour) * 60) +
          t.minute;
@@ -47,8 +47,8 @@ void ReadMouse(Runner& runner) {
   if (runner.releaseInfo.count == 0) MouseReleases(con, 1, runner.releaseInfo);
 }
 
-// A key's code as the menu's 8-bit code: a character beyond that range is
-// no key of the menu's (cut to 8 bits, U+0144 would act as D).
+// A key's code as the menu's 8-bit code: a character beyond 8 bits maps to
+// no menu key (truncated, U+0144 would act as D).
 std::uint8_t MenuCode(char32_t code) {
   return code <= 0xFF ? static_cast<std::uint8_t>(code) : 0;
 }
@@ -118,18 +118,18 @@ MenuKey WaitForMenuKey(Runner& runner) {
     if (now.minute == runner.blankMinute) {
       BlankScreen(runner);
       SetBlankMinute(runner);
-      // The restored menu shows the clock of the moment it blanked: round
-      // again, so that it tells the time before anything waits.
+      // The restored menu shows the clock from when it blanked: loop again
+      // to redraw the clock before waiting.
       continue;
     }
     ReloadWhenSettled(runner);
     if (runner.mouse.present) ReadMouse(runner);
     const unsigned reportsSeen = con.pointer.reports;
     if (InputAvailable(runner)) break;
-    if (con.pointer.reports != reportsSeen) continue;  // came in while the keys were looked at
-    // Nothing to do before the next minute unless input comes first, or a
-    // save of the file settles; a mouse report that stays within the
-    // thresholds, or a change of another file, just brings us round again.
+    if (con.pointer.reports != reportsSeen) continue;  // arrived while checking the keys
+    // Sleep until the next minute, input, or a save of the file settling; a
+    // mouse report within the thresholds, or a change to another file, just
+    // loops again.
     int timeoutMs = MsToNextMinute(Now(runner));
     if (const int reloadMs = WatchDefinitionFile(runner); reloadMs >= 0) {
       timeoutMs = std::min(timeoutMs, reloadMs);
@@ -139,9 +139,9 @@ MenuKey WaitForMenuKey(Runner& runner) {
 
   SetBlankMinute(runner);
   if (KeyPressed(con)) {
-    // Every key acts, in order: keys typed in quick succession often come
-    // in one read on a terminal (over ssh above all), and Down then Enter
-    // must run the selection moved to.
+    // Every key acts, in order: keys typed in quick succession often arrive
+    // in one read (over ssh above all), and Down then Enter must run the
+    // selection moved to.
     const Key pressed = ReadKeyPress(con);
     MenuKey key;
     key.code = MenuCode(pressed.code);
@@ -156,7 +156,7 @@ void BlankScreen(Runner& runner) {
   SaveScreen(con);
   Window(con, 1, 1, kScreenColumns, kScreenRows);
 
-  // The message moves on whole seconds, every 30 of them from now.
+  // The message moves every 30 seconds, aligned to whole seconds.
   const LocalTime start = Now(runner);
   std::int64_t nextMoveMs = MonotonicMs(runner) - start.hundredths * 10;
   for (;;) {
@@ -170,7 +170,7 @@ void BlankScreen(Runner& runner) {
     WaitForInput(con, static_cast<int>(std::max<std::int64_t>(left, 0)));
   }
 
-  // The key that wakes the screen does nothing else.
+  // The key that unblanks the screen is consumed.
   DiscardKeys(con);
   RestoreScreen(con, kAreaLeft, kAreaTop, kAreaRight, kAreaBottom);
 }

@@ -5,8 +5,8 @@
 
 struct Runner;
 
-// Where the virtual pointer is parked while the runner waits for input: a
-// move away from it, or a button released near it, is the mouse's input.
+// Where the virtual pointer is parked while the runner waits: moving away
+// from it, or releasing a button near it, is mouse input.
 inline constexpr int kParkColumn = 40, kParkRow = 12;
 
 MenuKey WaitForMenuKey(Runner& runner);

@@ -1,4 +1,4 @@
-// The runner from start to quit: start-up, the key loop, and the way out.
+// qikpik's run: start-up, the key loop, and exit.
 #include "runner/main_loop.h"
 
 #include <cstdint>
@@ -25,13 +25,13 @@ int SelectionCount(Runner& runner) {
   return runner.model.Screen(runner.model.currentScreen).selectionCount;
 }
 
-// One step from `current` within 1 to `count`, going round at both ends.
+// Steps from `current` within 1..count, wrapping around at both ends.
 int Step(int current, int count, int delta) {
   const int next = current + delta;
   return next < 1 ? count : next > count ? 1 : next;
 }
 
-// Left/PgDn (-1) and Right/PgUp (+1); a single screen stays.
+// Left/PgDn (-1) and Right/PgUp (+1); no-op with a single screen.
 void MoveScreen(Runner& runner, int delta) {
   const MenuModel& m = runner.model;
   if (m.screenCount > 1) DrawMenuScreen(runner, Step(m.currentScreen, m.screenCount, delta));
@@ -41,8 +41,8 @@ void MoveSelection(Runner& runner, int delta) {
   HighlightSelection(runner, Step(runner.model.currentSelection, SelectionCount(runner), delta));
 }
 
-// The extended keys the loop acts on; any other does nothing. PgDn going
-// back and PgUp going on is meant: the menu's users know it that way.
+// The extended keys the loop acts on; others are ignored. PgUp moves to the
+// next screen and PgDn to the previous one; existing users expect this.
 struct ExtendedKeyAction {
   std::uint8_t code;
   void (*act)(Runner&);
@@ -73,15 +73,15 @@ void ActOnExtendedKey(Runner& runner, std::uint8_t code) {
 }
 
 void RunMainLoop(Runner& runner) {
-  // The first frame goes out whole, clock included. Keys typed before it
-  // was shown (an Enter for the last round's commands, while they ran)
-  // were meant for those: they go, and only keys typed at the menu act.
+  // Draw the whole first frame, clock included, then discard type-ahead:
+  // keys typed while the last round's commands ran (an Enter for them)
+  // were meant for those, not for the menu.
   DrawClock(runner);
   DiscardTypedAhead(runner.con);
   for (;;) {
     const MenuKey key = WaitForMenuKey(runner);
     std::uint8_t code = key.code;
-    // Extended codes too: an extended 100 acts as F10.
+    // Extended codes are upper-cased too: an extended 100 acts as F10 (68).
     if (code >= 'a' && code <= 'z') code = static_cast<std::uint8_t>(code - 32);
 
     if (key.extended) {
@@ -91,10 +91,10 @@ void RunMainLoop(Runner& runner) {
     } else if (code >= 'A' && code <= 'Z') {
       SelectByBoldLetter(runner, code);
     }
-    // A switch to another file, or the editor, may have left nothing to show.
+    // Loading another file, or returning from the editor, may leave no screens.
     if (runner.model.screenCount < 1) EndWithoutScreens(runner);
-    // F10's code is also D's: a D that executed nothing, or whose selection
-    // came back, ends the runner as well.
+    // F10's scan code equals 'D' (68): a D that executed nothing, or whose
+    // block returned to the menu, exits as well.
     if (code == ascii::kEsc || code == scan::kF10) return;
   }
 }
@@ -128,8 +128,8 @@ void StartRunner(Runner& runner, const std::string* fileArgument) {
   ChooseColorScheme(runner);
   NormalVideo(con);
 
-  // Never cut: a name cut short would be another file's, and the loop hands
-  // over whatever name the last round ran with.
+  // Never truncated: a shortened name could be another file's, and the menu
+  // loop passes on whatever name the last round used.
   runner.model.fileName = fileArgument ? *fileArgument : std::string(kDefaultMdfName);
   TextReader reader;
   OpenDefinitionFile(runner, runner.model.fileName, reader);

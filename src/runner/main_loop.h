@@ -1,4 +1,4 @@
-// The runner from start to quit: start-up, the key loop, and the way out.
+// qikpik's run: start-up, the key loop, and exit.
 #pragma once
 
 #include <cstdint>
@@ -6,19 +6,19 @@
 
 struct Runner;
 
-// The program after its options: start-up, the key loop, quit. Returns the
-// exit code of an orderly end; every other end goes through EndProgram.
+// Runs the program once options are parsed: start-up, the key loop, quit.
+// Returns the exit code of a normal exit; every other exit goes through
+// EndProgram.
 int RunRunner(Runner& runner, const std::string* fileArgument);
-// The start-up alone: console, mouse and colours set up, the definition file
-// loaded and screen 1 drawn.
+// Start-up only: sets up console, mouse and colours, loads the definition
+// file and draws screen 1.
 void StartRunner(Runner& runner, const std::string* fileArgument);
 
 // Highlights and executes the current screen's first selection with the bold
-// letter (65-90); nothing when none has it. Resets the mouse first, which
-// also forgets button releases not yet reported.
+// letter (65-90); does nothing when none has it. Resets the mouse first,
+// which also discards unreported button releases.
 void SelectByBoldLetter(Runner& runner, std::uint8_t letter);
 
-// A definition file without a single menu screen: "{TEMP}.BAT" is left
-// empty, a one-line message naming the file stays on the screen, and the
-// program ends with exit code 0.
+// For a definition file without any menu screen: leaves "{TEMP}.BAT" empty,
+// a one-line message naming the file on the screen, and exits with 0.
 [[noreturn]] void EndWithoutScreens(Runner& runner);

@@ -59,23 +59,23 @@ std::string ProgramDirectory(const char* argv0) {
   std::string path = RunningProgramPath();
   if (path.empty() && argv0) path = argv0;
   const std::size_t slash = path.rfind('/');
-  // Unknown: then there is no editor, rather than one from the current directory.
+  // Unknown: no editor rather than one found in the current directory.
   if (slash == std::string::npos) return "";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A wrong command line, told before the terminal is touched.
+// Reports a bad command line before the terminal is set up.
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "qikpik: %s\n", message.c_str());
   return 2;
 }
 
-// --check: every file in turn; the worst status of them all.
+// --check: checks each file in turn; returns the worst status.
 int CheckFiles(const std::vector<std::string>& names, bool quiet) {
   int status = 0;
   std::string report;
-  // A copy of each name: the check applies the name rule to it, and the
-  // report names the file it read.
+  // Copy each name: the check applies the name rule to it, and the report
+  // names the file actually read.
   for (std::string name : names) {
     const std::vector<Diagnostic> diagnostics = CheckDefinitionFile(name);
     status = std::max(status, CheckStatus(diagnostics));
@@ -83,21 +83,21 @@ int CheckFiles(const std::vector<std::string>& names, bool quiet) {
     for (const Diagnostic& d : diagnostics) report += FormatDiagnostic(name, d) + "\n";
   }
   // A report that could not be written is an error, never "clean" or
-  // "warnings only" with nothing to show for them.
+  // "warnings only" with nothing printed.
   if (!report.empty() && PrintAndFinish("qikpik", report) != 0) return 2;
   return status;
 }
 
-// What start-up hands to the run: the allowed directory resolved to its
-// real path, and the open terminal backend.
+// Start-up's result: the allowed directory resolved with realpath, and the
+// open terminal backend.
 struct StartedUp {
   std::string allowedDirectory;
   std::unique_ptr<Backend> backend;
 };
 
-// Validates the directories the options name, then opens the terminal, so
-// that a bad option is reported on a terminal still untouched. Returns 0, or
-// the exit code when the program cannot run.
+// Validates the directories in the options, then opens the terminal, so a
+// bad option is reported before the terminal is touched. Returns 0, or the
+// exit code when the program cannot run.
 int StartUp(const QikpikOptions& options, StartedUp& started) {
   if (std::string reason;
       options.batchDirectory && !CheckBatchDirectory(*options.batchDirectory, &reason)) {
@@ -105,7 +105,7 @@ int StartUp(const QikpikOptions& options, StartedUp& started) {
                       "': " + reason);
   }
 
-  // Resolved once: a symbolic link or ".." in DIR that is changed later
+  // Resolve once, so that changing a symbolic link or ".." in DIR later
   // cannot move the restriction.
   if (options.restrictedTo) {
     if (const int err = RealDirectory(*options.restrictedTo, started.allowedDirectory)) {
@@ -114,8 +114,8 @@ int StartUp(const QikpikOptions& options, StartedUp& started) {
     }
   }
 
-  // A suspended menu would hand the terminal to the shell that started it.
-  // The terminal backend never suspends a program started with SIGTSTP
+  // Ctrl-Z on a restricted menu would hand the terminal to the shell that
+  // started it; the backend never suspends a program started with SIGTSTP
   // ignored.
   if (options.restricted) IgnoreTerminalStop();
 
@@ -130,7 +130,7 @@ int StartUp(const QikpikOptions& options, StartedUp& started) {
   return 0;
 }
 
-// Runs the menu on the terminal; ends the program.
+// Runs the menu on the terminal; never returns.
 [[noreturn]] void Run(const QikpikOptions& options, StartedUp& started, const char* argv0) {
   Console con;
   con.backend = started.backend.get();

@@ -5,29 +5,29 @@
 
 namespace {
 
-// The reference to slot `slot` where sh reads text with this quoting. The
-// value of an expansion is never read again as code, so misjudged quoting
-// can only give the wrong text.
+// The reference to slot `slot` for a position with this quoting. sh never
+// re-parses an expansion's value as code, so misjudged quoting can only
+// produce the wrong text.
 std::string ReferenceText(int slot, AnswerQuoting quoting) {
   const std::string expansion = "${" + AnswerVariable(slot) + "}";
   switch (quoting) {
     case AnswerQuoting::Unquoted:
       return "\"" + expansion + "\"";
     case AnswerQuoting::SingleQuoted:
-      // Out of the quotes and back: the expansion stands in "..." between.
+      // Close the single quotes, expand inside "...", and reopen them.
       return "'\"" + expansion + "\"'";
     default:
       return expansion;
   }
 }
 
-// One blank, for a slot that no answer has filled: a constant of ours.
+// One blank, for a slot no answer has filled: our own constant.
 std::string_view BlankText(AnswerQuoting quoting) {
   return quoting == AnswerQuoting::Unquoted ? "' '" : " ";
 }
 
-// So many backslashes at most that one place can take before it has none
-// waiting: two for each backquotes around it, and one.
+// The most backslashes one position can need: two per enclosing backquote
+// level, plus one.
 constexpr int kMaxBackslashes = 64;
 
 void Append(BatchScript& script, std::string& out, std::string_view text) {
@@ -35,9 +35,9 @@ void Append(BatchScript& script, std::string& out, std::string_view text) {
   ScanBytes(script.scan, text);
 }
 
-// The script's $ before a reference stays a $: bash would read $"..." and
-// $'...' as strings of its own. A backslash goes before it, and more of
-// them inside backquotes, until sh takes the $ as a character.
+// A literal $ before a reference must stay a $: bash reads $"..." and
+// $'...' as special strings. Escape it with a backslash (more inside
+// backquotes) until sh takes the $ literally.
 void EscapeDollar(BatchScript& script, std::string& out) {
   for (int i = 0; i < kMaxBackslashes; ++i) {
     ShellScan tried = script.scan;
@@ -52,15 +52,15 @@ void EscapeDollar(BatchScript& script, std::string& out) {
   Append(script, out, "$");
 }
 
-// The script's backslash before a reference would take its first
-// character: another one makes it a backslash of its own.
+// A script backslash before a reference would escape its first character:
+// add another so that it is a literal backslash.
 void SettleBackslash(BatchScript& script, std::string& out) {
   for (int i = 0; i < kMaxBackslashes && PlaceOf(script.scan).afterBackslash; ++i) {
     Append(script, out, "\\");
   }
 }
 
-// The single-quoted form of any bytes: a ' inside as '\''.
+// Single-quotes any bytes, with each ' written as '\''.
 std::string SingleQuoted(std::string_view bytes) {
   std::string text = "'";
   for (const char ch : bytes) {
@@ -73,8 +73,8 @@ std::string SingleQuoted(std::string_view bytes) {
   return text + "'";
 }
 
-// What bash's arithmetic takes as no more than numbers and operators: no
-// name, whose value it would evaluate in turn, subscripts and all.
+// Only numbers and operators in bash arithmetic: no variable name, whose
+// value bash would evaluate recursively, array subscripts included.
 bool IsPlainArithmetic(std::string_view bytes) {
   for (const char ch : bytes) {
     if (std::string_view("0123456789 \t+-*/%<>=!&|^~?:,()").find(ch) == std::string_view::npos) {
@@ -94,7 +94,7 @@ void AddCommandLine(BatchScript& script, std::string_view line, const InputVaria
                     TextEncoding lineEncoding) {
   const bool utf8 = lineEncoding == TextEncoding::Utf8;
   std::string out;
-  // The scan before the script's last byte, when that was a $.
+  // The scan state before the script's last byte, when that was a $.
   ShellScan beforeDollar;
   bool dollarLast = false;
   for (std::size_t pos = 0; pos < line.size(); ++pos) {
@@ -107,15 +107,15 @@ void AddCommandLine(BatchScript& script, std::string_view line, const InputVaria
     }
     const std::size_t at = pos;
     const char named = pos + 1 < line.size() ? line[pos + 1] : '\0';
-    // The character after the "%" goes with it, whatever it is: in a UTF-8
-    // file all of its bytes.
+    // The character after "%" is consumed whatever it is: in a UTF-8 file,
+    // all of its bytes.
     pos += utf8 && pos + 1 < line.size() ? DecodeUtf8Char(line.substr(pos + 1)).length : 1;
     if (named == '%') {
       dollarLast = false;
       Append(script, out, "%");
       continue;
     }
-    if (named < '1' || named > '9') continue;  // both go, and what was last stays last
+    if (named < '1' || named > '9') continue;  // both are dropped; the scan state is kept
     const int slot = named - '0';
     const bool filled = slot < vars.nextSlot;
     const AnswerPlace found = PlaceOf(script.scan);
@@ -128,7 +128,7 @@ void AddCommandLine(BatchScript& script, std::string_view line, const InputVaria
     SettleBackslash(script, out);
     const AnswerQuoting quoting = PlaceOf(script.scan).quoting;
     script.references.push_back(AnswerReference{script.lines.size(), at, slot, filled});
-    // Noted as found, before the backslashes that settle it.
+    // Record the position before adding the backslashes that escape it.
     AnswerPlace& noted = script.scan.places[NotePlace(script.scan)];
     noted.afterDollar = found.afterDollar;
     noted.afterBackslash = found.afterBackslash;
@@ -178,7 +178,8 @@ BatchRefusal AssembleBatch(const BatchScript& script, const InputVariables& vars
     if (script.referred[slot])
       lines.push_back(AnswerVariable(slot) + "=" + SingleQuoted(answers[slot]));
   }
-  // A plain name stays as it always was (MENU WORK.MDF); any other is data.
+  // A plain name is written verbatim (MENU WORK.MDF); any other goes via a
+  // variable.
   const bool plainName = !menuName.empty() && ShellWord(menuName) == menuName;
   if (!plainName) lines.push_back(std::string(kMenuVariable) + "=" + SingleQuoted(menuName));
   lines.insert(lines.end(), script.lines.begin(), script.lines.end());

@@ -1,12 +1,12 @@
-// Where a byte of a selection's batch stands in sh's grammar, read as the one
-// sh script the batch's lines make: its quoting (also across lines and in
-// here-documents) and what the shell does with the word it is part of. The
-// batch asks it where each %1-%9 stands, to write the reference that fits;
-// the definition file check asks it which answers a line runs as code.
+// A model of sh's grammar over a batch's lines read as one script: for any
+// byte, its quoting (also across lines and in here-documents) and what the
+// shell does with its word. The batch uses it to quote each %1-%9 reference
+// for its position; the definition file check uses it to find answers that
+// a line runs as code.
 //
-// It is a model, not a shell: where it misjudges, the reference written is
-// the wrong text, never a command, because the shell never reads the value
-// of a variable again as code.
+// It is a model, not a shell: where it misjudges, the reference is the
+// wrong text, never a command, because sh never re-parses a variable's
+// value as code.
 #pragma once
 
 #include <cstddef>
@@ -15,26 +15,26 @@
 #include <string_view>
 #include <vector>
 
-// The quoting in force at a place.
+// The quoting in effect at a position.
 enum class AnswerQuoting : std::uint8_t {
   Unquoted,      // a word, or part of one, outside all quotes
   DoubleQuoted,  // inside "...", a ${...} within it, or arithmetic
   SingleQuoted,  // inside '...'
   HereDocument,  // the body of a here-document that expands
-  // The body of a here-document with a quoted delimiter: nothing in it
-  // expands, so no answer can reach the command there.
+  // The body of a here-document with a quoted delimiter: nothing expands,
+  // so no answer can reach the command there.
   LiteralHereDocument,
 };
 
-// What the shell does with the word a place is part of. Through a command
-// substitution only the command inside counts: `eval "$(echo %1)"` is an
-// argument of echo.
+// What the shell does with the word containing a position. Inside a command
+// substitution only the inner command counts: in `eval "$(echo %1)"` it is
+// an argument of echo.
 enum class AnswerUse : std::uint8_t {
   Data,         // an argument, an assignment's value, a file to redirect, text
   CommandName,  // run as the command's name (also after env, sudo, exec ...)
-  // Read again as shell code: an argument of eval, . or source, the action
+  // Re-parsed as shell code: an argument of eval, . or source, the action
   // of trap, the command string of sh -c (bash, dash ... and su -c), ssh's
-  // remote command, or text that a pipe or a here-document feeds to a shell.
+  // remote command, or text piped or fed by a here-document to a shell.
   ShellCode,
   // Evaluated as arithmetic: $((...)), $[...], let, and bash's ((...)),
   // ${name:...} and ${name[...]}. bash evaluates a name there as an expression again,
@@ -44,16 +44,16 @@ enum class AnswerUse : std::uint8_t {
 
 struct AnswerPlace {
   AnswerQuoting quoting = AnswerQuoting::Unquoted;
-  // Right after a $ of the script's that sh would act on.
+  // Right after an unescaped $ in the script that starts an expansion.
   bool afterDollar = false;
-  // Right after a backslash of the script's that takes the next character.
+  // Right after a script backslash that escapes the next character.
   bool afterBackslash = false;
   AnswerUse use = AnswerUse::Data;
-  int backquotes = 0;  // how many `...` the place is within
+  int backquotes = 0;  // nesting depth of `...`
 };
 
-// What follows is the model's own state, kept in plain structs so that a
-// scan can be copied and resumed.
+// The model's internal state, in plain structs so that a scan can be copied
+// and resumed.
 
 enum class ShellFrameKind : std::uint8_t { Script, Double, Single, Brace, Arith, HereBody };
 enum class WordRole : std::uint8_t {
@@ -91,17 +91,17 @@ struct ShellFrame {
   bool escape = false;  // a backslash takes the next byte
   bool dollar = false;  // the last byte was a $ that may start an expansion
   int depth = 0;        // Script: open subshell parentheses; Arith: open ( or [
-  // Backquotes: their backslash waiting for the next byte of the outer
-  // text, and whether they stand within "..." (where \" loses its \ too).
+  // Backquotes: a backslash of the outer text awaiting the next byte, and
+  // whether they are inside "..." (where \" also loses its \).
   bool outerBackslash = false;
   bool inDouble = false;
   bool mayBeArithmetic = false;  // a $( just opened: another ( makes $((
   bool openedSubshell = false;   // a ( just opened one: another makes bash's ((
-  // Brace: the quoting of the place it stands in, and how far it is read.
+  // Brace: the quoting around it, and its parse stage.
   AnswerQuoting quoting = AnswerQuoting::Unquoted;
   BraceStage braceStage = BraceStage::Name;
   bool braceNamed = false;
-  // Script: the word being read and the simple command it belongs to.
+  // Script: the current word and its simple command.
   bool comment = false;
   bool inWord = false;
   bool wordQuoted = false;
@@ -110,7 +110,7 @@ struct ShellFrame {
   WordRole role = WordRole::Argument;
   bool commandStart = true;
   bool redirectNext = false;
-  bool afterOperator = false;  // after | && ||, where a line end goes on
+  bool afterOperator = false;  // after | && ||, where a newline continues the command
   PendingOperator op = PendingOperator::None;
   CommandKind command = CommandKind::None;
   int wrapper = -1;
@@ -121,8 +121,8 @@ struct ShellFrame {
   int commandSerial = 0;
   int pipelineSerial = 0;
   std::vector<CaseStage> cases;
-  std::vector<std::size_t> pipelinePlaces;  // noted in earlier commands of the pipeline
-  std::vector<std::size_t> commandPlaces;   // noted in this command
+  std::vector<std::size_t> pipelinePlaces;  // recorded in earlier commands of the pipeline
+  std::vector<std::size_t> commandPlaces;   // recorded in this command
   DelimiterWord delimiter;
 };
 
@@ -136,23 +136,23 @@ struct HereDocument {
 
 struct ShellScan {
   std::vector<ShellFrame> frames{ShellFrame{}};
-  std::vector<HereDocument> pending;  // bodies that follow the next line end
+  std::vector<HereDocument> pending;  // bodies that follow the next newline
   bool inBody = false;
   HereDocument body;
-  std::vector<ShellFrame> bodyFrames;  // the expanding body read as sh does
+  std::vector<ShellFrame> bodyFrames;  // the expanding body, parsed as sh does
   std::string bodyLine;                // the body line so far
   bool bodyContinued = false;          // the line before ended in a backslash
   bool newlineToken = false;
   int serials = 0;
-  // Each place noted, in order; a later "| sh" can still make an earlier
-  // one ShellCode.
+  // Each recorded position, in order; a later "| sh" can still turn an
+  // earlier one into ShellCode.
   std::vector<AnswerPlace> places;
 };
 
-// The script's bytes, in order; a line's end goes through ScanLineEnd.
+// Feeds script bytes in order; newlines go through ScanLineEnd.
 void ScanBytes(ShellScan& scan, std::string_view bytes);
 void ScanLineEnd(ShellScan& scan);
-// Where the next byte would stand.
+// The position of the next byte.
 AnswerPlace PlaceOf(const ShellScan& scan);
-// Notes the place of the next byte as one of scan.places; its index.
+// Records the position of the next byte in scan.places; returns its index.
 std::size_t NotePlace(ShellScan& scan);
