@@ -12,8 +12,8 @@
 
 namespace {
 
-// The box, as the help's; inside it one row a diagnostic, a blank row and
-// the keys' hint.
+// The box, the same as the help's; inside, one row per diagnostic, a blank
+// row and the key hint.
 constexpr int kBoxLeft = 8, kBoxTop = 3, kBoxRight = 72, kBoxBottom = 22;
 constexpr int kInnerColumns = kBoxRight - kBoxLeft - 1;
 constexpr int kShownRows = kBoxBottom - kBoxTop - 1 - 2;
@@ -31,8 +31,8 @@ void DrawEntry(Console& con, const Diagnostic& d, int row, bool current, std::ui
   con.attr = textAttr;
   if (current) ReverseVideo(con);
   const std::u32string text = U" " + EntryText(d);
-  // A message too long for the box ends in a », as a long line does in the
-  // list; the cells, not the characters, fill the row (wide ones take two).
+  // A message too long for the box ends in », like a long line in the list;
+  // the row is measured in cells, not characters (wide ones take two).
   const bool cut = TextWidth(text) > kInnerColumns - 1;
   const int room = kInnerColumns - (cut ? 2 : 1);
   const std::u32string_view shown = FittedText(text, room);

@@ -1,5 +1,5 @@
-// The file's problems as the menu would meet them, for the lines as they
-// stand in the editor: a list in a box, from which Enter goes to a line.
+// The check list (F9): the definition file check run on the unsaved lines,
+// shown as a list in a box from which Enter jumps to a line.
 #pragma once
 
 #include <string>
@@ -8,8 +8,8 @@
 #include "editor/editor.h"
 #include "format/check/check.h"
 
-// The check of the lines as they would be saved now.
+// Checks the lines as they would be saved now.
 std::vector<Diagnostic> CheckEditedLines(const Editor& editor);
-// The list over the screen until Enter or Esc; Enter on a diagnostic of a
-// line makes that line current. The screen comes back as it was otherwise.
+// Shows the list until Enter or Esc; Enter on a diagnostic of a line makes
+// that line current. Otherwise the screen is restored unchanged.
 void ShowCheckList(Editor& editor);

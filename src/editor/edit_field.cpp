@@ -7,9 +7,9 @@
 
 namespace {
 
-// Columns 18-79 of the line's row. Typing is taken up to text column 61, so
-// a typed text can take one cell more than the list shows; a longer text
-// read from the file scrolls through the field.
+// Columns 18-79 of the line's row. Typing is accepted up to text column 61,
+// one cell more than the list shows; a longer text read from the file
+// scrolls within the field.
 constexpr int kFieldColumns = 62;
 constexpr int kLastTypingColumn = 61;
 constexpr int kLongestTextForIns = 60;
@@ -24,9 +24,9 @@ bool TakesNoCell(const std::u32string& chars, std::size_t i) {
   return ShownWidth(chars[i]) == 0;
 }
 
-// The end of what the cursor steps over from `i`: a character and the ones
-// after it that take no cell (at the start of the text, those before the
-// first character too).
+// The end of the unit the cursor steps over from `i`: a character and the
+// zero-width ones after it (at the start of the text, also those before the
+// first character).
 std::size_t UnitEnd(const std::u32string& chars, std::size_t i) {
   std::size_t j = i;
   while (j < chars.size() && TakesNoCell(chars, j)) ++j;
@@ -35,7 +35,7 @@ std::size_t UnitEnd(const std::u32string& chars, std::size_t i) {
   return j;
 }
 
-// The start of what the cursor steps back over from `i` (> 0).
+// The start of the unit the cursor steps back over from `i` (> 0).
 std::size_t UnitStart(const std::u32string& chars, std::size_t i) {
   std::size_t j = i;
   while (j > 0 && TakesNoCell(chars, j - 1)) --j;
@@ -45,8 +45,8 @@ std::size_t UnitStart(const std::u32string& chars, std::size_t i) {
   return before == 0 ? 0 : j;
 }
 
-// Scrolls no further than needed to show the cursor's character whole; a
-// text that fits is never scrolled, so a short text looks as it always did.
+// Scrolls only as far as needed to show the cursor's character whole; a
+// text that fits is never scrolled, so a short text looks as it always has.
 // True when the view moved.
 bool FollowCursor(FieldText& field) {
   const std::size_t end = field.at < field.chars.size() ? UnitEnd(field.chars, field.at) : field.at;
@@ -141,9 +141,9 @@ void ShowField(Console& con, FieldText& field) {
   FollowCursor(field);
   GotoXY(con, 1, 1);
   ClrEol(con);
-  // What is in view is found back from the cursor, which always is: a long
-  // text costs nothing for what lies left of the view. A wide character cut
-  // by the left edge is left out, its cell blank.
+  // Find the view's start by walking back from the cursor, which is always
+  // in view, so text left of the view costs nothing. A wide character split
+  // by the left edge is omitted and its cell left blank.
   std::size_t first = field.at;
   int start = field.column;
   while (first > 0 && start - ShownWidth(field.chars[first - 1]) > field.offset) {

@@ -19,12 +19,12 @@ constexpr char kTeeLeft = '\xB5';   // ╡
 
 constexpr int kStatusRow = 25;
 constexpr int kNameColumn = 4;
-// The name's reverse field ("  " name "  ") may reach column 79 at most:
-// a character in the last cell of the last row would scroll the screen.
+// The name's reverse-video field ("  " name "  ") ends at column 79 at most:
+// writing the last cell of the last row would scroll the screen.
 constexpr int kLastStatusColumn = kScreenColumns - 1;
 constexpr int kMaxShownName = kLastStatusColumn - kNameColumn + 1 - 4;
-// Where saves go into the file itself, that is said behind the name, which
-// then gives way (from its start) so that the words end before the first
+// When saves overwrite the file in place, this note follows the name, and
+// the name is truncated from its start so the note ends before the first
 // key hint: one blank, the note, one blank before column 35.
 constexpr std::string_view kInPlaceNote = "in place";
 constexpr int kFirstHintColumn = 35;
@@ -36,7 +36,7 @@ void PutChar(Console& con, int column, int row, char c) {
   WriteChar(con, static_cast<std::uint8_t>(c));
 }
 
-// A vertical rule from `top` to `bottom` with its own end pieces.
+// A vertical rule from `top` to `bottom` with its junction characters.
 void DrawRule(Console& con, int column, int top, int bottom) {
   for (int row = top; row <= bottom; ++row) {
     char c = kBoxVertical;
@@ -87,9 +87,9 @@ void DrawStatusLine(Editor& editor) {
   Window(con, 1, 1, kScreenColumns, kScreenRows);
   GotoXY(con, kNameColumn, kStatusRow);
   ReverseVideo(con);
-  // A longer name is cut at its end, by cells; the full name is still the
-  // one saved to. A name may hold any byte: put as cells, a line feed in it
-  // cannot scroll the screen nor a bell code ring.
+  // A longer name is truncated at its end, by cells; the full name is still
+  // the one saved to. A name may hold any byte: written as cells, a line
+  // feed in it cannot scroll the screen nor a BEL ring.
   const std::u32string name = ShownName(editor.CurrentFileName);
   Write(con, "  ");
   if (!editor.savesInPlace) {

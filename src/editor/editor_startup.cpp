@@ -1,5 +1,5 @@
-// The editor's first steps: colours, the frame, which file to edit (asked for
-// when it is not given or not there) and a new file's template.
+// Editor start-up: colours, the frame, the file to edit (prompted for when
+// not given or missing) and a new file's template.
 #include "editor/editor_startup.h"
 
 #include "console/boxes.h"
@@ -54,8 +54,8 @@ const char* const kTemplate[] = {
 
 void SetEditorColors(Editor& editor) {
   editor.colors = IsColorDisplay(editor.con) ? kEditorColorSet : kEditorMonochromeSet;
-  // A terminal has no video mode to set; what stays of the switch is the
-  // cleared screen it left.
+  // A terminal has no video mode to set; of the mode switch only its screen
+  // clear is kept.
   Console& con = editor.con;
   Window(con, 1, 1, kScreenColumns, kScreenRows);
   TextColor(con, 7);
@@ -64,10 +64,10 @@ void SetEditorColors(Editor& editor) {
 }
 
 int WriteTemplate(const std::string& name) {
-  // Only a file that is not there is created, and it gets the name only
-  // once it is whole: the name may have come into being since the question
-  // told the user it does not exist, and must then never be overwritten;
-  // and a disk that fills up leaves no empty or cut file behind.
+  // Only a missing file is created, and it is renamed into place only when
+  // complete: the name may have been created since the user was told it
+  // does not exist, and must then never be overwritten; and a full disk
+  // leaves no empty or truncated file behind.
   FileReplacement file;
   ReplaceResult r = BeginReplacement(file, name, ReplaceOptions{.kind = ReplaceKind::Create});
   if (r.error == 0) {
@@ -80,7 +80,7 @@ int WriteTemplate(const std::string& name) {
 
 namespace {
 
-// `refusal`: why the name given before was not taken, shown at once.
+// `refusal`: why the previous name was refused, shown at once.
 void AskFileName(Editor& editor, std::string& name, const Refusal& refusal) {
   DrawNamePrompt(editor, " Enter the name of a definition file to create or edit:");
   if (!refusal.subject.empty()) ShowPromptRefusal(editor, refusal);
@@ -93,7 +93,7 @@ void AskFileName(Editor& editor, std::string& name, const Refusal& refusal) {
     } else if (const Refusal why = FileRefusal(name); !why.subject.empty()) {
       ShowPromptRefusal(editor, why);
     } else if (AskInPrompt(editor, "File does not exist--create it? [Y/N] ")) {
-      // Told why, and asked again: nothing of the file is left.
+      // Report the reason and ask again; no partial file is left.
       const int err = WriteTemplate(name);
       found = err == 0;
       if (!found) ShowPromptRefusal(editor, CreateRefusal(name, err));
@@ -106,12 +106,12 @@ void AskFileName(Editor& editor, std::string& name, const Refusal& refusal) {
 
 void SelectDefinitionFile(Editor& editor, std::string& name) {
   name = AddMdfExtension(name);
-  // A name too long to keep is asked for again rather than cut into
-  // another file's name.
+  // A name too long to keep is prompted for again rather than truncated
+  // into another file's name.
   if (name == ".MDF" || name.size() > kMaxFileName) {
     AskFileName(editor, name, {});
   } else if (!FileExists(name)) {
-    // A missing file is simply asked for; anything else is said.
+    // A missing file just prompts; any other problem is reported.
     AskFileName(editor, name, FileRefusal(name));
   }
   if (const int err = OpenTextReader(editor.reader, name); err != 0) {
@@ -128,8 +128,8 @@ void EditorStartup(Editor& editor, const std::string* fileArgument) {
   Console& con = editor.con;
   HideCursor(con, true);
   if (con.backend) con.backend->SetMouseReporting(false);
-  // Edits not saved when a signal or a lost terminal ends the program go
-  // into a copy; the callback runs outside the signal handler.
+  // When a signal or a hang-up ends the program, unsaved edits are written
+  // to a copy; the callback runs outside the signal handler.
   con.onTerminate = [&editor] { KeepUnsavedEdits(editor); };
   SetEditorColors(editor);
   DrawEditorFrame(editor);

@@ -1,7 +1,7 @@
-// Leaving a file: the save question, the save (with what may stand in its
-// way: another program's changes, a save that fails), and either another
-// file, more editing, or the end of the program. Rows are those of the
-// dialog's inner window, columns 11-69 and screen rows 6-12.
+// The exit dialog: the save question, the save (and its obstacles: changes
+// by another program, a failed save), then another file, more editing, or
+// exit. Rows are relative to the dialog's inner window, columns 11-69 and
+// screen rows 6-12.
 #include "editor/exit_dialog.h"
 
 #include "console/boxes.h"
@@ -17,10 +17,10 @@ namespace {
 constexpr int kWidth = 59;
 constexpr int kSaveQuestionRow = 2;  // screen row 7
 constexpr int kSavingRow = 4;        // screen row 9: "Saving . . ." and its end
-constexpr int kReasonRow = 5;        // why it did not save
+constexpr int kReasonRow = 5;        // why the save failed
 constexpr int kNoteRow = 6;          // where a kept copy is
-constexpr int kChoiceRow = 7;        // what to do about it
-// The second question: after a save (or a save given up), and without one.
+constexpr int kChoiceRow = 7;        // the choices offered
+// The second question's row: after a save (or an abandoned one), and without.
 constexpr int kAnotherAfterSaveRow = 6, kAnotherRow = 4;
 
 const std::string_view kSaving = "     Saving . . .";
@@ -41,13 +41,13 @@ void ClearRows(Console& con, int from, int to) {
   }
 }
 
-// A text that names a file, cut to the dialog's width as the name prompt's
-// refusals are; nothing in it acts as a control code.
+// Writes a text naming a file, truncated to the dialog's width like the name
+// prompt's refusals, with control codes neutralised.
 void WriteFitted(Console& con, int row, const Refusal& text) {
   WriteRefusalRow(con, row, text, kWidth);
 }
 
-// What stands above the choices: the three rows under the save question.
+// The three rows shown between the save question and the choices.
 struct Notice {
   Refusal headline, reason, note;
 };
@@ -71,8 +71,8 @@ bool AskOnChoiceRow(Editor& editor, std::string_view question) {
   return yes;
 }
 
-// Y or N, in either case; of keys typed ahead only the last counts, and
-// anything else is passed over without a sound.
+// Y or N, either case; of type-ahead only the last key counts, and any other
+// key is ignored silently.
 bool AskSave(Console& con) {
   for (;;) {
     const Key key = ReadLastKey(con);
@@ -85,14 +85,14 @@ bool AskSave(Console& con) {
 enum class SaveEnd { Saved, NotSaved, Editing };
 enum class OtherWay { OtherName, Leave, Editing };
 
-// When the file is not to be saved as it stands: under another name, not
-// at all (asked once more), or not now, back to the lines.
+// When the file cannot be saved as it is: save under another name, don't
+// save (confirmed once more), or go back to editing.
 OtherWay ChooseOtherWay(Editor& editor, const Notice& notice, std::string& name) {
   for (;;) {
     if (AskOnChoiceRow(editor, "   SAVE under ANOTHER name? [Y/N] ")) {
       std::string other;
       const bool named = AskSaveName(editor, other);
-      // The prompt was drawn over the dialog.
+      // The prompt overwrote the dialog: redraw it.
       DrawDialog(editor);
       Write(editor.con, "Yes");
       if (named) {
@@ -107,7 +107,7 @@ OtherWay ChooseOtherWay(Editor& editor, const Notice& notice, std::string& name)
   }
 }
 
-// The file now saved under another name is the one edited from here on.
+// After saving under another name, that file becomes the one being edited.
 void TakeName(Editor& editor, const std::string& name) {
   Console& con = editor.con;
   editor.CurrentFileName = name;
@@ -186,7 +186,7 @@ bool SaveDefinitionFile(Editor& editor) {
 
 void ExitDialog(Editor& editor) {
   Console& con = editor.con;
-  // What the list looked like, for going back to it.
+  // Save the list screen, to restore on returning to editing.
   SaveScreen(con);
   DrawDialog(editor);
 

@@ -1,4 +1,4 @@
-// Leaving a file: the save question, the save itself, and what comes next.
+// The exit dialog: the save question, the save, and what comes next.
 #pragma once
 
 #include <string>
@@ -7,8 +7,8 @@
 #include "editor/save_file.h"
 
 // Returns when the user chose to edit another file (then loaded and shown),
-// or, after a save that did not happen, to go on editing this one (the
-// screen then as it was before Esc). Otherwise it ends the program.
+// or, after a save that did not happen, to continue editing this one (the
+// screen restored as before Esc). Otherwise it exits.
 void ExitDialog(Editor& editor);
 // Saves into CurrentFileName, reporting on the dialog's current row:
 // "     Saving . . ." and then " DONE." or " FAILED.". True when saved.

@@ -4,8 +4,8 @@
 #include "format/regular_file.h"
 
 bool FileExists(const std::string& name) {
-  // Only a regular file: a FIFO or a device would stall the read that
-  // follows, or take what is written as if it were kept.
+  // Only a regular file: a FIFO or a device would block the read that
+  // follows, or swallow what is written as if it were stored.
   const OpenedFile file = OpenRegularFile(name, kOpenReadWrite);
   if (file.fd < 0) return false;
   // A file without write permission is read-only for everyone, the superuser

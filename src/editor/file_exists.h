@@ -1,5 +1,5 @@
-// The editor's test of a definition file name: whether it names a file the
-// editor can load and save in place.
+// Whether a definition file name names a file the editor can load and save
+// in place.
 #pragma once
 
 #include <string>

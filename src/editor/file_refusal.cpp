@@ -10,7 +10,7 @@
 
 namespace {
 
-// "Permission denied" reads "permission denied" after a colon.
+// Lower-cases strerror's text, which follows a colon ("permission denied").
 std::string Lowered(std::string text) {
   if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] + 32);
   return text;
@@ -21,7 +21,7 @@ std::string KindWords(FileKind kind) {
   return word.empty() ? " is not a file" : " is a " + std::string(word) + ", not a file";
 }
 
-// The directory a new file of that name would go into.
+// The directory a new file of that name would be created in.
 std::string DirectoryOf(const std::string& name) {
   const std::size_t slash = name.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -33,7 +33,7 @@ std::string DirectoryOf(const std::string& name) {
 Refusal FileRefusal(const std::string& name) {
   const OpenedFile file = OpenRegularFile(name, kOpenReadWrite);
   if (file.fd >= 0) {
-    // It opens, so FileExists turned it down for having no write permission.
+    // It opens, so FileExists refused it for lacking a write permission bit.
     QuietClose(file.fd);
     return {"", name, " cannot be edited: it is read-only"};
   }
@@ -46,10 +46,10 @@ Refusal FileRefusal(const std::string& name) {
   if (file.error != ENOENT) {
     return {"", name, " cannot be edited: " + Lowered(ErrnoText(file.error))};
   }
-  // A link whose file is gone: creating the name would fail on the link.
+  // A dangling symbolic link: creating the name would fail on the link.
   FileStatus st;
   if (QuietLstat(name, st) == 0) return {"", name, " is a link to a missing file"};
-  // Asked now rather than after the user agreed to create it.
+  // Check now rather than after the user agreed to create it.
   if (const int err = SysMayAccess(DirectoryOf(name), kMayWrite | kMayExecute)) {
     return CreateRefusal(name, err);
   }
@@ -68,11 +68,11 @@ std::u32string RefusalText(const Refusal& refusal, int columns) {
   if (TextWidth(lead) + subjectWidth + TextWidth(rest) <= columns) return lead + subject + rest;
   const std::u32string ellipsis = U"...";
   const int fixed = TextWidth(lead) + TextWidth(ellipsis) + TextWidth(rest);
-  // Even beside a long reason the name keeps its last few cells, and the
-  // reason's end gives way instead.
+  // Even with a long reason the name keeps its last few cells; the reason
+  // is truncated instead.
   constexpr int kLeastKept = 8;
   const int keep = std::min(subjectWidth, std::max(kLeastKept, columns - std::min(columns, fixed)));
-  // A subject short enough to stay whole is not marked as cut.
+  // A subject that fits whole is not marked as truncated.
   const std::u32string shown =
       keep < subjectWidth ? ellipsis + std::u32string(FittedEnd(subject, keep)) : subject;
   const std::u32string text = lead + shown + rest;

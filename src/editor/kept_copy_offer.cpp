@@ -48,8 +48,8 @@ Answer AskTakeKeepDiscard(Console& con) {
   }
 }
 
-// True when the lines are now to come from the copy. `target` is the file
-// a save of `name` writes.
+// True when the lines are now to be loaded from the copy. `target` is the
+// file a save of `name` writes.
 bool OfferCopy(Editor& editor, const std::string& name, const std::string& target,
                const FoundCopy& copy) {
   Console& con = editor.con;
@@ -79,8 +79,8 @@ bool OfferCopy(Editor& editor, const std::string& name, const std::string& targe
       err = RemoveCopy(copy);
       if (err == 0) return false;
     } else {
-      // The file stays open until the copy is: should the copy not open,
-      // the file is still the one to load.
+      // Keep the file open until the copy is open: if the copy fails to
+      // open, the file is loaded instead.
       TextReader reader;
       err = OpenTextReader(reader, copy.path);
       if (err == 0) {
@@ -89,7 +89,7 @@ bool OfferCopy(Editor& editor, const std::string& name, const std::string& targe
           CloseTextReader(editor.reader);
           editor.reader = reader;
           editor.takenCopy = copy.path;
-          // Its text saved into the file, the copy has done its part.
+          // Once its text is saved into the file, the copy is redundant.
           editor.spentOnSave.push_back({target, copy});
           return true;
         }
@@ -108,7 +108,7 @@ bool OfferCopy(Editor& editor, const std::string& name, const std::string& targe
 
 void OfferKeptCopies(Editor& editor, const std::string& name) {
   editor.takenCopy.clear();
-  // Copies of a file left earlier in this run stay for a later session:
+  // Copies of a file left earlier in this run are kept for a later session:
   // found again now, they are offered like any other.
   editor.spentOnSave.clear();
   int error = 0;

@@ -1,6 +1,6 @@
-// When a file is opened: the copies of its text that an interrupted save or
-// an ended editor left (kept_copies.h), each offered to the user before
-// anything else is shown.
+// On opening a file, offers each copy of its text left by an interrupted
+// save or a terminated editor (kept_copies.h) before anything else is
+// shown.
 #pragma once
 
 #include <string>
@@ -8,9 +8,9 @@
 #include "editor/editor.h"
 
 // For each copy of the file `name` (open in editor.reader), newest first:
-// take it (the reader then reads the copy instead, its lines to be loaded
-// as unsaved edits, and no further copy is offered), keep both (the copy
-// stays), or discard it (removed, once the user says so). A copy taken is
-// removed once a save has put its text into the file (SaveLinesTo); left
-// without that, it stays.
+// take it (the reader then reads the copy instead, its lines loaded as
+// unsaved edits, and no further copy is offered), keep both (the copy
+// stays), or discard it (removed after confirmation). A taken copy is
+// removed once a save has written its text into the file (SaveLinesTo);
+// otherwise it stays.
 void OfferKeptCopies(Editor& editor, const std::string& name);

@@ -1,4 +1,4 @@
-// The editor's two states: moving through the list, and editing the current
+// The editor's two modes: moving through the list, and editing the current
 // line's text in place in a reverse-video field over its text columns.
 #include "editor/key_loop.h"
 
@@ -32,9 +32,9 @@ struct FieldEdit {
   FieldText field;
 };
 
-// The line holds what the field shows after every change, as the file's
-// bytes: only an edited line is encoded anew, the others keep the bytes they
-// were read with.
+// Re-encodes the field into the line's file bytes after every change: only
+// edited lines are re-encoded; the others keep the bytes they were read
+// with.
 void FieldChanged(FieldEdit& edit) {
   edit.line.text = LineBytes(edit.field.chars, edit.editor.encoding);
   edit.editor.changed = true;
@@ -83,7 +83,7 @@ bool FieldExtendedKey(FieldEdit& edit, char32_t code) {
 }
 
 // An ordinary key in the field; true when it ends editing. Every character
-// but these three is typed, control characters included.
+// but Backspace, Enter and Esc is inserted, control characters included.
 bool FieldCharacterKey(FieldEdit& edit, char32_t code) {
   switch (code) {
     case ascii::kBackspace:
@@ -102,7 +102,7 @@ bool FieldCharacterKey(FieldEdit& edit, char32_t code) {
   }
 }
 
-// Reads field keys until one ends editing; gives that key.
+// Reads field keys until one ends editing; returns that key.
 Key EditField(Editor& editor, LineNode& line) {
   FieldEdit edit{editor, line, OpenFieldText(LineChars(line.text, editor.encoding))};
   ShowField(editor.con, edit.field);
@@ -126,8 +126,8 @@ void ChangeKind(Editor& editor, char32_t prefix) {
   MarkCurrent(editor);
 }
 
-// The moves through the list, the same in the list and after editing; false
-// for a key that is no move.
+// List movement keys, the same in the list and after editing; false for a
+// key that does not move.
 bool MoveByKey(Editor& editor, char32_t code) {
   const LineNode& current = *editor.list.current;
   switch (code) {
@@ -174,13 +174,13 @@ void ListExtendedKey(Editor& editor, char32_t code) {
       ShowCheckList(editor);
       break;
     default:
-      break;  // Left, F2 and the rest: nothing, not even a beep
+      break;  // Left, F2 and the rest: ignored, without a beep
   }
 }
 
 bool IsKindCharacter(char32_t code) {
-  // Compared as characters: a character beyond ASCII cut to a byte could
-  // pass for one.
+  // Compare code points: a non-ASCII character truncated to a byte could
+  // match a kind character.
   return code < 0x80 && kKindCharacters.find(static_cast<char>(code)) != std::string_view::npos;
 }
 
@@ -244,7 +244,7 @@ void EditLine(Editor& editor) {
   UnmarkCurrent(editor);
   const int row = WhereY(con);
   const int screenRow = kListTop + row - 1;
-  // Two rows tall, as the field always was; only the first is used.
+  // Two rows tall, as the field has always been; only the first is used.
   Window(con, kFieldLeft, screenRow, kFieldRight, screenRow + 1);
   HideCursor(con, false);
   ReverseVideo(con);
@@ -253,7 +253,7 @@ void EditLine(Editor& editor) {
 
   if (ending.extended) {
     // Down only ends editing: the edited line stays current. Left (at the
-    // field's start) is no move either.
+    // field's start) does not move either.
     if (ending.code != scan::kDown) MoveByKey(editor, ending.code);
   } else if (ending.code == ascii::kEsc) {
     ExitDialog(editor);
@@ -271,7 +271,8 @@ void ShowEditorHelp(Editor& editor) {
   DrawFramedWindow(con, 8, 3, 72, 22, "Keys", colors.PromptFrameFg, colors.PromptFrameBg,
                    colors.PromptTextFg, colors.PromptTextBg);
   HideCursor(con, true);
-  // Row by row, never by line ends, so the window does not scroll.
+  // Position each row explicitly, never by newline, so the window does not
+  // scroll.
   for (std::size_t i = 0; i < kHelpLines.size(); ++i) {
     GotoXY(con, 1, static_cast<int>(i) + 1);
     Write(con, kHelpLines[i]);

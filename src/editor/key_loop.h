@@ -5,5 +5,5 @@
 
 [[noreturn]] void EditorKeyLoop(Editor& editor);
 void EditLine(Editor& editor);
-// The pop-up summary of the editor's keys; the screen comes back exactly.
+// The pop-up key summary; the screen is restored exactly afterwards.
 void ShowEditorHelp(Editor& editor);

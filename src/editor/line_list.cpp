@@ -20,7 +20,7 @@ constexpr int kPrefixColumn = 14;
 constexpr int kMoreColumn = kListRight - kListLeft + 1;
 constexpr int kOutOfMemory = 203;
 
-// Colour on black, as every list cell is drawn.
+// Sets the colour on black, as for every list cell.
 void SetColor(Console& con, int color) {
   TextColor(con, color);
   TextBackground(con, 0);
@@ -34,9 +34,9 @@ void GoRow(Editor& editor, int row) {
   GotoXY(editor.con, 1, row);
 }
 
-// The cell shown for a prefix; an empty line of the file has none, and a
-// character that takes no cell shows as a blank. The column is one cell
-// wide: a wide first character stands there as U+FFFD.
+// The cell shown for a prefix; an empty line has none, and a zero-width
+// character shows as a blank. The column is one cell wide: a wide first
+// character is shown as U+FFFD.
 char32_t PrefixCell(char32_t prefix) {
   const char32_t shown = ShownChar(prefix);
   switch (CharWidth(shown)) {
@@ -66,8 +66,8 @@ void Append(LineList& list, LineNode* node) {
   list.last = node;
 }
 
-// Follows next at most `count` times, stopping at the last line; gives the
-// number of steps made.
+// Follows next at most `count` times, stopping at the last line; returns
+// the number of steps taken.
 int StepForward(LineNode*& line, int count) {
   int steps = 0;
   while (steps < count && line->next) {
@@ -86,8 +86,8 @@ int StepBack(LineNode*& line, int count) {
   return steps;
 }
 
-// The line's first byte, loaded as its prefix, becomes the character it
-// starts: a UTF-8 sequence takes the rest of its bytes from the text.
+// Decodes the prefix (the line's first byte) into the character it starts:
+// a UTF-8 sequence takes the rest of its bytes from the text.
 void TakeFirstCharacter(LineNode& node, TextEncoding encoding) {
   const auto first = static_cast<char>(node.prefix);
   if (encoding != TextEncoding::Utf8 || node.prefix < 0x80) {
@@ -123,12 +123,12 @@ void ReleaseNodePool(Editor& editor) {
     nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(editor.pool.mark), nodes.end());
   }
   nodes.shrink_to_fit();
-  // The links would point into released nodes.
+  // Reset the list: its links would point into released nodes.
   editor.list = LineList{};
 }
 
 std::string_view LabelForPrefix(char32_t prefix) {
-  // Every kind character is ASCII; nothing else may pass for one.
+  // Every kind character is ASCII; nothing else may match one.
   if (prefix >= 0x80) return KindLabel(LineKind::Unrecognized);
   return KindLabel(ClassifyLine(static_cast<std::uint8_t>(prefix)));
 }
@@ -136,8 +136,8 @@ std::string_view LabelForPrefix(char32_t prefix) {
 namespace {
 
 // A node for the line just read. The text is moved, not copied: a line can
-// be as long as the file. Nodes whose first byte is not printable ASCII go
-// into `unsettled`, to be decoded once the file's encoding is known.
+// be as long as the file. Nodes whose first byte is not printable ASCII are
+// added to `unsettled`, decoded once the file's encoding is known.
 LineNode* NodeOfLine(Editor& editor, std::string& line, std::vector<LineNode*>& unsettled) {
   LineNode* node = NewLineNode(editor);
   node->end = editor.reader.lineEnd;
@@ -147,9 +147,9 @@ LineNode* NodeOfLine(Editor& editor, std::string& line, std::vector<LineNode*>& 
     node->noPrefix = true;
     node->text.clear();
   } else {
-    // Only the first byte for now: which character it starts depends on
-    // the encoding, known after the whole file is read. Printable ASCII
-    // means the same in every encoding.
+    // Only the first byte for now: the character it starts depends on the
+    // encoding, known after the whole file is read. Printable ASCII is the
+    // same in every encoding.
     node->prefix = static_cast<std::uint8_t>(line.front());
     node->noPrefix = false;
     if (node->prefix < 0x20 || node->prefix >= 0x7F) unsettled.push_back(node);
@@ -160,7 +160,7 @@ LineNode* NodeOfLine(Editor& editor, std::string& line, std::vector<LineNode*>& 
   return node;
 }
 
-// A failed read or close is the run-time error stop.
+// A failed read or close is a run-time error stop.
 void CloseLoadedFile(Editor& editor) {
   const int readError = editor.reader.error;
   const int closeError = CloseTextReader(editor.reader);
@@ -174,8 +174,8 @@ void CloseLoadedFile(Editor& editor) {
   }
 }
 
-// New lines take the line end of the file's first line, CR LF if it has
-// none. A last line without an end gets one too: every saved line ends.
+// New lines use the line end of the file's first line, CR LF if it has
+// none. A last line without a line end gets one too: every saved line ends.
 void SettleLineEnds(Editor& editor) {
   const LineNode* first = editor.list.first;
   editor.newLineEnd = first && first->end != LineEnd::None ? first->end : LineEnd::CrLf;
@@ -185,7 +185,7 @@ void SettleLineEnds(Editor& editor) {
 }
 
 // Every screen and key operation needs a current line, so an empty file
-// gets a stand-in; it is not saved unless edited (FirstSavedLine).
+// gets a placeholder; it is not saved unless edited (FirstSavedLine).
 void AddStandInLine(Editor& editor) {
   LineNode* node = NewLineNode(editor);
   node->prefix = '.';
@@ -244,7 +244,7 @@ void DrawLine(Editor& editor, const LineNode& line) {
   WriteCells(con, shown.chars);
   ClrEol(con);
   if (shown.more) {
-    // The line goes on beyond what the list shows.
+    // The line continues beyond what the list shows.
     GotoXY(con, kMoreColumn, CursorRow(editor));
     SetColor(con, colors.FrameColor);
     WriteCells(con, std::string_view(&kMoreMark, 1));
@@ -265,7 +265,7 @@ void DrawEmptyRow(Editor& editor, int row) {
 void DrawPage(Editor& editor, const LineNode* from) {
   const LineNode* line = from;
   for (int row = 1; row <= kListRows; ++row) {
-    // Rows are addressed, never reached by a line end, so nothing scrolls.
+    // Rows are addressed directly, never by newline, so nothing scrolls.
     GoRow(editor, row);
     if (line) {
       DrawLine(editor, *line);
@@ -428,7 +428,7 @@ void DeleteLine(Editor& editor) {
     }
     gone->next->prev = gone->prev;
     list.current = gone->next;
-    // The rows below moved up with the lines; only row 19 is new.
+    // The rows below scrolled up with the lines; only row 19 is new.
     LineNode* bottom = list.current;
     const bool filled = StepForward(bottom, kListRows - row) == kListRows - row;
     GoRow(editor, kListRows);

@@ -11,7 +11,7 @@ inline constexpr int kListRows = 19;
 // window's last column.
 inline constexpr int kShownTextColumns = 60;
 
-// A fresh node from the pool (out of memory is the run-time error 203).
+// A new node from the pool (out of memory is run-time error 203).
 LineNode* NewLineNode(Editor& editor);
 void MarkNodePool(Editor& editor);
 void ReleaseNodePool(Editor& editor);

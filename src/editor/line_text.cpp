@@ -23,13 +23,13 @@ DecodedChar NextLineChar(std::string_view bytes, TextEncoding encoding) {
     return {Cp437Char(b), 1};
   }
   const DecodedChar d = DecodeUtf8Char(bytes);
-  // Told apart from a real U+FFFD, which takes three bytes.
+  // Distinct from a real U+FFFD, which takes three bytes.
   if (d.ch == kReplacement && d.length == 1) return {kRawByteBase + b, 1};
   return d;
 }
 
 void AppendLineChar(std::string& bytes, char32_t ch, TextEncoding encoding) {
-  // The bulk of every text, the same in each encoding.
+  // Most text: the same in every encoding.
   if (ch >= 0x20 && ch < 0x7F) {
     bytes += static_cast<char>(ch);
     return;
@@ -79,8 +79,9 @@ ShownText ShownStart(std::string_view bytes, TextEncoding encoding, int columns)
   shown.chars.reserve(std::min(bytes.size(), static_cast<std::size_t>(columns)));
   int used = 0;
   while (!bytes.empty()) {
-    // Printable ASCII is itself and one column in every encoding; most
-    // lines are nothing else, and the list draws a row for every move.
+    // Fast path: printable ASCII is itself and one column in every
+    // encoding; most lines are only that, and the list redraws a row on
+    // every move.
     const auto first = static_cast<unsigned char>(bytes.front());
     if (first >= 0x20 && first < 0x7F) {
       if (used == columns) {
@@ -112,8 +113,8 @@ std::optional<char32_t> TypedChar(char32_t key, TextEncoding encoding) {
   const char32_t ch = codePage && (key < 0x20 || key == 0x7F) ? Cp437Char(key) : key;
   if (encoding == TextEncoding::Cp437 && Cp437Code(ch) < 0) return std::nullopt;
   if (ShownWidth(ch) == 0) return std::nullopt;
-  // Read back, an LF or a CR would split the line in two, and 1Ah would
-  // end the file there.
+  // When read back, an LF or a CR would split the line in two, and 1Ah
+  // (Ctrl-Z, DOS end of file) would end the file there.
   std::string bytes;
   AppendLineChar(bytes, ch, encoding);
   if (bytes.find_first_of("\n\r\x1A") != std::string::npos) return std::nullopt;

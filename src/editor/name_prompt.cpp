@@ -9,22 +9,22 @@ namespace {
 // The prompt's frame and its inner area (screen coordinates).
 constexpr int kPromptLeft = 10, kPromptTop = 5, kPromptRight = 70, kPromptBottom = 13;
 constexpr int kInnerLeft = 11, kInnerTop = 6, kInnerRight = 69, kInnerBottom = 12;
-// The input bar is row 9, columns 12-68; ten rows tall so that the line end
+// The input bar is row 9, columns 12-68; ten rows tall so that the newline
 // after Enter cannot scroll it away.
 constexpr int kBarLeft = 12, kBarTop = 9, kBarRight = 68, kBarBottom = 18;
 constexpr int kBarWidth = kBarRight - kBarLeft + 1;
-// One cell fewer than the bar, so that the cursor after the last character
-// is still in the bar: at its right edge it would wrap below, and Backspace
-// could not come back.
+// One cell narrower than the bar, so the cursor after the last character
+// stays in the bar: at its right edge it would wrap to the next row, and
+// Backspace could not return.
 constexpr int kMaxTypedName = kBarWidth - 1;
-// A question and a refusal share row 6 of the inner window (screen row
-// 11); a refusal stands under the bar, as wide as the bar.
+// Questions and refusals share row 6 of the inner window (screen row 11); a
+// refusal goes under the bar, as wide as the bar.
 constexpr int kQuestionRow = 6;
 constexpr int kQuestionColumn = 10;
 constexpr int kRefusalColumn = kBarLeft - kInnerLeft + 1;
 
-// The question row in the prompt's text colours, emptied: a refusal shown
-// before must not stay beside what comes now.
+// Clears the question row in the prompt's text colours, so that an earlier
+// refusal does not remain beside the next text.
 void ClearQuestionRow(Editor& editor) {
   Console& con = editor.con;
   TextColor(con, editor.colors.PromptTextFg);
@@ -61,7 +61,7 @@ void ShowPromptRefusal(Editor& editor, const Refusal& refusal) {
   Console& con = editor.con;
   ClearQuestionRow(editor);
   GotoXY(con, kRefusalColumn, kQuestionRow);
-  // As cells: a name's control bytes are glyphs here, and nothing wraps.
+  // Written as cells: a name's control bytes show as glyphs, and nothing wraps.
   WriteCells(con, RefusalText(refusal, kBarWidth));
   WriteChar(con, 7);
 }

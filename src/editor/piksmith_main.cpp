@@ -30,7 +30,7 @@ int PrintHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Only what the program uses: the character type (widths, encodings).
+  // Only LC_CTYPE, which the program uses (widths, encodings).
   std::setlocale(LC_CTYPE, "");
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
     return PrintHelp();
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   const std::string fileArgument = argc > 1 ? argv[1] : "";
 
   std::string error;
-  // The terminal is on the standard input and output.
+  // The terminal is standard input and output.
   TerminalOptions options;
   options.mouse = false;
   std::unique_ptr<Backend> backend = OpenTerminalBackend(options, &error);

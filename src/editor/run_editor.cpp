@@ -1,5 +1,5 @@
-// The editor from start to end: start-up, then the key loop, which ends the
-// program from inside the exit dialog.
+// The editor's run: start-up, then the key loop, which exits from inside the
+// exit dialog.
 #include "editor/run_editor.h"
 
 #include "editor/editor_startup.h"

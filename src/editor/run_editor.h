@@ -1,10 +1,10 @@
-// The editor from start to end: start-up, then the key loop, which ends the
-// program from inside the exit dialog.
+// The editor's run: start-up, then the key loop, which exits from inside the
+// exit dialog.
 #pragma once
 
 #include <string>
 
 #include "editor/editor.h"
 
-// The whole program after its options. Ends through EndProgram.
+// Runs the program once options are parsed. Exits through EndProgram.
 [[noreturn]] void RunEditor(Editor& editor, const std::string* fileArgument);

@@ -17,7 +17,7 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Empty when the path leads nowhere; `error` says why.
+// Empty when the path cannot be resolved; `error` says why.
 std::string Resolved(const std::string& path, int& error) {
   std::string resolved;
   error = SysResolve(path, resolved);
@@ -35,8 +35,8 @@ std::string SaveTargetOf(const std::string& name, int& error) {
   error = 0;
   FileStatus st;
   if (SysLstat(name, st) != 0 || st.type != FileType::Link) return name;
-  // A link that leads nowhere is refused: renaming over it would replace
-  // the link, not the file it was meant to name.
+  // Refuse a dangling symbolic link: renaming over it would replace the
+  // link, not the file it was meant to point to.
   const std::string resolved = Resolved(name, error);
   return resolved.empty() ? name : resolved;
 }
@@ -51,13 +51,13 @@ std::string FullPathOf(const std::string& target) {
 }
 
 bool DirectoryTakesNewFiles(const std::string& target) {
-  // With the rights an open has: those of the effective user.
+  // Check with the effective IDs, as open does.
   return SysMayAccess(DirectoryOf(target), kMayWrite | kMayExecute, true) == 0;
 }
 
 bool ChangedOnDisk(const Editor& editor) {
-  // A file that could not be looked at when it was read has nothing to be
-  // compared with.
+  // A file that could not be stat'ed when it was read has no stamp to
+  // compare with.
   if (editor.stamp.size < 0) return false;
   int error = 0;
   const std::string target = SaveTargetOf(editor.CurrentFileName, error);
@@ -68,16 +68,16 @@ SaveOutcome SaveLinesTo(Editor& editor, const std::string& name) {
   int err = 0;
   const std::string target = SaveTargetOf(name, err);
   if (err != 0) return {err, ErrnoText(err), {}};
-  // The new file is the same file with new contents: its links and owner
-  // kept. Beside it, so that the rename never crosses file systems; where
-  // no file can be made beside it, it is written in place, its complete
-  // copy in the cache meanwhile.
+  // The new file replaces the old one as the same file: links and owner
+  // kept. It is created beside it, so the rename never crosses file
+  // systems; where no file can be created there, the file is overwritten in
+  // place with a complete copy kept in the cache meanwhile.
   ReplaceOptions options{.kind = ReplaceKind::SameFile};
   std::string cacheBase;
   if (!DirectoryTakesNewFiles(target)) {
     const std::string cacheDir = CacheDirectoryPath();
     if (const int made = MakeCacheDirectory(cacheDir)) {
-      // The reason first: a long directory name may be cut off the row.
+      // Reason first: a long directory name may be truncated at the row's end.
       const std::string where = cacheDir.empty() ? "there is no home directory" : cacheDir;
       return {made, ErrnoText(made) + " (for its copy in " + where + ")", {}};
     }
@@ -94,7 +94,7 @@ SaveOutcome SaveLinesTo(Editor& editor, const std::string& name) {
     if (FoundCopy kept; !r.keptCopy.empty() && CopyAt(r.keptCopy, CopyKind::Recover, kept)) {
       editor.spentOnSave.push_back({target, kept});
     }
-    // A write in place that failed may have touched the file (its time, if
+    // A failed overwrite in place may have changed the file (its mtime if
     // not its bytes): that was this editor, not another program.
     if (r.step == ReplaceStep::Overwrite && name == editor.CurrentFileName) {
       editor.stamp = StampOfPath(target);
@@ -103,8 +103,8 @@ SaveOutcome SaveLinesTo(Editor& editor, const std::string& name) {
   }
   editor.stamp = r.stamp;
   editor.changed = false;
-  // The copies of this file's text are needless once it is whole; a name
-  // that no longer denotes the copy taken or made is left alone.
+  // Once the file is saved whole its copies are not needed; a name that no
+  // longer refers to the copy taken or made is left alone.
   std::erase_if(editor.spentOnSave, [&](const CopyForFile& c) {
     if (c.file != target) return false;
     RemoveCopy(c.copy);

@@ -3,7 +3,7 @@
 #include "editor/line_text.h"
 
 const LineNode* FirstSavedLine(const Editor& editor) {
-  // An empty file was shown as one empty comment line; left as it was, it
+  // An empty file is shown as one empty comment line; left unchanged, it
   // saves back empty.
   const LineNode* first = editor.list.first;
   const bool stillEmpty =
@@ -12,9 +12,9 @@ const LineNode* FirstSavedLine(const Editor& editor) {
 }
 
 void AppendSavedLine(std::string& line, const LineNode& node, TextEncoding encoding) {
-  // An empty line of the file has no first character and is written back
-  // empty. Text typed into it keeps the blank prefix cell it was shown
-  // behind, so that its first character is not read back as a prefix.
+  // An empty line has no prefix character and is written back empty. Text
+  // typed into it keeps the blank prefix cell it was shown behind, so that
+  // its first character is not read back as a prefix.
   if (!node.noPrefix) {
     AppendLineChar(line, node.prefix, encoding);
   } else if (!node.text.empty()) {
@@ -24,7 +24,7 @@ void AppendSavedLine(std::string& line, const LineNode& node, TextEncoding encod
 }
 
 void WriteSavedLines(const Editor& editor, TextWriter& writer) {
-  // The mark, as the file had it, tells the file's encoding on its own.
+  // Write the BOM back if the file had one: it alone marks the encoding.
   if (editor.bom) WriteTextLine(writer, kUtf8Bom, LineEnd::None);
   std::string line;
   for (const LineNode* node = FirstSavedLine(editor); node; node = node->next) {

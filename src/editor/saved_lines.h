@@ -1,5 +1,5 @@
-// The editor's lines as a save writes them back into the file; the save and
-// the check of the lines as they stand both read them from here.
+// The editor's lines as a save writes them; both the save and the check of
+// the unsaved lines read them from here.
 #pragma once
 
 #include <string>
@@ -8,9 +8,9 @@
 #include "format/encoding.h"
 #include "format/text_file.h"
 
-// The lines a save writes: from the first (none for an empty file left
-// empty), each as its bytes without the line end.
+// The first line a save writes (null for an empty file left empty), each
+// line as its bytes without the line end.
 const LineNode* FirstSavedLine(const Editor& editor);
 void AppendSavedLine(std::string& line, const LineNode& node, TextEncoding encoding);
-// All of them, with their line ends and the file's byte-order mark.
+// Writes them all, with their line ends and the file's byte-order mark.
 void WriteSavedLines(const Editor& editor, TextWriter& writer);

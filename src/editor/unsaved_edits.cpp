@@ -12,7 +12,7 @@
 
 namespace {
 
-// The copy under `base` (null: beside the target); 0 or errno.
+// Writes the copy under `base` (null: beside the target); 0 or errno.
 int WriteCopy(const Editor& editor, const std::string& target, const char* base,
               std::string& made) {
   FileReplacement copy;
@@ -37,8 +37,8 @@ void KeepUnsavedEdits(Editor& editor) {
   const bool beside = DirectoryTakesNewFiles(target);
   const int besideErr = beside ? WriteCopy(editor, target, nullptr, made) : 0;
   int err = besideErr;
-  // Whatever kept the copy from the file's directory (its permissions, a
-  // full disk there), the cache may still take it.
+  // Whatever prevented the copy in the file's directory (permissions, a
+  // full disk there), the cache directory may still work.
   if (!beside || besideErr != 0) {
     const std::string cacheDir = CacheDirectoryPath();
     err = MakeCacheDirectory(cacheDir);
@@ -46,7 +46,7 @@ void KeepUnsavedEdits(Editor& editor) {
       const std::string base = CacheBase(cacheDir, FullPathOf(target));
       err = WriteCopy(editor, target, base.c_str(), made);
     }
-    // Said is why it could not go beside the file, where it was looked for first.
+    // Report why it could not be written beside the file, the first place tried.
     if (err != 0 && besideErr != 0) err = besideErr;
   }
   std::string message = "piksmith: the unsaved edits of " + StreamText(name);
