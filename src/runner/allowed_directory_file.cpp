@@ -13,8 +13,8 @@ void WriteAllowedDirectory(Console& con, const std::string& batchDirectory,
                            const std::string& directory) {
   const std::string path = AllowedDirectoryPath(batchDirectory);
   FileReplacement file;
-  // A new file under a name nobody can guess, renamed into place: a link
-  // planted under the name is replaced, never written through.
+  // A new file with an unguessable name, renamed into place: a link planted
+  // under the name is replaced, never written through.
   ReplaceResult r = BeginReplacement(file, path, ReplaceOptions{});
   if (r.error == 0) {
     WriteTextLine(file.writer, directory, LineEnd::None);

@@ -18,13 +18,13 @@
 
 namespace {
 
-// A move of the pointer this far from the park column is one step.
+// Moving the pointer this far from the park column is one step.
 constexpr int kStepColumns = 5;
-// Releases are only asked about while the pointer is this near; further away
-// the move is taken first and the release stays counted for the next step.
+// Releases are only queried while the pointer is this near; further away
+// the move is handled first and the release stays counted for the next step.
 constexpr int kReleaseNear = 10;
 
-// One drawn page: where each of its choices begins and what of it is shown.
+// One drawn page: where each choice starts and which part of it is shown.
 struct ShownChoice {
   int column = 1;
   std::u32string text;
@@ -56,8 +56,8 @@ void WriteChoice(Console& con, const ChoiceList& list, int choice, bool highligh
   NormalVideo(con);
 }
 
-// Writes the page's choices, each with its blank, from column 1 in the
-// normal colours, and remembers where each begins.
+// Writes the page's choices, each followed by a blank, from column 1 in the
+// normal colours, and records where each starts.
 void DrawPage(Console& con, ChoiceList& list, bool clearRow) {
   const ChoicePage& page = list.pages[list.page];
   const bool hiddenBefore = page.first > 0;
@@ -103,7 +103,7 @@ char32_t CodeFromMouse(const Runner& runner) {
   return 0;
 }
 
-// True when a key is waiting, or the pointer moved kStepColumns or more from
+// True when a key is waiting, the pointer moved kStepColumns or more from
 // the park column, or a button was released near it.
 bool ChoiceInputReady(Runner& runner) {
   Console& con = runner.con;
@@ -120,18 +120,18 @@ bool ChoiceInputReady(Runner& runner) {
 char32_t NextCode(Runner& runner) {
   Console& con = runner.con;
   if (runner.mouse.present) MouseSetPosition(con, kParkColumn, kParkRow);
-  // A release already acted on (the one that chose the selection, say)
-  // must not count again.
+  // A release already handled (the one that chose the selection, say) must
+  // not count again.
   runner.releaseInfo = MouseReleaseInfo{};
   for (;;) {
     const unsigned reportsSeen = con.pointer.reports;
     if (ChoiceInputReady(runner)) break;
-    // Reports taken in while the keys were looked at: look again first.
+    // Reports arrived while checking the keys: check again before blocking.
     if (con.pointer.reports == reportsSeen) WaitForInput(con, -1);
   }
   if (!KeyPressed(con)) return CodeFromMouse(runner);
-  // Each key in turn, so that Right then Enter takes the item moved to; an
-  // extended key gives its scan code, so that K and M are Left and Right too.
+  // Each key in turn, so that Right then Enter picks the item moved to; an
+  // extended key yields its scan code, so K and M also act as Left and Right.
   return ReadKeyPress(con).code;
 }
 
@@ -150,7 +150,7 @@ std::vector<ChoicePage> ChoicePages(const std::vector<std::u32string>& choices) 
       used += Cells(choices[next]);
       ++next;
     }
-    if (next == first) ++next;  // a choice too wide for any page is shown cut
+    if (next == first) ++next;  // a choice too wide for any page is shown truncated
     pages.push_back(ChoicePage{first, next - 1});
     first = next;
   }
@@ -172,7 +172,7 @@ bool ChooseFromList(Runner& runner, const std::u32string& line, InputVariables& 
 
   const int last = static_cast<int>(list.choices.size()) - 1;
   for (;;) {
-    // Extended or not alike: M and K move as Right and Left do.
+    // Extended or not: M and K move like Right and Left.
     switch (NextCode(runner)) {
       case U' ':
       case scan::kRight:

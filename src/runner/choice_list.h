@@ -1,5 +1,5 @@
-// The choice list of a Get Input line: the choices it names, how they are
-// paged on one row of the message window, and the pick itself.
+// The choice list of a Get Input line: parsing the choices, paging them on
+// one row of the message window, and the pick itself.
 #pragma once
 
 #include <string>
@@ -10,11 +10,11 @@
 
 struct Runner;
 
-// The cells of the message window's row that a choice list may use: the
-// last one stays free, so that writing never wraps or scrolls the window.
+// Cells of the message window's row a choice list may use: the last stays
+// free, so that writing never wraps or scrolls the window.
 inline constexpr int kChoiceRowWidth = 72;
 
-// A pick from the choices of `line`; false when the user abandoned it (Esc,
+// Lets the user pick from the choices of `line`; false when abandoned (Esc,
 // right mouse button), and then no slot is filled.
 bool ChooseFromList(Runner& runner, const std::u32string& line, InputVariables& vars);
 
@@ -25,7 +25,7 @@ struct ChoicePage {
   int first = 0;
   int last = 0;
 };
-// Choices take the cells of their width and one blank after.
+// Each choice takes its width in cells plus one blank.
 std::vector<ChoicePage> ChoicePages(const std::vector<std::u32string>& choices);
 
 inline constexpr unsigned char kMoreBefore = 0xAE;  // <<

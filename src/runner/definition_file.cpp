@@ -20,17 +20,17 @@ std::string Capitals(std::string text) {
   return text;
 }
 
-// What the start-up screen says after the name: the file itself missing is
-// "NOT FOUND!", anything else says what is really wrong.
+// The start-up screen's text after the name: "NOT FOUND!" for a missing
+// file, otherwise the actual problem.
 std::string OpenFailureText(const std::string& name, int err, FileKind kind) {
   if (kind != FileKind::Regular) {
     const std::string_view word = FileKindWord(kind);
     return word.empty() ? "IS NOT A FILE!"
                         : "IS A " + Capitals(std::string(word)) + ", NOT A FILE!";
   }
-  // A name longer than the system takes (a part of it over 255 bytes, or
-  // the whole over 4095) is never cut to one it would take: that one would
-  // be another file.
+  // A name the system rejects as too long (a component over 255 bytes, or
+  // the whole over 4095) is never truncated to fit: that would name another
+  // file.
   if (err == ENAMETOOLONG) return "NAME TOO LONG!";
   if (err == ENOENT || err == ENOTDIR) {
     const PathFault fault = FindPathFault(name);
@@ -57,8 +57,8 @@ void RefuseDefinitionFile(Runner& runner, const std::string& name, std::string_v
   Window(con, 1, 1, kScreenColumns, kScreenRows);
   ClrScr(con);
   HideCursor(con, false);
-  // The name, and the path parts a reason may name, are the locale's bytes,
-  // and may hold control codes.
+  // The name, and path components a reason may contain, are in the
+  // locale's encoding and may contain control codes.
   Write(con, VisibleText("   DEFINITION FILE: " + name + "    " + std::string(reason)));
   WriteChar(con, 7);
   WriteLn(con);
@@ -87,9 +87,9 @@ void KeepFirstFileInside(Runner& runner, const std::string& name, TextReader& re
     RefuseDefinitionFile(runner, name, refusal);
   }
   if (!runner.allowedDirectory.empty()) return;
-  // Without a directory given, the first file's own is the one: the loop
-  // learns it here and gives it to the rounds after, which may start on
-  // another file.
+  // Without a directory given, the first file's directory is the allowed
+  // one: the loop learns it here and passes it to later rounds, which may
+  // start on another file.
   runner.allowedDirectory = place;
   if (!runner.batchDirectory.empty()) {
     WriteAllowedDirectory(runner.con, runner.batchDirectory, place);
@@ -103,8 +103,8 @@ std::string_view OpenFileInside(Runner& runner, std::string& name, TextReader& r
     if (err == ENAMETOOLONG) return "Not allowed: that menu file's name is too long";
     return "Not allowed: that menu file cannot be read";
   }
-  // The file that was opened is judged, not its name: the name may lead
-  // elsewhere by now.
+  // Check the opened file, not its name: the name may point elsewhere by
+  // now.
   const Placement place = PlaceOfOpenedFile(runner.allowedDirectory, reader.fd);
   if (place == Placement::Inside) return {};
   CloseTextReader(reader);

@@ -8,28 +8,27 @@
 
 struct Runner;
 
-// Applies the name rule to `name` and opens it. A file that cannot be opened
-// ends the runner with a message saying why ("NOT FOUND!" when it is
-// missing), exit code 0; `emptyBatch` also leaves "{TEMP}.BAT" empty on that
-// way out.
+// Applies the name rule to `name` and opens it. If it cannot be opened the
+// runner exits with code 0 and a message saying why ("NOT FOUND!" when
+// missing); `emptyBatch` also leaves "{TEMP}.BAT" empty then.
 void OpenDefinitionFile(Runner& runner, std::string& name, TextReader& reader,
                         bool emptyBatch = false);
-// Ends the runner as a file that cannot be opened does, with `reason` after
-// the name ("NAME TOO LONG!").
+// Exits as for a file that cannot be opened, with `reason` after the name
+// ("NAME TOO LONG!").
 [[noreturn]] void RefuseDefinitionFile(Runner& runner, const std::string& name,
                                        std::string_view reason, bool emptyBatch = false);
-// Reads the open file to its end into the model and closes it; a read error
-// is the run-time error stop.
+// Reads the open file into the model and closes it; a read error is a
+// run-time error stop.
 void LoadMenuModel(Runner& runner, TextReader& reader);
 
-// Restricted mode, the first file, open in `reader`: the allowed directory
-// is the one it lies in when none was given, and it must lie in the one
-// that was given. A file outside ends the runner as a file that cannot be
-// opened does. With a batch directory, the allowed directory is written
-// there for the loop's later rounds when it was not given.
+// Restricted mode, first file (open in `reader`): without a given allowed
+// directory, the file's directory becomes it; with one, the file must be in
+// it. A file outside exits as for a file that cannot be opened. With a
+// batch directory, an allowed directory not given is written there for the
+// loop's later rounds.
 void KeepFirstFileInside(Runner& runner, const std::string& name, TextReader& reader);
-// Restricted mode, a Load a MDF line's file: opened (the name rule applied
-// to `name`) and kept open only when it lies in the allowed directory;
-// otherwise the reader is closed and the words for the description row
-// say why. Empty words: it is open.
+// Restricted mode, a Load a MDF line's file: opens it (applying the name
+// rule to `name`) and keeps it open only when it is in the allowed
+// directory; otherwise closes the reader and returns the description row's
+// reason. Empty: it is open.
 std::string_view OpenFileInside(Runner& runner, std::string& name, TextReader& reader);

@@ -17,8 +17,8 @@ PathParts Split(const std::string& path) {
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// Where the name leads when it is (or passes through) a symbolic link: ""
-// when nowhere else, or when it cannot be resolved (a missing file).
+// The resolved target when the name is (or passes through) a symbolic link;
+// "" when it resolves to itself or cannot be resolved (a missing file).
 std::string LinkTarget(const std::string& fileName) {
   std::string resolved;
   if (SysResolve(fileName, resolved) != 0) return "";
@@ -34,7 +34,7 @@ std::string LinkTarget(const std::string& fileName) {
 
 bool FollowFile(DefinitionWatch& watch, const std::string& fileName) {
   if (watch.tried && watch.fileName == fileName && !watch.rearm) return watch.fd >= 0;
-  // Set up again for the same file: a change already seen still stands.
+  // Re-armed for the same file: a change already seen still counts.
   const bool keepChange = watch.tried && watch.fileName == fileName && watch.changed;
   CloseWatch(watch);
   watch.tried = true;
@@ -49,7 +49,7 @@ bool FollowFile(DefinitionWatch& watch, const std::string& fileName) {
     CloseWatch(watch);
     return false;
   }
-  // The same directory gives the same watch back: then the name's is enough.
+  // The same directory returns the same watch: the name's watch suffices.
   if (!watch.target.empty()) {
     int wd = -1;
     SysWatchDirectory(watch.fd, Split(watch.target).directory, wd);
@@ -62,14 +62,13 @@ bool TakeFileEvents(DefinitionWatch& watch) {
   if (watch.fd < 0) return false;
   bool concerned = false;
   std::vector<WatchEvent> events;
-  // A failed read is as good as nothing waiting: the next change wakes the
-  // wait again.
+  // Treat a failed read as no events: the next change wakes the wait again.
   SysWatchRead(watch.fd, events);
   for (const WatchEvent& event : events) {
     if (event.lost) concerned = true;
     if (event.directoryGone) {
       concerned = true;
-      watch.rearm = true;  // nothing is watched there any more
+      watch.rearm = true;  // that directory's watch has ended
     }
     if (!event.entry.empty() &&
         ((event.watch == watch.nameWatch && event.entry == watch.entry) ||
@@ -77,7 +76,7 @@ bool TakeFileEvents(DefinitionWatch& watch) {
       concerned = true;
     }
   }
-  // A link made to name another file: watch where it leads now.
+  // The link now points to another file: watch its new target.
   if (concerned && LinkTarget(watch.fileName) != watch.target) watch.rearm = true;
   return concerned;
 }

@@ -1,5 +1,5 @@
-// F2: the editor beside qikpik gets the terminal and the definition file;
-// afterwards the menu is read again from the file as the editor left it.
+// F2: runs the editor installed beside qikpik on the definition file with
+// the terminal handed over, then reloads the menu from the saved file.
 #include "runner/editor_handoff.h"
 
 #include <string>
@@ -28,39 +28,39 @@ std::string EditorPath(const Runner& runner) {
   return dir.back() == '/' ? dir + kEditorName : dir + "/" + kEditorName;
 }
 
-// Checked before the terminal is handed over, so that a missing editor
-// costs no more than the redraw.
+// Checked before handing off the terminal, so that a missing editor costs
+// no more than a redraw.
 bool IsProgram(const std::string& path) {
   FileStatus st;
   return !path.empty() && QuietStat(path, st) == 0 && st.type == FileType::Regular &&
          SysMayAccess(path, kMayExecute) == 0;
 }
 
-// Starts the editor with the file name as its one argument and waits for it
-// to end, as a shell runs a command (the backend passes SIGTERM or SIGHUP
-// on to it). Its exit status is of no interest; a failed start is as if it
-// had run. Gives the ending signal that came meanwhile, or 0.
+// Starts the editor with the file name as its only argument and waits for
+// it to exit, as a shell runs a command (the backend forwards SIGTERM or
+// SIGHUP to it). Its exit status is ignored; a failed start is treated as a
+// run. Returns the termination signal received meanwhile, or 0.
 int RunEditorProgram(Backend& backend, const std::string& path, const std::string& fileName) {
   const int pid = backend.StartChild(path, {path, fileName});
   return pid < 0 ? 0 : backend.WaitForChild(pid);
 }
 
-// Hands the terminal over for the editor's run and takes it back.
+// Hands the terminal to the editor for its run and takes it back.
 void HandOffToEditor(Runner& runner, const std::string& path) {
   Console& con = runner.con;
   if (!con.backend) return;
   Flush(con);
   con.backend->Suspend();
-  // The editor has put the terminal back already: end without taking it.
+  // The editor has already restored the terminal: exit without setting it up.
   if (const int signal = RunEditorProgram(*con.backend, path, runner.model.fileName)) {
     EndBySignal(con, signal);
   }
   con.backend->Resume();
-  // Keys the editor left unread were typed at the editor, not at the menu
-  // (a second N after its last question would pick a selection here).
+  // Keys the editor left unread were typed for the editor, not the menu (a
+  // second N after its last question would pick a selection here).
   DiscardKeys(con);
-  // Reports on again, whatever the editor left; a click from before F2
-  // must not count afterwards.
+  // Re-enable mouse reporting, whatever the editor left; a click from before
+  // F2 must not count afterwards.
   MouseReset(con, runner.mouse);
 }
 
@@ -69,7 +69,7 @@ void HandOffToEditor(Runner& runner, const std::string& path) {
 void EditDefinitionFile(Runner& runner) {
   Console& con = runner.con;
   if (runner.restricted) {
-    // The editor would open any file, and save this one with new commands.
+    // The editor could open any file, and save this one with new commands.
     ShowNotice(runner, "Editing is not allowed in this menu");
     return;
   }
@@ -80,8 +80,8 @@ void EditDefinitionFile(Runner& runner) {
     HandOffToEditor(runner, editor);
   }
 
-  // The file was there a moment ago: losing it now is a run-time error, not
-  // the start-up's "NOT FOUND!".
+  // The file existed a moment ago: losing it now is a run-time error, not
+  // start-up's "NOT FOUND!".
   const std::string& name = runner.model.fileName;
   TextReader reader;
   if (const int err = OpenTextReader(reader, name); err != 0) {
@@ -92,6 +92,6 @@ void EditDefinitionFile(Runner& runner) {
   LoadMenuModel(runner, reader);
   if (runner.model.screenCount < 1) EndWithoutScreens(runner);
   DrawMenuScreen(runner, 1);
-  // The editor's own saves are shown already.
+  // The editor's own saves are already loaded.
   ForgetFileChanges(runner);
 }

@@ -1,4 +1,4 @@
-// F2: the definition file handed to the editor, and the menu read again from
+// F2: edits the definition file in the editor, then reloads the menu from
 // the file as the editor left it.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Asking for one answer of a selection's block, and the free-text form.
+// Prompts for one answer of a selection's block, including the free-text form.
 #include "runner/get_input.h"
 
 #include <string>
@@ -27,8 +27,8 @@ void AskForText(Runner& runner, InputVariables& vars) {
 }
 
 bool AskForInput(Runner& runner, const std::u32string& line, InputVariables& vars) {
-  // Nine slots only: a tenth Get Input line has nowhere to put its answer,
-  // so it does not ask.
+  // Only nine slots: a tenth Get Input line has nowhere to store its answer,
+  // so it does not prompt.
   if (vars.nextSlot > 9) return true;
   if (line.empty()) {
     AskForText(runner, vars);

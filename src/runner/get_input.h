@@ -9,8 +9,8 @@
 
 struct Runner;
 
-// Asks for one answer (free text or a pick from a list). False when the user
-// abandoned the selection.
+// Prompts for one answer (free text or a pick from a list). False when the
+// user abandoned the selection.
 bool AskForInput(Runner& runner, const std::u32string& line, InputVariables& vars);
 // Free text typed over 60 dots at the start of the cursor's row.
 void AskForText(Runner& runner, InputVariables& vars);

@@ -1,5 +1,5 @@
 // The two pop-up screens over the menu: the key summary (F1) and the program
-// information (F3). Both wait for one key and put the menu back as it was.
+// information (F3). Both wait for one key and restore the menu unchanged.
 #include "runner/info_screens.h"
 
 #include <span>
@@ -17,7 +17,7 @@ enum class Tone { Heading, Text };
 struct BodyLine {
   Tone tone;
   std::string_view text;
-  // What restricted mode refuses: left out there, since it is not offered.
+  // A feature restricted mode refuses: omitted there, since it is not offered.
   bool refusedWhenRestricted = false;
 };
 
@@ -43,7 +43,7 @@ constexpr BodyLine kHelpLines[] = {
     {Tone::Text, "   \x1A or PgDn         Move to the NEXT menu screen"},
 };
 
-// Eighteen rows, each at most 64 characters, so that the 69-column window
+// Eighteen rows of at most 64 characters, so that the 69-column window
 // neither wraps nor scrolls.
 constexpr BodyLine kInfoLines[] = {
     {Tone::Heading, ""},
@@ -75,9 +75,8 @@ struct InfoScreen {
 constexpr InfoScreen kHelpScreen{"QikPik COMMANDS", 10, kHelpLines};
 constexpr InfoScreen kInfoScreen{"QikPik version " QIKPIK_INFO_VERSION, 9, kInfoLines};
 
-// Waits for a key, then uses up every key already typed. Mouse reports are
-// left alone: a button released meanwhile is still counted when the menu
-// next asks.
+// Waits for a key, then discards all type-ahead. Mouse reports are kept: a
+// button released meanwhile still counts when the menu next queries it.
 void WaitForAnyKey(Console& con) {
   ReadLastKey(con);
 }
@@ -96,8 +95,8 @@ void ShowScreen(Runner& runner, const InfoScreen& screen) {
   bool first = true;
   for (const BodyLine& line : screen.body) {
     if (line.refusedWhenRestricted && runner.restricted) continue;
-    // A line end before each line but the first, none after the last: a
-    // full window would scroll.
+    // Newline before each line but the first, none after the last: a full
+    // window would scroll.
     if (!first) WriteLn(con);
     first = false;
     TextColor(con, line.tone == Tone::Heading ? colors.infoHeadingColor : colors.infoTextColor);

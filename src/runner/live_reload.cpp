@@ -9,10 +9,10 @@
 
 namespace {
 
-// An editor's save is a few calls in quick succession (write, close, rename;
-// or delete, create, write): the file is read once they have been quiet this
-// long, and at the latest this long after the first of them, so that a file
-// written on and on still shows.
+// An editor's save is several calls in quick succession (write, close,
+// rename; or unlink, create, write): reload once they have been quiet this
+// long, or at the latest this long after the first, so that a file written
+// continuously still shows.
 constexpr int kSettleMs = 100;
 constexpr int kLongestDelayMs = 1000;
 
@@ -41,7 +41,7 @@ void TakeWatchReport(Runner& runner) {
   watch.lastChangeMs = now;
 }
 
-// Milliseconds until the pending change is due; 0 when it is.
+// Milliseconds until the pending change is due; 0 when due now.
 std::int64_t DueInMs(Runner& runner) {
   const DefinitionWatch& watch = runner.watch;
   const std::int64_t due =
@@ -55,8 +55,8 @@ int WatchDefinitionFile(Runner& runner) {
   DefinitionWatch& watch = runner.watch;
   Console& con = runner.con;
   if (!FollowFile(watch, runner.model.fileName)) return -1;
-  // Read before it is given back, or a report held since a dialogue would
-  // wake the wait again at once.
+  // Read pending reports before re-arming, or one held since a dialogue
+  // would wake the wait again at once.
   TakeWatchReport(runner);
   if (con.backend) con.backend->WatchFd(watch.fd);
   return watch.changed ? static_cast<int>(DueInMs(runner)) : -1;
@@ -83,8 +83,8 @@ void ReloadDefinitionFile(Runner& runner) {
   fresh.fileName = model.fileName;
   TextReader reader;
   int err = OpenTextReader(reader, fresh.fileName);
-  // In restricted mode the file opened is judged again: its name may be a
-  // link that now leads outside.
+  // In restricted mode, check the opened file again: its name may be a
+  // link that now points outside.
   std::string_view refusal;
   if (err == 0 && runner.restricted) {
     const Placement place = PlaceOfOpenedFile(runner.allowedDirectory, reader.fd);

@@ -1,21 +1,21 @@
-// The menu follows its definition file: a save made while the menu waits for
-// a key is read in and shown, the highlight kept where it still exists.
+// Live reload: a save of the definition file while the menu waits for a key
+// is loaded and shown, the highlight kept where it still exists.
 #pragma once
 
 struct Runner;
 
-// Before the wait blocks: the watch follows the model's file and the backend
-// waits on it too. The milliseconds until a change seen must be acted on,
-// or -1 when none is pending (then nothing but the watch can wake the wait).
+// Before the wait blocks: points the watch at the model's file and has the
+// backend poll it. Returns the milliseconds until a seen change is due, or
+// -1 when none is pending (then only the watch can wake the wait).
 int WatchDefinitionFile(Runner& runner);
-// After the wait woke: takes what the watch saw, and reads the file again
-// once a burst of changes has settled. True when it did.
+// After the wait wakes: takes the watch's events and reloads the file once
+// a burst of changes has settled. True when it reloaded.
 bool ReloadWhenSettled(Runner& runner);
-// The file was just read again by other means (the editor's return): what
-// the watch saw until now is done with.
+// The file was just reloaded by other means (return from the editor):
+// discard the changes the watch has seen so far.
 void ForgetFileChanges(Runner& runner);
-// Reads the file again now, keeping the screen and selection numbers where
-// they still exist, else the nearest that do. A file that cannot be read or
-// has no menu screens leaves the menu shown as it is, and the description
-// row says so.
+// Reloads the file now, keeping the screen and selection numbers where they
+// still exist, else the nearest ones. A file that cannot be read or has no
+// menu screens leaves the menu unchanged, with a note on the description
+// row.
 void ReloadDefinitionFile(Runner& runner);

@@ -29,8 +29,8 @@ int AreaRowOf(int selection) {
   return 2 * selection - 1;
 }
 
-// A text from the file into the cells from the cursor, cut to `columns`; a
-// NUL shows as the blank it is on the screen.
+// Writes a text from the file into the cells from the cursor, truncated to
+// `columns`; a NUL shows as a blank, as on the PC screen.
 void WriteMenuText(Console& con, std::u32string_view text, int columns) {
   std::u32string shown(FittedText(text, columns));
   for (char32_t& ch : shown) {
@@ -39,8 +39,8 @@ void WriteMenuText(Console& con, std::u32string_view text, int columns) {
   WriteCells(con, shown);
 }
 
-// The title at its centred column; one too long for that column is moved
-// left (and cut to the bar) instead of running on into the next row.
+// The title at its centred column; one too long for that column is shifted
+// left (and truncated to the bar) instead of wrapping into the next row.
 void WriteTitle(Console& con, std::u32string_view title) {
   const int width = TextWidth(FittedText(title, kTitleWidth));
   int column = (80 - width) / 2;
@@ -49,8 +49,8 @@ void WriteTitle(Console& con, std::u32string_view title) {
   WriteMenuText(con, title, kTitleWidth);
 }
 
-// A name cut to the area's width. The cursor stays on the name's row even
-// when the name fills it, so that nothing below moves.
+// A name truncated to the area's width. The cursor stays on the name's row
+// even when the name fills it, so that nothing below scrolls.
 void WriteName(Console& con, int selection, std::u32string_view name) {
   GotoXY(con, 1, AreaRowOf(selection));
   WriteMenuText(con, name, kAreaWidth);
@@ -69,8 +69,8 @@ void DrawNumberLine(Runner& runner, int screen) {
   Write(con, std::to_string(runner.model.screenCount));
 }
 
-// Row 21 emptied and the text centred on it, in reverse video. Blank cells
-// keep the normal colours, as the rest of the empty screen has them.
+// Clears row 21 and centres the text on it in reverse video. Blank cells
+// keep the normal colours, like the rest of the empty screen.
 void DrawDescriptionRow(Runner& runner, std::u32string_view text) {
   Console& con = runner.con;
   Window(con, 1, 1, 78, kScreenRows);
@@ -88,7 +88,7 @@ void DrawDescription(Runner& runner, const MenuSelection& selection) {
   DrawDescriptionRow(runner, selection.description);
 }
 
-// The cursor goes to the area's top-left.
+// Selects the selection area as window, cursor at its top-left.
 void SelectSelectionArea(Runner& runner) {
   Window(runner.con, kAreaLeft, kAreaTop, kAreaRight, kAreaBottom);
 }
@@ -96,7 +96,7 @@ void SelectSelectionArea(Runner& runner) {
 void DrawBoldLetter(Runner& runner, int selection) {
   Console& con = runner.con;
   const MenuSelection& s = runner.model.Selection(runner.model.currentScreen, selection);
-  // A letter cut off with its name stays unseen; its position is a column.
+  // A letter truncated with its name is not shown; its position is a column.
   if (s.boldLetter == 0 || s.boldPosition < 1 || s.boldPosition > kAreaWidth) return;
   const int row = WhereY(con);
   GotoXY(con, s.boldPosition, row);
@@ -213,7 +213,7 @@ void ShowNotice(Runner& runner, std::string_view text) {
   Console& con = runner.con;
   const int column = WhereX(con);
   const int row = WhereY(con);
-  // Padded with a blank each side, as the loader keeps descriptions.
+  // Padded with a blank each side, as the loader stores descriptions.
   std::u32string shown = U" ";
   for (char ch : text) shown += static_cast<char32_t>(static_cast<unsigned char>(ch));
   shown += U' ';
@@ -234,7 +234,7 @@ void DrawClock(Runner& runner) {
   GotoXY(con, kClockColumn, kClockRow);
   const std::string text = FormatDate(now) + "  " + FormatTime(now);
   Write(con, text);
-  // "12:59 pm" is one cell longer than "1:00 pm": blank what the longer one left.
+  // "12:59 pm" is one cell longer than "1:00 pm": blank the leftover cell.
   NormalVideo(con);
   for (int i = static_cast<int>(text.size()); i < kClockWidth; ++i) WriteChar(con, ' ');
 

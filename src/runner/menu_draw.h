@@ -15,8 +15,8 @@ void DrawMenuFrame(Runner& runner);
 void DrawMenuScreen(Runner& runner, int screen);
 void HighlightSelection(Runner& runner, int selection);
 void DrawClock(Runner& runner);
-// A word of the runner's own on the description row, in a description's
-// place until the highlight moves; the cursor stays where it was.
+// Shows a runner message on the description row, replacing the description
+// until the highlight moves; the cursor does not move.
 void ShowNotice(Runner& runner, std::string_view text);
 
 std::string HorizontalRule(int count);

@@ -1,4 +1,4 @@
-// One input event as the runner's main loop sees it.
+// One input event as the runner's main loop receives it.
 #pragma once
 
 #include <cstdint>

@@ -12,14 +12,14 @@
 
 namespace {
 
-// A joined password's bytes kept while loading: enough for the characters
-// it can hold in any encoding (at most four bytes each), so that a file of
-// endless password lines costs no more.
+// Cap on a joined password's bytes while loading: enough for its maximum
+// characters in any encoding (at most four bytes each), so that a file of
+// endless password lines uses no more memory.
 constexpr std::size_t kMaxPasswordBytes = 4 * kMaxLineLength;
 
-// A text as the file has it, kept until the whole file has been read and its
-// encoding is known: its bytes, and the same bytes with the part of a
-// character that a cut line ends in left out, for a file that is UTF-8.
+// A text's raw bytes, kept until the whole file is read and its encoding is
+// known: the bytes, and for a UTF-8 file the same bytes without the partial
+// character a truncated line ends in.
 struct RawText {
   std::string bytes;
   std::string utf8;
@@ -39,11 +39,10 @@ struct RawText {
 
 struct RawSelection {
   RawText name, description, password;
-  bool described = false;  // a Description line came, even an empty one
+  bool described = false;  // a Description line was seen, even an empty one
 };
 
-// The content of a line (after its kind character), as read and as UTF-8
-// would have it.
+// A line's content after its kind character, raw and as valid UTF-8.
 struct Content {
   std::string_view bytes;
   std::string_view uncut;
@@ -55,7 +54,7 @@ Content ContentOf(std::string_view line) {
 }
 
 // The texts kept while loading, by screen and selection as the structure
-// places them.
+// assigns them.
 struct LoadState {
   MenuStructure structure;
   RawText titles[kMaxScreens + 1];
@@ -88,7 +87,7 @@ void TakeLine(MenuModel& model, LoadState& s, const LinePlace& place, const Cont
   }
 }
 
-// The first capital A-Z of the name, and the column it stands in.
+// Finds the first capital A-Z of the name and its column.
 void FindBoldLetter(MenuSelection& selection) {
   selection.boldLetter = 0;
   selection.boldPosition = 0;
@@ -103,7 +102,7 @@ void FindBoldLetter(MenuSelection& selection) {
   }
 }
 
-// The texts of the screens loaded, decoded now that the encoding is known.
+// Decodes the loaded screens' texts now that the encoding is known.
 void DecodeTexts(MenuModel& model, const LoadState& s) {
   const TextEncoding enc = model.encoding;
   for (int screen = 1; screen <= model.screenCount; ++screen) {
@@ -129,17 +128,17 @@ void DecodeTexts(MenuModel& model, const LoadState& s) {
 int LoadMenuModelFrom(MenuModel& model, TextReader& reader) {
   model.screenCount = 0;
   model.stamp = StampOf(reader.fd);
-  // The raw texts of 64 selections are kept off the stack.
+  // Heap-allocated: the raw texts of 64 selections are too big for the stack.
   auto state = std::make_unique<LoadState>();
   LoadState& s = *state;
   std::string line;
   int lineCounter = 0;
-  // A file of more lines than a line number can hold has nothing reachable
-  // beyond that; stopping there keeps the counter from overflowing.
+  // Lines beyond INT_MAX are unreachable by line number; stopping there
+  // keeps the counter from overflowing.
   while (lineCounter < INT_MAX && ReadTextLine(reader, line)) {
     ++lineCounter;
     const LinePlace place = TakeStructureLine(s.structure, line, reader.cut);
-    // The runner shows no findings; the check tells them.
+    // The runner shows no findings; the check reports them.
     s.structure.findings.clear();
     TakeLine(model, s, place, ContentOf(line), lineCounter);
   }

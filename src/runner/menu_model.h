@@ -1,5 +1,5 @@
-// What the runner knows of the definition file it shows: screens, their
-// titles and selections, and where each selection's lines start.
+// The runner's model of the definition file it shows: screens, their titles
+// and selections, and where each selection's lines start.
 #pragma once
 
 #include <cstdint>
@@ -26,10 +26,10 @@ struct MenuSelection {
 };
 
 struct MenuModel {
-  std::string fileName;  // bytes of the locale's encoding, as opened
-  // What the file's bytes are in; its command lines are read again in it.
+  std::string fileName;  // in the locale's encoding, as opened
+  // The file's encoding; its command lines are decoded with it again.
   TextEncoding encoding = TextEncoding::Ascii;
-  // The file as it was read: a selection is executed only from that file,
+  // The file's stamp when read: a selection runs only from that same file,
   // since its line numbers belong to it.
   FileStamp stamp{};
   int screenCount = 0;
@@ -44,7 +44,6 @@ struct MenuModel {
   MenuSelection& Current() { return selections[currentSelection][currentScreen]; }
 };
 
-// Fills the model from an open reader positioned at the file's first line,
-// reading to the end; the reader is closed afterwards. 0, or the errno of a
-// failed read.
+// Fills the model from an open reader at the file's first line, reading to
+// the end, then closes the reader. Returns 0, or the errno of a failed read.
 int LoadMenuModelFrom(MenuModel& model, TextReader& reader);

@@ -24,15 +24,15 @@ constexpr char kEmptyCell = '\xB0';   // ░
 constexpr char kMarkedCell = '\xB2';  // ▓
 constexpr int kVerdictPauseMs = 1500;
 
-// The typed characters, as many as take the password's 70 columns (and no
-// more characters than a line holds). A fixed buffer, so that no copy of
-// the entry is left behind in freed memory; wiped before the prompt returns.
+// The typed characters, as many as fit the password's 70 columns (and no
+// more than a line holds). A fixed buffer, so that no copy of the entry is
+// left in freed memory; wiped before the prompt returns.
 struct Entry {
   std::array<char32_t, kMaxLineLength> chars{};
   std::size_t length = 0;
   int columns = 0;
-  // A character did not fit: the entry keeps the start that does, so later
-  // ones are not taken until a Backspace makes room.
+  // A character did not fit: the entry keeps what fits, and later ones are
+  // refused until a Backspace makes room.
   bool full = false;
 
   std::u32string_view View() const { return {chars.data(), length}; }
@@ -43,7 +43,7 @@ struct Entry {
   }
 };
 
-// Takes the character when it fits.
+// Appends the character if it fits.
 bool Append(Entry& entry, char32_t ch) {
   const int width = CharWidth(ch);
   if (entry.full || entry.length == entry.chars.size() || entry.columns + width > kMaxMenuText) {
@@ -75,16 +75,16 @@ void DrawPrompt(Console& con) {
   GotoXY(con, kFieldColumn, kFieldRow);
 }
 
-// One key as the prompt sees it: every key counts, also of keys that come
-// together (a paste, or fast typing over ssh), and an extended key is the
-// character of its scan code (Left, 75, is a K).
+// One key for the prompt: every key counts, also keys that arrive together
+// (a paste, or fast typing over ssh), and an extended key is the character
+// of its scan code (Left, 75, is a K).
 char32_t ReadPromptKey(Console& con) {
   return ReadKeyPress(con).code;
 }
 
 // The field shows one mark per character of the entry, whatever its width,
-// at most as many as it has cells: nothing is ever written past it, however
-// long the entry grows.
+// at most one per cell: nothing is ever written past it, however long the
+// entry grows.
 void TakeEntry(Console& con, Entry& entry) {
   for (;;) {
     const char32_t code = ReadPromptKey(con);
@@ -109,8 +109,8 @@ void TakeEntry(Console& con, Entry& entry) {
 
 bool PasswordMatches(std::u32string_view entry, std::u32string_view password) {
   const std::size_t n = entry.size() > password.size() ? entry.size() : password.size();
-  // Every character is looked at whatever the first difference, so the time
-  // taken tells nothing about how much of the entry was right.
+  // Compare every character regardless of the first mismatch, so the timing
+  // reveals nothing about how much of the entry was right.
   volatile char32_t difference = entry.size() == password.size() ? 0 : 1;
   for (std::size_t i = 0; i < n; ++i) {
     const char32_t a = i < entry.size() ? entry[i] : 0;

@@ -1,5 +1,5 @@
-// The selection password prompt, and the comparison behind it, which is
-// kept apart from the prompt so that it can be checked on its own.
+// The selection password prompt, and its comparison, kept separate so it
+// can be tested on its own.
 #pragma once
 
 #include <string_view>
@@ -9,7 +9,7 @@ struct Runner;
 // True when the user typed the current selection's password.
 bool AskSelectionPassword(Runner& runner);
 
-// True when the entry is the password character for character (capitals
-// distinct). An empty entry is never right. Takes the same time whatever
-// the characters are.
+// True when the entry equals the password character for character (case
+// sensitive). An empty entry never matches. The time taken does not depend
+// on the characters.
 bool PasswordMatches(std::u32string_view entry, std::u32string_view password);

@@ -1,5 +1,5 @@
-// qikpik's command line, read into plain options before anything else is
-// looked at: no file is opened and nothing is printed here.
+// Parses qikpik's command line into plain options before anything else
+// happens: no file is opened and nothing is printed here.
 #pragma once
 
 #include <optional>
@@ -21,7 +21,7 @@ struct QikpikOptions {
   std::optional<std::string> restrictedTo;
 };
 
-// Options come first; the first other word is the file name, even one that
-// starts with "-", and "--" makes even "--help" one. --help and --version
-// are acted on where they stand: what follows them is not read.
+// Options come first; the first non-option word is the file name, even one
+// starting with "-", and after "--" even "--help" is. --help and --version
+// act where they appear: later arguments are not parsed.
 QikpikOptions ReadQikpikOptions(int argc, char* const* argv);

@@ -30,7 +30,7 @@ int DirectoryOfOpenedFile(int fd, std::string& directory) {
   directory.clear();
   std::string path;
   if (const int err = SysOpenedPath(fd, path)) return err;
-  // A regular file's is a full path; anything else is no place to judge.
+  // A regular file yields an absolute path; anything else cannot be placed.
   if (path.empty() || path.front() != '/') return ENOENT;
   directory = DirectoryPart(path);
   return 0;

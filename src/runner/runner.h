@@ -1,5 +1,5 @@
 // The runner's state for one run: one instance of each record, owned here and
-// handed to every operation of the program.
+// passed to every operation of the program.
 #pragma once
 
 #include <random>
@@ -20,14 +20,14 @@ struct Runner {
   MouseReleaseInfo releaseInfo{};
   int blankMinute = 0;
   std::mt19937 random{std::random_device{}()};
-  // Where qikpik itself lives: the editor is looked for beside it.
+  // qikpik's own directory: the editor is looked for there.
   std::string programDirectory{};
   // Where "{TEMP}.BAT" is written; empty: the current directory.
   std::string batchDirectory{};
-  // Saves of the definition file, seen while the menu waits.
+  // The watch for saves of the definition file while the menu waits.
   DefinitionWatch watch{};
-  // Set while the menu shown is the last good one and the file on disk could
-  // not be read again: what the description row says then. The file's line
+  // Set while the menu shown is the last good one because the file on disk
+  // could not be reloaded: the description row's note. The file's line
   // numbers no longer match the menu, so nothing is executed from it.
   std::string_view staleNotice{};
   // Restricted mode: no editor, and no definition file but those in
