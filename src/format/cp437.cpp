@@ -40,8 +40,8 @@ constexpr std::array<Utf8Glyph, 256> kUtf8 = [] {
 static_assert(std::all_of(kCp437Unicode.begin(), kCp437Unicode.end(),
                           [](char32_t c) { return c < 0x10000; }));
 
-// Sorted by code point for the way back; code 0 is left out because its
-// space belongs to 0x20.
+// Sorted by code point for the reverse lookup; code 0 is omitted because
+// U+0020 maps to 0x20.
 constexpr std::array<std::pair<char32_t, std::uint8_t>, 255> kReverse = [] {
   std::array<std::pair<char32_t, std::uint8_t>, 255> table{};
   for (int i = 1; i < 256; ++i) table[i - 1] = {kCp437Unicode[i], static_cast<std::uint8_t>(i)};

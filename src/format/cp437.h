@@ -1,5 +1,5 @@
-// Code page 437 as characters: the Unicode glyph of every code, its UTF-8
-// form, and the way back from a character to its code.
+// Code page 437 tables: the Unicode glyph of every code, its UTF-8 form, and
+// the reverse mapping from a character to its code.
 #pragma once
 
 #include <array>
@@ -280,11 +280,11 @@ std::string_view Cp437Utf8(std::uint8_t code);
 // U+0020 gives 0x20 (not 0x00, which only displays as a space).
 int UnicodeToCp437(char32_t ch);
 
-// A byte of a code page 437 text as a character: its glyph, except that
-// 0x00 stays U+0000 (it only looks like a space), so that text read and
-// written back keeps every byte.
+// Decodes a code page 437 byte to its glyph, except that 0x00 stays U+0000
+// (it only looks like a space), so text read and written back keeps every
+// byte.
 constexpr char32_t Cp437Char(std::uint8_t code) {
   return code == 0 ? U'\0' : kCp437Unicode[code];
 }
-// The way back: the code of the character, or -1 when code page 437 has none.
+// The reverse: the character's code, or -1 when code page 437 lacks it.
 int Cp437Code(char32_t ch);

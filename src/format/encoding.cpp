@@ -8,8 +8,8 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// The length of a sequence a lead byte starts (0: it starts none) and the
-// bits of the character it carries.
+// The sequence length a UTF-8 lead byte announces (0: not a lead byte) and
+// the payload bits it carries.
 struct Lead {
   std::uint8_t length;
   char32_t bits;
@@ -33,7 +33,7 @@ bool Acceptable(char32_t ch, std::uint8_t length) {
 
 void ScanBytes(EncodingScan& scan, std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    // Runs of ASCII, the bulk of every file, eight bytes at a time.
+    // Fast path: skip runs of ASCII, most of every file, eight bytes at a time.
     if (scan.need == 0 && scan.fed >= kUtf8Bom.size()) {
       std::uint64_t word;
       while (i + sizeof word <= bytes.size()) {
@@ -53,7 +53,7 @@ void ScanBytes(EncodingScan& scan, std::string_view bytes) {
     if (b >= 0x80) scan.high = true;
     if (scan.need > 0) {
       if ((b & 0xC0) != 0x80) {
-        // The sequence was cut short; this byte starts afresh.
+        // The sequence was truncated; this byte starts a new one.
         scan.invalid = true;
         scan.need = 0;
       } else {
@@ -151,7 +151,7 @@ std::u32string DecodeText(std::string_view bytes, TextEncoding encoding) {
 bool CanEncode(char32_t ch, TextEncoding encoding) {
   switch (encoding) {
     case TextEncoding::Ascii: {
-      // What an ASCII file's bytes decode to: 7-bit codes of the code page.
+      // An ASCII file's bytes decode as the code page's 7-bit codes.
       const int code = Cp437Code(ch);
       return code >= 0 && code < 0x80;
     }

@@ -11,7 +11,7 @@ const FileCalls& Calls() {
   return gCalls ? *gCalls : SystemFileCalls();
 }
 
-// 0, or the errno of a call that failed otherwise than by being interrupted.
+// Retries on EINTR; returns 0 or the errno of the failure.
 template <typename Call>
 int Retrying(Call call) {
   for (;;) {
@@ -48,7 +48,7 @@ int SysOpen(const std::string& path, OpenFlags flags, FileMode mode, int& fd) {
 }
 
 int SysMakeTemp(std::string& pattern, OpenFlags flags, int& fd) {
-  // A failed attempt may have filled in the X's.
+  // A failed attempt may have overwritten the X's: restore them per retry.
   const std::string asGiven = pattern;
   return Retrying([&] {
     pattern = asGiven;
@@ -64,7 +64,7 @@ int SysWriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     std::ptrdiff_t n = 0;
     if (const int err = Retrying([&] { return n = Calls().write(fd, data, size); })) return err;
-    // A write that takes nothing would loop for ever; no real file does it.
+    // A write of 0 bytes would loop forever; no real file returns it.
     if (n == 0) return EIO;
     data += n;
     size -= static_cast<std::size_t>(n);
@@ -124,8 +124,8 @@ int SysTruncate(int fd, std::int64_t length) {
 
 int SysOpenedPath(int fd, std::string& path) {
   const std::string link = "/proc/self/fd/" + std::to_string(fd);
-  // A link's size is not known beforehand: a buffer that was filled to the
-  // last byte may have cut it.
+  // readlink does not report the link's length: a full buffer may mean it
+  // was truncated, so retry with a larger one.
   for (std::size_t size = 256;; size *= 2) {
     path.resize(size);
     std::ptrdiff_t n = 0;

@@ -37,7 +37,7 @@ bool IsUniquePart(std::string_view part) {
          });
 }
 
-// Six letters or digits from the system's random source.
+// Six random letters or digits from the system's random source.
 std::string RandomUnique() {
   static constexpr std::string_view kLetters =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -66,7 +66,7 @@ void FindIn(const std::string& dir, const std::string& prefix, const std::string
   }
 }
 
-// A directory of ours, made if missing; then private.
+// Creates our directory if missing, then makes it private (0700).
 int PrivateDirectory(const std::string& dir) {
   const int made = SysMakeDirectory(dir, 0700);
   if (made != 0 && made != EEXIST) return made;
@@ -109,8 +109,8 @@ std::string CacheDirectoryPath() {
 
 int MakeCacheDirectory(const std::string& dir) {
   if (dir.empty()) return ENOENT;
-  // The cache directory itself, when it is not there yet, is as private as
-  // the convention for it asks.
+  // Create a missing cache directory with mode 0700, as the XDG base
+  // directory convention asks.
   const int parent = SysMakeDirectory(DirectoryOf(dir), 0700);
   if (parent != 0 && parent != EEXIST) return parent;
   return PrivateDirectory(dir);
@@ -132,8 +132,8 @@ std::string CacheBase(const std::string& cacheDir, const std::string& fullPath) 
 
 bool CopyAt(const std::string& path, CopyKind kind, FoundCopy& copy) {
   FileStatus st;
-  // Only a file of this user's own: a name anyone may plant in a shared
-  // directory is no copy of this user's text.
+  // Only a regular file owned by this user: a name anyone can plant in a
+  // shared directory is not a copy of this user's text.
   if (SysLstat(path, st) != 0 || st.type != FileType::Regular || st.owner != SysUserId()) {
     return false;
   }

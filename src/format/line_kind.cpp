@@ -51,7 +51,7 @@ LineKind ClassifyLine(std::string_view line) {
 
 std::string_view KindLabel(LineKind kind) {
   const auto index = static_cast<std::size_t>(kind);
-  // A value outside the enum (a corrupt byte) reads as unrecognised, not out of bounds.
+  // A value outside the enum (a corrupt byte) maps to unrecognised, not out of bounds.
   if (index >= kLabels.size()) return kLabels.back();
   return kLabels[index];
 }

@@ -1,5 +1,4 @@
-// Line kinds of a menu definition file: the first character of a line says
-// what the line is.
+// Line kinds of a menu definition file, given by each line's first character.
 #pragma once
 
 #include <cstdint>

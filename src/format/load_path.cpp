@@ -4,7 +4,7 @@
 
 namespace {
 
-// stat, not open: a FIFO in the way must not be waited on here.
+// stat, not open: opening a FIFO would block here.
 bool Exists(const std::string& path) {
   FileStatus st;
   return SysStat(path, st) == 0;

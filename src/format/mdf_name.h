@@ -1,4 +1,4 @@
-// The one rule for definition file names.
+// The naming rule for definition files.
 #pragma once
 
 #include <string>

@@ -83,20 +83,20 @@ FileStamp StampOfPath(const std::string& path) {
 }
 
 OpenedFile OpenRegularFile(const std::string& path, OpenFlags access) {
-  // Looked at before the open, so that a device is never opened at all:
-  // opening one can act (a watchdog starts, a tape rewinds).
+  // stat before open, so a device is never opened: opening one can have
+  // side effects (a watchdog starts, a tape rewinds).
   FileStatus st;
   if (SysStat(path, st) == 0 && st.type != FileType::Regular) return Refused(KindOf(st.type));
 
-  // Non-blocking in case the name was swapped for a FIFO since: the open of
-  // one without a writer would wait for ever.
+  // O_NONBLOCK in case the name was swapped for a FIFO since: opening one
+  // without a writer would block forever.
   int fd = -1;
   if (const int err = SysOpen(
           path, access | kOpenNonBlocking | kOpenNoControllingTerminal | kOpenCloseOnExec, 0, fd)) {
     return Failed(err);
   }
 
-  // What was opened is what counts.
+  // Check what was actually opened (fstat).
   if (const int err = SysFstat(fd, st)) return ClosedAfter(fd, Failed(err));
   if (st.type != FileType::Regular) return ClosedAfter(fd, Refused(KindOf(st.type)));
   if (const int err = SysSetBlocking(fd)) return ClosedAfter(fd, Failed(err));
@@ -114,7 +114,7 @@ OpenedFile ProbeRegularFile(const std::string& path) {
 
 PathFault FindPathFault(const std::string& path) {
   // Every component before the last slash is a directory the open had to
-  // pass through; the first one that is missing or no directory is named.
+  // traverse; report the first one that is missing or not a directory.
   const std::size_t last = path.find_last_of('/');
   if (last == std::string::npos) return {};
   std::size_t pos = 0;
@@ -127,8 +127,8 @@ PathFault FindPathFault(const std::string& path) {
     const std::string part = path.substr(0, next);
     FileStatus st;
     if (const int err = QuietStat(part, st)) {
-      // Another failure (no search permission, a loop) is not this one's
-      // to name; the open's own errno says it.
+      // Other failures (no search permission, a loop) are not blamed on a
+      // component; the open's own errno reports them.
       return err == ENOENT ? PathFault{ENOENT, part} : PathFault{};
     }
     if (st.type != FileType::Directory) return PathFault{ENOTDIR, part};
@@ -138,7 +138,7 @@ PathFault FindPathFault(const std::string& path) {
 }
 
 std::string ErrnoText(int err) {
-  // Not strerror: its words follow the locale, the programs' own texts do not.
+  // Not strerror: its text is localised, the programs' own texts are not.
   const char* text = ::strerrordesc_np(err);
   return text != nullptr ? text : "Error " + std::to_string(err);
 }

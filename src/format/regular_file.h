@@ -1,6 +1,6 @@
-// Opening a file by a name a user gave, so that the open itself never waits
-// (a FIFO or a device would): only regular files are taken, and a refusal
-// says why. Also which directory of a path is to blame for a failed open.
+// Opens a user-given file name without ever blocking in open (a FIFO or a
+// device would): only regular files are accepted, and a refusal says why.
+// Also finds which directory of a path caused a failed open.
 #pragma once
 
 #include <string>
@@ -8,53 +8,53 @@
 
 #include "format/file_calls.h"
 
-// What a name denotes; Regular is also the answer when nothing could be
-// learnt because the open itself failed.
+// The file type a name refers to; also Regular when the open itself failed
+// and nothing is known.
 enum class FileKind { Regular, Directory, Fifo, CharDevice, BlockDevice, Socket, Other };
 
-// The kind in a word for a message: "directory", "FIFO", "device" (of either
-// kind), "socket"; empty for a regular file and for a kind without a name.
+// The type as a word for messages: "directory", "FIFO", "device" (character
+// or block), "socket"; empty for a regular file and unnamed types.
 std::string_view FileKindWord(FileKind kind);
 
 struct OpenedFile {
-  int fd = -1;  // open, blocking again, close-on-exec; -1 on failure
+  int fd = -1;  // open, O_NONBLOCK cleared, close-on-exec; -1 on failure
   // 0 on success; else the errno of the failed open, or for a refused
-  // non-file EISDIR (a directory) or EPERM (anything else).
+  // non-regular file EISDIR (a directory) or EPERM (anything else).
   int error = 0;
-  FileKind kind = FileKind::Regular;  // what was refused, when it was
+  FileKind kind = FileKind::Regular;  // the refused file's type, if refused
 };
 
-// Which file an open descriptor reads and which version of it: a save of any
-// kind (in place, or a new file renamed over the name) gives another stamp.
+// Identifies the file an open descriptor reads and its version: any save
+// (in place, or a new file renamed over the name) changes the stamp.
 struct FileStamp {
   unsigned long long device = 0, inode = 0;
   long long size = -1, modifiedSec = 0, modifiedNsec = 0;
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
-// An empty stamp (size -1) when fd cannot be looked at.
+// An empty stamp (size -1) when fstat fails.
 FileStamp StampOf(int fd);
 // The same for the file a path names now (links followed); an empty stamp
-// when there is none.
+// when it does not exist.
 FileStamp StampOfPath(const std::string& path);
 
 // `access` is kOpenRead, kOpenWrite or kOpenReadWrite. Symbolic links are
 // followed: a link to a regular file is that file.
 OpenedFile OpenRegularFile(const std::string& path, OpenFlags access);
-// Whether the file could be opened for reading: it is opened and closed
-// again at once, so fd is always -1 in the answer.
+// Whether the file can be opened for reading: opens and closes it at once,
+// so fd is always -1 in the result.
 OpenedFile ProbeRegularFile(const std::string& path);
 
 // For an open that failed with ENOENT or ENOTDIR: the leading part of `path`
-// (as it was written) that is at fault, with the reason. ENOENT: that
-// directory does not exist; ENOTDIR: it exists but is not a directory.
-// error 0 and an empty part when every directory of the path is there, so
-// that only the last component itself is missing.
+// (as written) at fault, with the reason. ENOENT: that directory does not
+// exist; ENOTDIR: it exists but is not a directory. error 0 and an empty
+// part when every directory of the path exists, so only the last component
+// is missing.
 struct PathFault {
   int error = 0;
   std::string part;
 };
 PathFault FindPathFault(const std::string& path);
 
-// The system's own English words for an errno ("Permission denied"), the same
-// in every locale; "Error N" for a number it has no words for.
+// The C library's English text for an errno ("Permission denied"), the same
+// in every locale; "Error N" for an unknown number.
 std::string ErrnoText(int err);

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kPathMax = 4096;
 
 // Plain arrays and atomic flags: a signal handler may read them at any
-// moment, so a path is complete before its flag says so.
+// moment, so a path is fully written before its flag is set.
 char gPaths[kMaxTempFiles][kPathMax];
 std::atomic<bool> gUsed[kMaxTempFiles];
 static_assert(std::atomic<bool>::is_always_lock_free);

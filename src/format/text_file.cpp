@@ -31,21 +31,21 @@ bool FillBuffer(TextReader& reader) {
   }
   reader.len = n;
   const bool fileStart = reader.scan.fed == 0;
-  // Nothing after a 1Ah belongs to the file.
+  // 1Ah (Ctrl-Z) is the DOS end-of-file mark: nothing after it belongs to the file.
   const void* eof = std::memchr(reader.buffer, kEndOfFile, reader.len);
   const std::size_t counted =
       eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - reader.buffer) : reader.len;
   ScanBytes(reader.scan, std::string_view(reader.buffer, counted));
   if (fileStart && reader.scan.bom) reader.pos = kUtf8Bom.size();
-  // A file of nothing but the mark: no line at all.
+  // A file holding only the mark has no lines.
   return reader.pos < reader.len;
 }
 
-// What ended a run of a line's bytes in the buffer.
+// Why a run of a line's bytes in the buffer ended.
 enum class RunEnd : std::uint8_t { BufferEnd, Lf, Cr, EndOfFile, OutOfMemory };
 
-// Appends what of the bytes fits under reader.maxLength; the rest are only
-// skipped, never collected. False when memory ran out.
+// Appends as many bytes as fit under reader.maxLength; the rest are skipped,
+// never collected. False when out of memory.
 bool KeepBytes(TextReader& reader, std::string& line, const char* bytes, std::size_t count) {
   try {
     const std::size_t room = reader.maxLength - line.size();
@@ -53,7 +53,7 @@ bool KeepBytes(TextReader& reader, std::string& line, const char* bytes, std::si
     line.append(bytes, std::min(count, room));
     return true;
   } catch (const std::bad_alloc&) {
-    // Only a line kept whole can grow this far.
+    // Only a line kept whole (kWholeLines) can grow this large.
     reader.error = ENOMEM;
     reader.atEnd = true;
     return false;
@@ -82,8 +82,8 @@ RunEnd TakeRun(TextReader& reader, std::string& line, bool& started) {
   return *stop == kLf ? RunEnd::Lf : RunEnd::Cr;
 }
 
-// After a CR, an LF right behind it belongs to the same line end, also when
-// it starts the next buffer fill.
+// After a CR, an immediately following LF belongs to the same line end,
+// also when it starts the next buffer fill.
 void JoinLfAfterCr(TextReader& reader) {
   if (reader.pos == reader.len && !FillBuffer(reader)) return;
   if (reader.buffer[reader.pos] == kLf) {
@@ -128,7 +128,7 @@ bool ReadTextLine(TextReader& reader, std::string& line) {
     if (reader.error == 0) reader.error = EBADF;
     return false;
   }
-  bool started = false;  // a byte of this line was taken
+  bool started = false;  // a byte of this line was read
   for (;;) {
     if (reader.pos == reader.len && !FillBuffer(reader)) break;
     const RunEnd run = TakeRun(reader, line, started);
@@ -138,8 +138,8 @@ bool ReadTextLine(TextReader& reader, std::string& line) {
       return true;
     }
     if (run == RunEnd::Cr) {
-      // A read that fails after the CR is reported by the next call: the
-      // line itself is whole.
+      // A read failing after the CR is reported by the next call: the line
+      // itself is complete.
       reader.lineEnd = LineEnd::Cr;
       JoinLfAfterCr(reader);
       return true;
@@ -161,7 +161,7 @@ int CloseTextReader(TextReader& reader) {
 }
 
 int CreateTextWriter(TextWriter& writer, const std::string& path, unsigned mode, bool noFollow) {
-  // A writer still open gets its lines out before it is reused.
+  // Flush and close a writer still open before reusing it.
   if (writer.fd >= 0) CloseTextWriter(writer);
   writer.pending.clear();
   writer.error = 0;
@@ -174,7 +174,7 @@ int CreateTextWriter(TextWriter& writer, const std::string& path, unsigned mode,
 }
 
 void WriteTextLine(TextWriter& writer, std::string_view line, LineEnd end) {
-  // After a failure nothing more can reach the file; do not let it pile up.
+  // After a failure nothing more can reach the file; do not buffer it.
   if (writer.error != 0) return;
   writer.pending.append(line);
   if (end == LineEnd::Cr || end == LineEnd::CrLf) writer.pending += kCr;
@@ -186,7 +186,7 @@ int FlushTextWriter(TextWriter& writer, bool sync) {
   WritePending(writer);
   if (sync && writer.error == 0 && writer.fd >= 0) {
     const int err = SysSync(writer.fd);
-    // EINVAL: a pipe or device that has nothing to force out.
+    // EINVAL: fsync on a pipe or device, which has nothing to sync.
     if (err != 0 && err != EINVAL) RecordError(writer, err);
   }
   return writer.error;

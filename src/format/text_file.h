@@ -1,8 +1,8 @@
-// Reading and writing the text files both programs share: a line ends at
-// LF, at CR LF or at a lone CR, a byte 1Ah ends the file, and by default at
-// most 255 characters of a line are kept. Bytes pass through unchanged (a
-// UTF-8 byte-order mark at the start is noted and left out). Errors are
-// reported as errno values, never thrown.
+// Line-based reading and writing of the programs' text files: a line ends at
+// LF, CR LF or a lone CR, a 1Ah byte ends the file, and by default at most
+// 255 bytes of a line are kept. Bytes pass through unchanged (a UTF-8
+// byte-order mark at the start is recorded and stripped). Errors are
+// returned as errno values, never thrown.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +18,8 @@ inline constexpr std::size_t kMaxLineLength = 255;
 // As a reader's maxLength: lines are kept whole.
 inline constexpr std::size_t kWholeLines = std::numeric_limits<std::size_t>::max();
 
-// How a line ended in the file. None: the file ended, or a 1Ah came, right
-// after the line's text.
+// How a line ended in the file. None: end of file, or a 1Ah, right after
+// the line's text.
 enum class LineEnd : std::uint8_t { None, Lf, Cr, CrLf };
 
 struct TextReader {
@@ -27,22 +27,22 @@ struct TextReader {
   char buffer[8192];
   std::size_t pos = 0;
   std::size_t len = 0;
-  // Bytes of a line kept, the rest skipped; a setting that opening keeps.
+  // Bytes of a line kept, the rest skipped; preserved across opens.
   std::size_t maxLength = kMaxLineLength;
-  bool atEnd = false;                 // physical end or a 1Ah byte was met
+  bool atEnd = false;                 // physical end or a 1Ah byte was reached
   LineEnd lineEnd = LineEnd::None;    // how the line last read ended
-  bool cut = false;                   // the line last read had more bytes than were kept
+  bool cut = false;                   // the line last read was truncated
   int error = 0;                      // errno of a failed read, 0 if none
-  FileKind kind = FileKind::Regular;  // what the last open refused, if it refused a non-file
-  // Every byte of the file read so far (up to a 1Ah), for its encoding: once
-  // the last line is read, ScannedEncoding(scan) is the file's. A byte-order
-  // mark is not part of the first line; scan.bom says it was there.
+  FileKind kind = FileKind::Regular;  // the type the last open refused, if not a regular file
+  // Encoding detection over every byte read so far (up to a 1Ah): once the
+  // last line is read, ScannedEncoding(scan) is the file's. A byte-order
+  // mark is not part of the first line; scan.bom records it.
   EncodingScan scan{};
 };
 
 // 0 on success, else errno (the reader stays closed). Only a regular file is
-// opened, and the open never waits: anything else is refused with EISDIR (a
-// directory) or EPERM, and reader.kind says what it is. A reader still open
+// opened, and open never blocks: anything else is refused with EISDIR (a
+// directory) or EPERM, and reader.kind gives its type. A reader still open
 // is closed first.
 int OpenTextReader(TextReader& reader, const std::string& path);
 // Reads the next line into `line` (at most reader.maxLength bytes kept, the
@@ -55,7 +55,7 @@ bool ReadTextLine(TextReader& reader, std::string& line);
 // 0 or errno.
 int CloseTextReader(TextReader& reader);
 
-// Its calls go through the table of file_calls.h.
+// Its system calls go through the file_calls.h table.
 struct TextWriter {
   int fd = -1;
   std::string pending;  // bytes not yet written
@@ -63,14 +63,13 @@ struct TextWriter {
 };
 
 // Creates or truncates the file with the given permission bits (before umask).
-// 0 or errno. Whether a link as the last part is refused is the caller's
-// choice through `noFollow`.
+// 0 or errno. `noFollow` refuses a symbolic link as the last component.
 int CreateTextWriter(TextWriter& writer, const std::string& path, unsigned mode = 0666,
                      bool noFollow = false);
-// Appends the line and its line end: CR LF unless told otherwise, nothing
-// for None. Errors are kept in writer.error.
+// Appends the line and its line end: CR LF by default, nothing for None.
+// Errors are kept in writer.error.
 void WriteTextLine(TextWriter& writer, std::string_view line, LineEnd end = LineEnd::CrLf);
-// Writes out what is pending; with `sync`, also forces it to the disk. 0 or errno.
+// Writes out pending bytes; with `sync`, also fsyncs. 0 or errno.
 int FlushTextWriter(TextWriter& writer, bool sync = false);
 // Flushes and closes. 0 or the first errno met.
 int CloseTextWriter(TextWriter& writer);

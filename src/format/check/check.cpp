@@ -1,8 +1,8 @@
-// Walks the lines through the loader's own structure (structure.h: screens,
-// selections, the lines each selection reads when executed) with its limits
-// and encoding, and tells what the runner would silently drop, cut or
-// ignore, and where a command would run an answer as code: each block's
-// command lines are read as the runner's batch reads them (batch_script.h).
+// Runs the lines through the loader's structure pass (structure.h: screens,
+// selections, each selection's command lines) with its limits and encoding,
+// and reports what the runner would silently drop, truncate or ignore, and
+// where a command would run an answer as code: each block's command lines
+// are parsed as the runner's batch is (batch_script.h).
 #include "format/check/check.h"
 
 #include <algorithm>
@@ -93,11 +93,11 @@ Severity SeverityOf(Problem problem) {
 }
 
 constexpr int kAnswerSlots = 9;
-// Of a cut text, the start that a message quotes.
+// How much of a truncated text a message quotes.
 constexpr std::size_t kQuotedChars = 30;
 
-// A text of the file for a message: what it shows as, controls as "?", a
-// long one shortened.
+// A text of the file for a message: as displayed, control codes as "?",
+// long ones shortened.
 std::string Quoted(std::u32string_view text) {
   std::string out = "\"";
   for (std::size_t i = 0; i < text.size() && i < kQuotedChars; ++i) {
@@ -108,8 +108,8 @@ std::string Quoted(std::u32string_view text) {
   return out + "\"";
 }
 
-// A limit counts columns; in a text of narrow characters only, they are
-// its characters.
+// Limits count columns; for a text of only narrow characters, call them
+// characters.
 const char* LimitUnit(std::u32string_view text) {
   for (const char32_t ch : text) {
     if (CharWidth(ch) != 1) return "columns";
@@ -144,26 +144,26 @@ const char* KindName(LineKind kind) {
   }
 }
 
-// What a selection's executed lines have met so far.
+// What a selection's command lines have contained so far.
 struct Block {
-  bool live = false;  // lines belong to the block of a selection in the menu
+  bool live = false;  // the block belongs to a selection in the menu
   int selectionLine = 0;
   int getInputs = 0;
   bool acts = false;   // a command or a Load a MDF line
   bool loads = false;  // ends in a Load a MDF line, so its commands never run
-  // The command lines as the runner's batch has them, and the file line of
-  // each batch line: what the shell does with an answer is known only once
-  // the block is read whole (a later "| sh" still changes it).
+  // The command lines as in the runner's batch, and each batch line's file
+  // line: how the shell uses an answer is known only once the whole block
+  // is read (a later "| sh" still changes it).
   BatchScript script;
   std::vector<int> fileLines;
-  // Of each slot, the choices of the list that fills it when the list holds
-  // no answer of its own: then the answer is the author's text, not the
+  // Per slot, the choices of the list that fills it when the list contains
+  // no answer reference: then the answer is the author's text, not the
   // user's. Empty for a typed answer.
   std::vector<std::u32string> choices[kAnswerSlots + 1];
 };
 
-// The first "%1"-"%9" of each slot in a line, as the runner reads them: a
-// "%" takes the character after it, so "%%1" is no reference.
+// The first "%1"-"%9" of each slot in a line, parsed as the runner does: a
+// "%" consumes the character after it, so "%%1" is not a reference.
 std::vector<int> SlotsReferred(std::string_view content) {
   std::vector<int> slots;
   for (std::size_t i = content.find('%'); i != std::string_view::npos && i + 1 < content.size();
@@ -183,8 +183,8 @@ struct Checker {
   bool fileMultibyte = false;
   std::string directory;
 
-  // The structure as the loader takes it, and of the selection being read
-  // the password joined so far.
+  // The structure as the loader builds it, and the current selection's
+  // password joined so far.
   MenuStructure structure;
   std::u32string password;
   bool passwordCut = false;
@@ -226,7 +226,7 @@ struct Checker {
     const std::u32string text = Decode(content);
     const std::u32string shown = U" " + text + U" ";
     const std::u32string kept = FitColumns(shown, kMaxMenuText);
-    // Losing only the closing blank cuts nothing of the text.
+    // Losing only the trailing blank truncates nothing of the text.
     if (kept.size() + 1 < shown.size()) {
       Report(line, Problem::TextCut,
              CutMessage("description", kMaxMenuText - 1, text, text.substr(kept.size() - 1)));
@@ -262,14 +262,14 @@ struct Checker {
 
   bool Typed(int slot) const { return block.choices[slot].empty(); }
 
-  // Whether the answer of `slot` may be other than a number where the block
-  // evaluates it as arithmetic. A list's choices are tried as the runner
-  // would take them: the batch is refused for a non-number before anything
-  // else, and the other slots hold a number.
+  // Whether the answer of `slot` may be a non-number where the block uses it
+  // in arithmetic. A list's choices are tried as the runner would use them:
+  // the batch is refused for a non-number before anything else, and the
+  // other slots hold a number.
   bool MayRefuseArithmetic(int slot) const {
     if (Typed(slot)) return true;
     InputVariables vars;
-    // assign, not = U"0": gcc 12 warns wrongly (-Wrestrict).
+    // assign, not = U"0": gcc 12 gives a false -Wrestrict warning.
     for (int other = 1; other <= kAnswerSlots; ++other) vars.slots[other].assign(1, U'0');
     std::vector<std::string> batch;
     for (const std::u32string& choice : block.choices[slot]) {
