@@ -11,7 +11,7 @@ extern char** environ;
 
 namespace {
 
-// The dispositions in force before the child started; one child at a time.
+// The signal dispositions before the child started; one child at a time.
 struct sigaction gOldInt {};
 struct sigaction gOldQuit {};
 bool gIgnoring = false;
@@ -29,7 +29,7 @@ void IgnoreKeyboardSignals() {
 
 int StartForegroundChild(const std::string& path, const std::vector<std::string>& args) {
   IgnoreKeyboardSignals();
-  // The child gets the default action back, unless ours was to ignore.
+  // The child gets SIG_DFL back, unless our original disposition was SIG_IGN.
   sigset_t defaults;
   sigemptyset(&defaults);
   if (gOldInt.sa_handler != SIG_IGN) sigaddset(&defaults, SIGINT);
@@ -58,7 +58,7 @@ int StartForegroundChild(const std::string& path, const std::vector<std::string>
 
 void ReapChild(int pid) {
   int status = 0;
-  // ECHILD (SIGCHLD ignored by whoever started us): it has been reaped.
+  // ECHILD (our parent left SIGCHLD ignored): the child is already reaped.
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
 }

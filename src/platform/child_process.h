@@ -1,6 +1,6 @@
-// A child program that gets the terminal, started and waited for as a shell
-// runs a command: until it has ended, Ctrl+C and Ctrl+\ are for it alone.
-// The backends start their children through this.
+// Runs a child program on the terminal as a shell runs a foreground
+// command: until it exits, SIGINT and SIGQUIT from Ctrl+C and Ctrl+\ reach
+// only the child. The backends start their children through this.
 #pragma once
 
 #include <string>
@@ -9,10 +9,10 @@
 // Starts the program at `path` with `args` (its name first) and this
 // process's environment; meanwhile this process ignores SIGINT and SIGQUIT,
 // which the child gets with their default action (unless this process
-// ignored them already). The child's pid, or -1 when it could not be
-// started, with the signals as they were.
+// already ignored them). Returns the child's pid, or -1 when it could not be
+// started, with the signal dispositions restored.
 int StartForegroundChild(const std::string& path, const std::vector<std::string>& args);
-// Waits for the child to end; one already reaped elsewhere has ended too.
+// Waits for the child to exit; one already reaped elsewhere counts as exited.
 void ReapChild(int pid);
-// SIGINT and SIGQUIT as they were before the child was started.
+// Restores SIGINT and SIGQUIT to their dispositions before the child started.
 void EndForegroundChild();

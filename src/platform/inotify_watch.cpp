@@ -10,12 +10,12 @@
 
 namespace {
 
-// Everything by which a save can show: a write in place ends in a close, a
-// rename over it or a new file is a move or a create, and a mode change can
-// make it unreadable.
+// Every event a save can produce: a write in place ends in a close, a
+// rename over the file or a new file is a move or a create, and a mode
+// change can make it unreadable.
 constexpr std::uint32_t kEntryEvents =
     IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
-// The directory itself removed or renamed: whatever was in it is gone too.
+// The directory itself was removed or renamed, and its entries with it.
 constexpr std::uint32_t kDirectoryGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED;
 constexpr std::uint32_t kWatchMask = kEntryEvents | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
@@ -46,7 +46,7 @@ int InotifyRead(int fd, std::vector<WatchEvent>& events) {
       e.watch = event.wd;
       e.lost = (event.mask & IN_Q_OVERFLOW) != 0;
       e.directoryGone = (event.mask & kDirectoryGone) != 0;
-      // The name comes padded with NULs to its length.
+      // inotify pads the name with NULs to event.len.
       if (event.len > 0) e.entry.assign(name, ::strnlen(name, event.len));
       events.push_back(std::move(e));
       at += static_cast<ssize_t>(sizeof event + event.len);

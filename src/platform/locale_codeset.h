@@ -1,4 +1,4 @@
-// Whether the locale's character encoding is UTF-8, as the C library says.
+// Whether the locale's character encoding is UTF-8, per nl_langinfo(CODESET).
 #pragma once
 
 bool LocaleIsUtf8();

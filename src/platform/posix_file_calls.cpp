@@ -1,4 +1,4 @@
-// The system's table of file calls: the seam's flags and looks mapped to
+// The system's file calls table: the seam's flags and stat results mapped to
 // and from POSIX.
 #include <fcntl.h>
 #include <stdlib.h>
@@ -88,8 +88,8 @@ int Ftruncate(int fd, std::int64_t length) {
 
 int RenameNoReplace(const char* from, const char* to) {
   if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-  // A file system that cannot rename so: a new link is never made over a
-  // name either, and the old name then goes.
+  // No RENAME_NOREPLACE on this file system: link(2) never replaces a name
+  // either, so link, then unlink the old name.
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
   if (::link(from, to) != 0) return -1;
   ::unlink(from);

@@ -1,4 +1,4 @@
-// Where names lead, what may be done with them, and what directories hold.
+// Path resolution, access checks and directory listing.
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -43,7 +43,7 @@ int PosixChmod(const char* path, FileMode mode) {
 }
 
 FileMode PosixCreationMask() {
-  // The mask can only be read by setting it: it is set back at once.
+  // umask can only be read by setting it: restore it at once.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;

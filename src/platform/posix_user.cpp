@@ -1,4 +1,5 @@
-// Whose the process is, for the editor's private cache directory.
+// The process's user ID and home directory, for the editor's private cache
+// directory.
 #include <pwd.h>
 #include <unistd.h>
 

@@ -1,9 +1,8 @@
-// Where the running program's executable lies, for the programs it starts
-// from beside it.
+// The running executable's path, for starting the programs installed beside
+// it.
 #pragma once
 
 #include <string>
 
-// The executable's path with every link resolved; empty when the system
-// cannot tell.
+// The executable's path with every link resolved; empty when unknown.
 std::string RunningProgramPath();

@@ -1,6 +1,7 @@
-// Keeping a program from being suspended from its terminal.
+// Prevents a program from being suspended from its terminal (SIGTSTP).
 #pragma once
 
-// Ctrl-Z (SIGTSTP) is ignored from now on, by this program and by the
-// programs it starts, as the terminal backend takes it: never suspended.
+// Ignores Ctrl-Z (SIGTSTP) from now on, in this program and the programs it
+// starts (ignored dispositions survive exec); the terminal backend then
+// never suspends.
 void IgnoreTerminalStop();

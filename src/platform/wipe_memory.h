@@ -1,5 +1,5 @@
-// Clearing memory that held a secret, in a way the compiler cannot drop as
-// a store nobody reads.
+// Clears memory that held a secret in a way the compiler cannot optimise
+// away as a dead store.
 #pragma once
 
 #include <cstddef>
