@@ -89,17 +89,9 @@ void TakeLine(MenuModel& model, LoadState& s, const LinePlace& place, const Cont
 
 // Finds the first capital A-Z of the name and its column.
 void FindBoldLetter(MenuSelection& selection) {
-  selection.boldLetter = 0;
-  selection.boldPosition = 0;
-  int column = 1;
-  for (const char32_t ch : selection.name) {
-    if (ch >= U'A' && ch <= U'Z') {
-      selection.boldLetter = static_cast<std::uint8_t>(ch);
-      selection.boldPosition = column;
-      return;
-    }
-    column += CharWidth(ch);
-  }
+  const BoldLetter bold = BoldLetterOf(selection.name);
+  selection.boldLetter = static_cast<std::uint8_t>(bold.letter);
+  selection.boldPosition = bold.column;
 }
 
 // Decodes the loaded screens' texts now that the encoding is known.

@@ -77,7 +77,7 @@ const Shows kShows[] = {
     {"info", 2, "QikPik version", false},
     {"editor", 2, "Menu Definition File", false},
     {"exit-dialog", 7, "SAVE your changes? [Y/N]", true},
-    {"check-list", 6, "25  error: selection with no command", false},
+    {"check-list", 7, "25  error: selection with no command", false},
 };
 
 TEST(GoldenScreens, EachShowsTheScreenItIsNamedFor) {

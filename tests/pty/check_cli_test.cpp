@@ -66,6 +66,7 @@ TEST(CheckCommand, StatusAndOutputWithoutATerminal) {
   std::ofstream(dir + "/CLEAN.MDF") << "%T\r\n*A\r\n+a\r\n#\r\n";
   std::ofstream(dir + "/WARN.MDF") << "%T\r\n*A\r\n+a\r\n";
   std::ofstream(dir + "/ERR.MDF") << "%T\r\n*A\r\n+echo %1\r\n#\r\n";
+  std::ofstream(dir + "/BOLD.MDF") << "%T\r\n*Setup\r\n+a\r\n*Start\r\n+b\r\n*exit\r\n+c\r\n#\r\n";
   const std::string warn =
       "WARN.MDF:3: warning: no end marker: no End of MDF line (#) after "
       "the last selection\n";
@@ -94,6 +95,13 @@ TEST(CheckCommand, StatusAndOutputWithoutATerminal) {
       {"-q is silent", {"--check", "-q", "WARN", "ERR"}, 2, ""},
       {"the worst of several files", {"--check", "WARN", "CLEAN", "ERR"}, 2, warn + err},
       {"warnings and a clean file", {"--check", "CLEAN", "WARN"}, 1, warn},
+      {"bold letters",
+       {"--check", "BOLD"},
+       1,
+       "BOLD.MDF:4: warning: bold letter \"S\" shared with the selection on line 2; the letter "
+       "runs only that one, and so does the left mouse button on this one\n"
+       "BOLD.MDF:6: warning: no bold letter: no capital letter in the selection's name; only "
+       "Enter runs it, not a letter or the left mouse button\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,7 +126,8 @@ TEST(CheckCommand, StatusAndOutputWithoutATerminal) {
     EXPECT_EQ(run.err, "qikpik: write error: No space left on device\n");
   }
   EXPECT_EQ(RunQikpik(dir, {"--check", "CLEAN"}, "/dev/full").status, 0);
-  for (const char* f : {"CLEAN.MDF", "WARN.MDF", "ERR.MDF"}) unlink((dir + "/" + f).c_str());
+  for (const char* f : {"CLEAN.MDF", "WARN.MDF", "ERR.MDF", "BOLD.MDF"})
+    unlink((dir + "/" + f).c_str());
   rmdir(dir.c_str());
 }
 

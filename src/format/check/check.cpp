@@ -47,6 +47,8 @@ enum class Problem : std::uint8_t {
   AnswerNamesFile,
   MissingFile,
   NoCommand,
+  NoBoldLetter,
+  SharedBoldLetter,
   UnknownKind,
   InvalidUtf8,
   NoScreens,
@@ -59,7 +61,7 @@ struct SeverityRule {
   Problem problem;
   Severity severity;
 };
-constexpr std::array<SeverityRule, 23> kSeverities = {{
+constexpr std::array<SeverityRule, 25> kSeverities = {{
     {Problem::ScreenWithoutSelection, Severity::Warning},
     {Problem::NinthScreen, Severity::Warning},
     {Problem::NinthSelection, Severity::Warning},
@@ -79,6 +81,8 @@ constexpr std::array<SeverityRule, 23> kSeverities = {{
     {Problem::AnswerNamesFile, Severity::Warning},
     {Problem::MissingFile, Severity::Error},
     {Problem::NoCommand, Severity::Error},
+    {Problem::NoBoldLetter, Severity::Warning},
+    {Problem::SharedBoldLetter, Severity::Warning},
     {Problem::UnknownKind, Severity::Warning},
     {Problem::InvalidUtf8, Severity::Warning},
     {Problem::NoScreens, Severity::Error},
@@ -93,18 +97,22 @@ Severity SeverityOf(Problem problem) {
 }
 
 constexpr int kAnswerSlots = 9;
-// How much of a truncated text a message quotes.
-constexpr std::size_t kQuotedChars = 30;
+// A quoted text takes at most a terminal line, its "..." included.
+constexpr int kQuotedColumns = 80;
 
 // A text of the file for a message: as displayed, control codes as "?",
-// long ones shortened.
+// one longer than a line shortened.
 std::string Quoted(std::u32string_view text) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < text.size() && i < kQuotedChars; ++i) {
-    const char32_t ch = text[i];
-    AppendUtf8(out, ch < 0x20 || ch == 0x7F ? U'?' : ch);
+  std::u32string shown(text);
+  for (char32_t& ch : shown) {
+    if (ch < 0x20 || ch == 0x7F) ch = U'?';
   }
-  if (text.size() > kQuotedChars) out += "...";
+  const std::u32string_view ellipsis = U"...";
+  if (TextWidth(shown) > kQuotedColumns) {
+    shown = FitColumns(shown, kQuotedColumns - TextWidth(ellipsis)) + std::u32string(ellipsis);
+  }
+  std::string out = "\"";
+  for (const char32_t ch : shown) AppendUtf8(out, ch);
   return out + "\"";
 }
 
@@ -190,6 +198,12 @@ struct Checker {
   bool passwordCut = false;
 
   Block block;
+  // Of each selection of the screen being filled, its bold letter and line.
+  struct Bold {
+    char32_t letter = 0;
+    int line = 0;
+  };
+  Bold bolds[kMaxSelections + 1];
 
   void Report(int line, Problem problem, std::string message) {
     out.push_back({line, SeverityOf(problem), std::move(message)});
@@ -206,12 +220,39 @@ struct Checker {
     block = Block{};
   }
 
-  void TakeSelection(int line, std::string_view content) {
+  void TakeSelection(int line, int selection, std::string_view content) {
     block.live = true;
     block.selectionLine = line;
     password.clear();
     passwordCut = false;
-    CutTo(line, "selection name", Decode(content));
+    const std::u32string name = Decode(content);
+    CutTo(line, "selection name", name);
+    CheckBoldLetter(line, selection, name);
+  }
+
+  // The runner finds a selection by the bold letter of its name as shown,
+  // the first on the screen that has it; the left mouse button types the
+  // highlighted selection's letter.
+  void CheckBoldLetter(int line, int selection, const std::u32string& name) {
+    const BoldLetter bold = BoldLetterOf(FitColumns(name, kMaxMenuText));
+    bolds[selection] = {bold.letter, line};
+    if (bold.letter == 0) {
+      const bool cut = BoldLetterOf(name).letter != 0;
+      Report(line, Problem::NoBoldLetter,
+             std::string("no bold letter: ") +
+                 (cut ? "the selection name's first capital letter is in the part that is cut"
+                      : "no capital letter in the selection's name") +
+                 "; only Enter runs it, not a letter or the left mouse button");
+      return;
+    }
+    for (int k = 1; k < selection; ++k) {
+      if (bolds[k].letter != bold.letter) continue;
+      Report(line, Problem::SharedBoldLetter,
+             "bold letter " + Quoted(std::u32string(1, bold.letter)) +
+                 " shared with the selection on line " + std::to_string(bolds[k].line) +
+                 "; the letter runs only that one, and so does the left mouse button on this one");
+      return;
+    }
   }
 
   void CutTo(int line, const char* what, const std::u32string& text) {
@@ -495,7 +536,7 @@ struct Checker {
         CutTo(line, "title", Decode(content));
         return;
       case LineRole::Selection:
-        TakeSelection(line, content);
+        TakeSelection(line, place.selection, content);
         return;
       case LineRole::Description:
         TakeDescription(line, content);

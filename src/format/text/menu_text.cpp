@@ -55,6 +55,15 @@ std::u32string FitColumns(std::u32string_view text, int columns) {
   return std::u32string(FittedText(text, columns).substr(0, kMaxLineLength));
 }
 
+BoldLetter BoldLetterOf(std::u32string_view name) {
+  int column = 1;
+  for (const char32_t ch : name) {
+    if (ch >= U'A' && ch <= U'Z') return {ch, column};
+    column += CharWidth(ch);
+  }
+  return {};
+}
+
 std::size_t CutUtf8Tail(std::string_view bytes) {
   // The last sequence starts at most three bytes before the end.
   std::size_t start = bytes.size();

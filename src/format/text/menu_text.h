@@ -27,6 +27,14 @@ std::u32string DecodeShownLine(std::string_view bytes, TextEncoding encoding, bo
 // than a line can hold, however many of them take no cell.
 std::u32string FitColumns(std::u32string_view text, int columns);
 
+// A selection's bold letter: the first capital A-Z of its name as shown,
+// and the 1-based column it stands in; letter 0 when the name has none.
+struct BoldLetter {
+  char32_t letter = 0;
+  int column = 0;
+};
+BoldLetter BoldLetterOf(std::u32string_view name);
+
 // How many bytes at the end of `bytes` start a UTF-8 character without
 // finishing it: what a cut left of a character. 0 when none.
 std::size_t CutUtf8Tail(std::string_view bytes);

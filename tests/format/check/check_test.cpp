@@ -45,7 +45,7 @@ TEST(CheckLines, EachFixtureGivesItsDiagnostics) {
   const std::string x71 = std::string(70, 'x') + "YZ";
   std::string nineScreens, nineSelections = "%T\n";
   for (int i = 1; i <= 9; ++i) nineScreens += "%S" + std::to_string(i) + "\n*A\n+a\n";
-  for (int i = 1; i <= 9; ++i) nineSelections += "*S" + std::to_string(i) + "\n+a\n";
+  for (int i = 1; i <= 9; ++i) nineSelections += "*" + std::string(1, '@' + i) + "\n+a\n";
   struct Case {
     const char* name;
     std::string file;
@@ -65,8 +65,26 @@ TEST(CheckLines, EachFixtureGivesItsDiagnostics) {
        "F.MDF:2: warning: Get Input line with no selection before it; it is never asked\n"},
       {"a title of 72 characters", "%" + x71 + "\n*A\n+a\n#\n",
        "F.MDF:1: warning: title longer than 70 characters; \"YZ\" is cut\n"},
-      {"a name of 72 characters", "%T\n*" + x71 + "\n+a\n#\n",
+      {"a name of 72 characters", "%T\n*N" + std::string(69, 'x') + "YZ\n+a\n#\n",
        "F.MDF:2: warning: selection name longer than 70 characters; \"YZ\" is cut\n"},
+      {"a name whose capital letters are all cut", "%T\n*" + x71 + "\n+a\n#\n",
+       "F.MDF:2: warning: selection name longer than 70 characters; \"YZ\" is cut\n"
+       "F.MDF:2: warning: no bold letter: the selection name's first capital letter is in the "
+       "part that is cut; only Enter runs it, not a letter or the left mouse button\n"},
+      {"a name with no capital letter", "%T\n*exit to dos\n+a\n#\n",
+       "F.MDF:2: warning: no bold letter: no capital letter in the selection's name; only Enter "
+       "runs it, not a letter or the left mouse button\n"},
+      {"digits and a capital above code 127 are no bold letter",
+       "%T\n*1-2-3 \xC3\x89t\xC3\xA9\n+a\n#\n",
+       "F.MDF:2: warning: no bold letter: no capital letter in the selection's name; only Enter "
+       "runs it, not a letter or the left mouse button\n"},
+      {"a bold letter shared on one screen",
+       "%T\n*Setup\n+a\n*dos Shell\n+b\n*1-2-3 Sheet\n+c\n*Other\n+d\n#\n",
+       "F.MDF:4: warning: bold letter \"S\" shared with the selection on line 2; the letter runs "
+       "only that one, and so does the left mouse button on this one\n"
+       "F.MDF:6: warning: bold letter \"S\" shared with the selection on line 2; the letter runs "
+       "only that one, and so does the left mouse button on this one\n"},
+      {"a bold letter again on another screen", "%T\n*Setup\n+a\n%U\n*Setup\n+b\n#\n", ""},
       {"a description of 69 characters keeps them all",
        kScreen + "?" + std::string(69, 'd') + "\n#\n", ""},
       {"a description of 71 characters", kScreen + "?" + std::string(69, 'd') + "YZ\n#\n",
@@ -75,6 +93,18 @@ TEST(CheckLines, EachFixtureGivesItsDiagnostics) {
        "F.MDF:5: warning: password longer than 70 characters; \"YZ\" is cut\n"},
       {"a command line over 255", kScreen + "+" + std::string(254, 'c') + "YZ\n#\n",
        "F.MDF:4: warning: line longer than 255 characters; \"YZ\" is cut\n"},
+      {"a cut of a line's width is quoted whole",
+       kScreen + "+" + std::string(254, 'c') +
+           "0123456789012345678901234567890123456789012345678901234567890123456789abcdefghij\n#\n",
+       "F.MDF:4: warning: line longer than 255 characters; "
+       "\"0123456789012345678901234567890123456789012345678901234567890123456789abcdefghij\" is "
+       "cut\n"},
+      {"a cut longer than a line is quoted to its width",
+       kScreen + "+" + std::string(254, 'c') +
+           "0123456789012345678901234567890123456789012345678901234567890123456789abcdefghijk\n#\n",
+       "F.MDF:4: warning: line longer than 255 characters; "
+       "\"0123456789012345678901234567890123456789012345678901234567890123456789abcdefg...\" is "
+       "cut\n"},
       {"no end marker", kScreen,
        "F.MDF:3: warning: no end marker: no End of MDF line (#) after the last selection\n"},
       {"%2 with one Get Input line", kScreen + "<\n<%2\n+cp %1 %2\n#\n",
