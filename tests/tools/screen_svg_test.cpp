@@ -17,6 +17,9 @@ struct RenderCase {
   std::vector<std::string> absent;    // and must not
 };
 
+// A failure names the case, not the bytes of its function object.
+void PrintTo(const RenderCase& c, std::ostream* os) { *os << c.name; }
+
 void Put(ScreenBuffer& s, int column, int row, std::u32string_view text, std::uint8_t attr) {
   for (const char32_t ch : text) s.at(column++, row) = Cell{ch, attr};
 }
