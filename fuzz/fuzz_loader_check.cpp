@@ -43,6 +43,8 @@ constexpr std::string_view kNinthSelection = "more than 8 selections on this scr
 constexpr std::string_view kBeforeTitle = "selection before the first title;";
 constexpr std::string_view kEmptyScreen = "title with no selection under it;";
 constexpr std::string_view kNoScreens = "no menu screens:";
+constexpr std::string_view kNoBoldLetter = "no bold letter:";
+constexpr std::string_view kSharedBoldLetter = "bold letter \"";
 
 // The line the runner's execution stops at, reading on from a selection's
 // own line: the first of an ending kind after it, 0 when the file ends first.
@@ -122,6 +124,22 @@ void HoldNinthSelections(const MenuModel& model, const std::vector<std::string>&
   }
 }
 
+// The check tells of a selection with no bold letter, and of one whose
+// letter the runner would take for an earlier selection of its screen.
+void HoldBoldLetters(const MenuModel& model, const std::vector<Diagnostic>& diagnostics) {
+  for (int n = 1; n <= model.screenCount; ++n) {
+    for (int k = 1; k <= model.screens[n].selectionCount; ++k) {
+      const MenuSelection& sel = model.selections[k][n];
+      bool shared = false;
+      for (int j = 1; j < k; ++j)
+        shared = shared || model.selections[j][n].boldLetter == sel.boldLetter;
+      FUZZ_CHECK(Told(diagnostics, sel.lineNumber, kNoBoldLetter) == (sel.boldLetter == 0));
+      FUZZ_CHECK(Told(diagnostics, sel.lineNumber, kSharedBoldLetter) ==
+                 (sel.boldLetter != 0 && shared));
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -159,5 +177,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   HoldTitles(*model, checked.structure, whole, shown);
   HoldDropped(lines, shown, checked.diagnostics);
   HoldNinthSelections(*model, lines, checked.diagnostics);
+  HoldBoldLetters(*model, checked.diagnostics);
   return 0;
 }
