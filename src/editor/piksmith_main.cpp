@@ -1,28 +1,34 @@
 // piksmith: the editor for menu definition files, on the terminal.
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
+#include "console/command_line.h"
 #include "console/runtime_error.h"
 #include "console/standard_output.h"
 #include "console/terminal/terminal_backend.h"
 #include "editor/editor.h"
+#include "editor/piksmith_options.h"
 #include "editor/run_editor.h"
+#include "format/text/untrusted_text.h"
 
 namespace {
 
 int PrintHelp() {
   return PrintAndFinish(
       "piksmith",
-      "Usage: piksmith [FILE]\n"
+      "Usage: piksmith [OPTION]... [FILE]\n"
       "Edit the menu definition file FILE (\".MDF\" is added when the name does not\n"
       "end in it). Without FILE, or when FILE does not exist, the editor asks for a\n"
       "name and offers to create a new file from a template.\n"
       "\n"
       "      --help     display this help and exit\n"
       "      --version  output version information and exit\n"
+      "      --         end the options: a FILE that begins with '-' follows it\n"
+      "\n"
+      "A long option may be cut to any beginning that names it alone (--vers), and\n"
+      "options may follow FILE. A wrong command line exits with status 2.\n"
       "\n"
       "See piksmith(1) and, for the definition file, qikpik(5).\n");
 }
@@ -32,14 +38,20 @@ int PrintHelp() {
 int main(int argc, char** argv) {
   // Only LC_CTYPE, which the program uses (widths, encodings).
   std::setlocale(LC_CTYPE, "");
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-    return PrintHelp();
+  const PiksmithOptions command = ReadPiksmithOptions(argc, argv);
+  switch (command.action) {
+    case PiksmithOptions::Action::Help:
+      return PrintHelp();
+    case PiksmithOptions::Action::Version:
+      return PrintAndFinish("piksmith", VersionText("piksmith", PIKSMITH_VERSION));
+    case PiksmithOptions::Action::UsageError:
+      // Told before the terminal is touched, the GNU way.
+      std::fprintf(stderr, "piksmith: %s\n%s\n", StreamText(command.error).c_str(),
+                   TryHelpLine("piksmith").c_str());
+      return 2;
+    case PiksmithOptions::Action::Edit:
+      break;
   }
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    return PrintAndFinish("piksmith", VersionText("piksmith", PIKSMITH_VERSION));
-  }
-  // The first argument is the file; any further ones are ignored.
-  const std::string fileArgument = argc > 1 ? argv[1] : "";
 
   std::string error;
   // The terminal is standard input and output.
@@ -55,5 +67,5 @@ int main(int argc, char** argv) {
   con.backend = backend.get();
   StopOnOutOfMemory(con);
   Editor editor{.con = con};
-  RunEditor(editor, argc > 1 ? &fileArgument : nullptr);
+  RunEditor(editor, command.file ? &*command.file : nullptr);
 }

@@ -41,7 +41,12 @@ bool IsProgram(const std::string& path) {
 // SIGHUP to it). Its exit status is ignored; a failed start is treated as a
 // run. Returns the termination signal received meanwhile, or 0.
 int RunEditorProgram(Backend& backend, const std::string& path, const std::string& fileName) {
-  const int pid = backend.StartChild(path, {path, fileName});
+  // The editor reads a word that begins with '-' as an option, so such a
+  // name follows "--"; any other is its single argument.
+  std::vector<std::string> args{path};
+  if (fileName.starts_with('-')) args.emplace_back("--");
+  args.push_back(fileName);
+  const int pid = backend.StartChild(path, args);
   return pid < 0 ? 0 : backend.WaitForChild(pid);
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/command_line.h"
 #include "console/console.h"
 #include "console/runtime_error.h"
 #include "console/standard_output.h"
@@ -50,6 +51,10 @@ int PrintHelp() {
       "                       gets as {TEMP}.DIR, for the rounds after)\n"
       "      --help           display this help and exit\n"
       "      --version        output version information and exit\n"
+      "      --               end the options: a FILE that begins with '-' follows it\n"
+      "\n"
+      "A long option may be cut to any beginning that names it alone (--vers), and\n"
+      "options may follow FILE. A wrong command line exits with status 2.\n"
       "\n"
       "See qikpik(1) and, for the definition file, qikpik(5).\n");
 }
@@ -64,8 +69,17 @@ std::string ProgramDirectory(const char* argv0) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Reports a bad command line before the terminal is set up.
+// Reports a bad command line the GNU way, with a pointer to --help, before
+// the terminal is set up.
 int UsageError(const std::string& message) {
+  std::fprintf(stderr, "qikpik: %s\n%s\n", StreamText(message).c_str(),
+               TryHelpLine("qikpik").c_str());
+  return 2;
+}
+
+// A directory an option names that cannot be used: the command line was
+// well formed, so there is no pointer to --help.
+int RefusedDirectory(const std::string& message) {
   std::fprintf(stderr, "qikpik: %s\n", message.c_str());
   return 2;
 }
@@ -101,7 +115,7 @@ struct StartedUp {
 int StartUp(const QikpikOptions& options, StartedUp& started) {
   if (std::string reason;
       options.batchDirectory && !CheckBatchDirectory(*options.batchDirectory, &reason)) {
-    return UsageError("cannot write {TEMP}.BAT in '" + StreamText(*options.batchDirectory) +
+    return RefusedDirectory("cannot write {TEMP}.BAT in '" + StreamText(*options.batchDirectory) +
                       "': " + reason);
   }
 
@@ -109,7 +123,7 @@ int StartUp(const QikpikOptions& options, StartedUp& started) {
   // cannot move the restriction.
   if (options.restrictedTo) {
     if (const int err = RealDirectory(*options.restrictedTo, started.allowedDirectory)) {
-      return UsageError("cannot keep the menu to '" + StreamText(*options.restrictedTo) +
+      return RefusedDirectory("cannot keep the menu to '" + StreamText(*options.restrictedTo) +
                         "': " + std::strerror(err));
     }
   }

@@ -1,13 +1,22 @@
 #include "runner/qikpik_options.h"
 
-#include <string_view>
 #include <utility>
+
+#include "console/command_line.h"
 
 namespace {
 
-constexpr std::string_view kBatchDirOption = "--batch-dir";
-constexpr std::string_view kBatchDirWithValue = "--batch-dir=";
-constexpr std::string_view kRestrictedWithValue = "--restricted=";
+enum OptionId { kBatchDir, kCheck, kQuiet, kRestricted, kHelp, kVersion };
+
+using Argument = OptionSpec::Argument;
+constexpr OptionSpec kOptions[] = {
+    {.id = kBatchDir, .longName = "batch-dir", .argument = Argument::Required},
+    {.id = kCheck, .longName = "check"},
+    {.id = kQuiet, .longName = {}, .shortName = 'q'},
+    {.id = kRestricted, .longName = "restricted", .argument = Argument::Optional},
+    {.id = kHelp, .longName = "help"},
+    {.id = kVersion, .longName = "version"},
+};
 
 QikpikOptions Refused(std::string error) {
   QikpikOptions refused;
@@ -19,51 +28,41 @@ QikpikOptions Refused(std::string error) {
 }  // namespace
 
 QikpikOptions ReadQikpikOptions(int argc, char* const* argv) {
+  const CommandLine line = ReadCommandLine(kOptions, argc, argv);
   QikpikOptions options;
   bool check = false;
-  int first = 1;
-  for (; first < argc; ++first) {
-    const std::string_view arg = argv[first];
-    if (arg == "--") {
-      ++first;
-      break;
-    }
-    if (arg == "--help") {
-      options.action = QikpikOptions::Action::Help;
-      return options;
-    }
-    if (arg == "--version") {
-      options.action = QikpikOptions::Action::Version;
-      return options;
-    }
-    if (arg == "--restricted") {
-      options.restricted = true;
-    } else if (arg.starts_with(kRestrictedWithValue)) {
-      options.restricted = true;
-      options.restrictedTo = std::string(arg.substr(kRestrictedWithValue.size()));
-    } else if (arg == "--check") {
-      check = true;
-    } else if (arg == "-q") {
-      options.quiet = true;
-    } else if (arg == kBatchDirOption) {
-      if (first + 1 >= argc) {
-        return Refused("option '" + std::string(kBatchDirOption) + "' requires an argument");
-      }
-      options.batchDirectory = argv[++first];
-    } else if (arg.starts_with(kBatchDirWithValue)) {
-      options.batchDirectory = std::string(arg.substr(kBatchDirWithValue.size()));
-    } else {
-      break;
+  for (const GivenOption& given : line.options) {
+    switch (given.id) {
+      case kHelp:
+        options.action = QikpikOptions::Action::Help;
+        return options;
+      case kVersion:
+        options.action = QikpikOptions::Action::Version;
+        return options;
+      case kBatchDir:
+        options.batchDirectory = given.value;
+        break;
+      case kCheck:
+        check = true;
+        break;
+      case kQuiet:
+        options.quiet = true;
+        break;
+      case kRestricted:
+        options.restricted = true;
+        options.restrictedTo = given.value;
+        break;
     }
   }
+  if (!line.error.empty()) return Refused(line.error);
   if (options.quiet && !check) return Refused("option '-q' goes only with '--check'");
   if (check) {
-    if (first >= argc) return Refused("option '--check' requires a FILE");
+    if (line.operands.empty()) return Refused("option '--check' requires a FILE");
     options.action = QikpikOptions::Action::Check;
-    options.checkFiles.assign(argv + first, argv + argc);
+    options.checkFiles = line.operands;
     return options;
   }
-  // Words after the file name are ignored.
-  if (first < argc) options.file = argv[first];
+  if (line.operands.size() > 1) return Refused("extra operand '" + line.operands[1] + "'");
+  if (!line.operands.empty()) options.file = line.operands.front();
   return options;
 }

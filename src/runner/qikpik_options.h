@@ -21,7 +21,8 @@ struct QikpikOptions {
   std::optional<std::string> restrictedTo;
 };
 
-// Options come first; the first non-option word is the file name, even one
-// starting with "-", and after "--" even "--help" is. --help and --version
-// act where they appear: later arguments are not parsed.
+// The GNU reading: options may stand anywhere before "--", long ones may be
+// abbreviated, and a file name that begins with "-" follows "--". --help
+// and --version act where they stand, before any wrong word after them;
+// a second file (without --check) is refused.
 QikpikOptions ReadQikpikOptions(int argc, char* const* argv);

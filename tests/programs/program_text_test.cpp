@@ -1,6 +1,6 @@
-// What the three programs print for --help and --version, and that a text
-// lost to a closed or full standard output ends them with a failure and a
-// line on standard error, not with status 0.
+// What the three programs print for --help, --version and a wrong command
+// line, and that a text lost to a closed or full standard output ends them
+// with a failure and a line on standard error, not with status 0.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -30,7 +30,7 @@ std::string Drain(int fd) {
   return text;
 }
 
-Ran RunProgram(const std::string& path, const std::string& option, Out out) {
+Ran RunProgram(const std::string& path, const std::vector<std::string>& words, Out out) {
   Ran ran;
   int outPipe[2], errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) {
@@ -55,8 +55,9 @@ Ran RunProgram(const std::string& path, const std::string& option, Out out) {
   posix_spawn_file_actions_addclose(&actions, errPipe[0]);
   posix_spawn_file_actions_addclose(&actions, outPipe[1]);
   posix_spawn_file_actions_addclose(&actions, errPipe[1]);
-  std::vector<char*> argv{const_cast<char*>(path.c_str()), const_cast<char*>(option.c_str()),
-                          nullptr};
+  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -84,7 +85,7 @@ struct Program {
 const Program kPrograms[] = {
     {"qikpik", QIKPIK_PATH, "Usage: qikpik [OPTION]... [FILE]",
      "See qikpik(1) and, for the definition file, qikpik(5)."},
-    {"piksmith", PIKSMITH_PATH, "Usage: piksmith [FILE]",
+    {"piksmith", PIKSMITH_PATH, "Usage: piksmith [OPTION]... [FILE]",
      "See piksmith(1) and, for the definition file, qikpik(5)."},
     {"menu", MENU_PATH, "Usage: menu [OPTION]... [FILE]",
      "See menu(1), qikpik(1) and, for the definition file, qikpik(5)."},
@@ -102,7 +103,7 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST(ProgramText, VersionIsTheGnuForm) {
   for (const Program& p : kPrograms) {
     SCOPED_TRACE(p.name);
-    const Ran ran = RunProgram(p.path, "--version", Out::Pipe);
+    const Ran ran = RunProgram(p.path, {"--version"}, Out::Pipe);
     EXPECT_EQ(ran.status, 0);
     EXPECT_EQ(ran.err, "");
     const std::vector<std::string> expected = {
@@ -119,7 +120,7 @@ TEST(ProgramText, VersionIsTheGnuForm) {
 TEST(ProgramText, HelpNamesTheUsageAndTheManualPages) {
   for (const Program& p : kPrograms) {
     SCOPED_TRACE(p.name);
-    const Ran ran = RunProgram(p.path, "--help", Out::Pipe);
+    const Ran ran = RunProgram(p.path, {"--help"}, Out::Pipe);
     EXPECT_EQ(ran.status, 0);
     EXPECT_EQ(ran.err, "");
     const std::vector<std::string> lines = Lines(ran.out);
@@ -127,12 +128,64 @@ TEST(ProgramText, HelpNamesTheUsageAndTheManualPages) {
     EXPECT_EQ(lines.front(), p.usage);
     EXPECT_EQ(lines.back(), p.manual);
     EXPECT_EQ(lines[lines.size() - 2], "") << "a blank line before the pointer to the manual";
-    bool help = false, version = false;
+    bool help = false, version = false, end = false;
     for (const std::string& line : lines) {
       help = help || line.find("--help ") != std::string::npos;
       version = version || line.find("--version ") != std::string::npos;
+      end = end || line.find("--  ") != std::string::npos;
     }
-    EXPECT_TRUE(help && version) << ran.out;
+    EXPECT_TRUE(help && version && end) << ran.out;
+  }
+}
+
+// Read before anything else: with standard output a pipe, not a terminal,
+// a wrong word is refused the GNU way and --help still helps, in place of
+// the complaint about the terminal that only a good command line reaches.
+TEST(ProgramText, TheCommandLineIsReadBeforeTheTerminalIsLookedAt) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> words;
+    int status;
+    const char* err;  // without the "Try" line that follows each refusal
+  };
+  const Case cases[] = {
+      {"qikpik", {"--bogus"}, 2, "qikpik: unrecognized option '--bogus'"},
+      {"qikpik", {"-x"}, 2, "qikpik: invalid option -- 'x'"},
+      {"qikpik", {"a", "b"}, 2, "qikpik: extra operand 'b'"},
+      {"qikpik", {"--batch-dir"}, 2, "qikpik: option '--batch-dir' requires an argument"},
+      {"qikpik", {"--help=x"}, 2, "qikpik: option '--help' doesn't allow an argument"},
+      {"piksmith", {"--bogus"}, 2, "piksmith: unrecognized option '--bogus'"},
+      {"piksmith", {"-x"}, 2, "piksmith: invalid option -- 'x'"},
+      {"piksmith", {"a", "b"}, 2, "piksmith: extra operand 'b'"},
+      {"menu", {"--bogus"}, 2, "menu: unrecognized option '--bogus'"},
+      {"menu", {"-x"}, 2, "menu: invalid option -- 'x'"},
+      {"menu", {"a", "b"}, 2, "menu: extra operand 'b'"},
+      {"menu", {"--restricted=/srv"}, 2, "menu: option '--restricted' doesn't allow an argument"},
+      // The control: a good command line goes on to the terminal.
+      {"qikpik", {"--", "--bogus"}, 1, "qikpik: the output is not a terminal"},
+      {"piksmith", {"--", "-x"}, 1, "piksmith: the output is not a terminal"},
+  };
+  for (const Case& c : cases) {
+    const Program* p = nullptr;
+    for (const Program& candidate : kPrograms)
+      if (std::string(candidate.name) == c.program) p = &candidate;
+    ASSERT_NE(p, nullptr);
+    std::string shown = c.program;
+    for (const std::string& w : c.words) shown += " " + w;
+    SCOPED_TRACE(shown);
+    const Ran ran = RunProgram(p->path, c.words, Out::Pipe);
+    EXPECT_EQ(ran.status, c.status);
+    EXPECT_EQ(ran.out, "");
+    const std::string tryLine =
+        c.status == 2 ? "Try '" + std::string(c.program) + " --help' for more information.\n" : "";
+    EXPECT_EQ(ran.err, std::string(c.err) + "\n" + tryLine);
+  }
+  for (const Program& p : kPrograms) {
+    SCOPED_TRACE(std::string(p.name) + " a --help");
+    const Ran ran = RunProgram(p.path, {"a", "--help"}, Out::Pipe);
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "");
+    EXPECT_TRUE(ran.out.starts_with(p.usage)) << ran.out;
   }
 }
 
@@ -150,7 +203,7 @@ TEST(ProgramText, AnUnwritableStandardOutputIsAFailure) {
     for (const char* option : {"--help", "--version"}) {
       for (const Case& c : cases) {
         SCOPED_TRACE(std::string(p.name) + " " + option + " to a " + c.what + " output");
-        const Ran ran = RunProgram(p.path, option, c.out);
+        const Ran ran = RunProgram(p.path, {option}, c.out);
         EXPECT_NE(ran.status, 0);
         EXPECT_LT(ran.status, 128) << "an orderly end, not a signal";
         const std::string start = std::string(p.name) + ": write error";

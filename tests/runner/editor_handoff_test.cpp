@@ -218,15 +218,19 @@ TEST(EditorHandoff, WhatTheEditorSavedRunsAtOnce) {
 
 struct NameCase {
   const char* argument;  // as qikpik was started
-  const char* received;  // what the editor gets as its one argument
+  const char* received;  // the file, the editor's one argument
+  const char* args;      // what the editor gets: the count, one a line
 };
 
+// A name that begins with '-' follows "--", which ends the editor's options.
 TEST(EditorHandoff, TheEditorReceivesTheFileNameAsOneArgumentExactly) {
   const std::vector<NameCase> cases = {
-      {"WORK", "WORK.MDF"},
-      {"menus.mdf", "menus.mdf"},
-      {"two words", "two words.MDF"},
-      {"$(touch PWNED) *", "$(touch PWNED) *.MDF"},
+      {"WORK", "WORK.MDF", "1\nWORK.MDF\n"},
+      {"menus.mdf", "menus.mdf", "1\nmenus.mdf\n"},
+      {"two words", "two words.MDF", "1\ntwo words.MDF\n"},
+      {"$(touch PWNED) *", "$(touch PWNED) *.MDF", "1\n$(touch PWNED) *.MDF\n"},
+      {"--help", "--help.MDF", "2\n--\n--help.MDF\n"},
+      {"-x", "-x.MDF", "2\n--\n-x.MDF\n"},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.argument);
@@ -236,7 +240,7 @@ TEST(EditorHandoff, TheEditorReceivesTheFileNameAsOneArgumentExactly) {
     run.InstallEditor(":");
     run.r.Start();
     EditDefinitionFile(run.r.runner);
-    EXPECT_EQ(run.EditorArgs(), std::string("1\n") + c.received + "\n");
+    EXPECT_EQ(run.EditorArgs(), c.args);
     EXPECT_FALSE(fs::exists("PWNED")) << "the name went through a shell";
   }
 }

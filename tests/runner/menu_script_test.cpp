@@ -200,6 +200,65 @@ TEST(MenuScript, ANameThatLooksLikeAnOptionReachesQikpikAsAFileName) {
 
 // The next menu is the name qikpik left beside the batch, byte for byte: the
 // MENU line's text is never read, and nothing in the name is run.
+// The loop's command line, read as GNU tools read theirs, in each shell: a
+// wrong one is refused before qikpik ever runs; a good one hands qikpik
+// only "--" and the file, with the options where the loop puts them.
+TEST(MenuScript, ReadsItsCommandLineTheGnuWay) {
+  const std::string kTry = "Try 'menu --help' for more information.\n";
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    std::string output;  // of the refusals; "Usage..." for --help
+    std::string log;     // the arguments of round 1 when it runs ("<none>": none)
+  };
+  const std::vector<Case> cases = {
+      {{"--bogus"}, 2, "menu: unrecognized option '--bogus'\n" + kTry, ""},
+      {{"--bogus=1", "--help"}, 2, "menu: unrecognized option '--bogus=1'\n" + kTry, ""},
+      {{"-xy"}, 2, "menu: invalid option -- 'x'\n" + kTry, ""},
+      {{"A", "-r"}, 2, "menu: invalid option -- 'r'\n" + kTry, ""},
+      {{"A", "B", "C"}, 2, "menu: extra operand 'B'\n" + kTry, ""},
+      {{"A", "--", "-B"}, 2, "menu: extra operand '-B'\n" + kTry, ""},
+      {{"--restricted=/srv"}, 2,
+       "menu: option '--restricted' doesn't allow an argument\n" + kTry, ""},
+      {{"--he=1"}, 2, "menu: option '--help' doesn't allow an argument\n" + kTry, ""},
+      {{"--=x"}, 2,
+       "menu: option '--=x' is ambiguous; possibilities: '--restricted' '--help' "
+       "'--version'\n" +
+           kTry,
+       ""},
+      // --help acts where it stands, before a wrong word after it.
+      {{"A", "B", "--h", "--bogus"}, 0, "Usage: menu [OPTION]... [FILE]\n", ""},
+      {{"A", "--res"}, 0, "", "[--restricted] [--] [A]"},
+      {{"-", "--"}, 0, "", "[--] [-]"},
+      {{"--", "--help"}, 0, "", "[--] [--help]"},
+      {{}, 0, "", "<none>"},
+  };
+  for (const std::string& shell : Shells()) {
+    for (const Case& c : cases) {
+      std::string words;
+      for (const std::string& w : c.words) words += " '" + w + "'";
+      SCOPED_TRACE(shell + ": menu" + words);
+      MenuLoop m;
+      m.UseShell(shell);
+      // No batch: the loop ends after round 1, restricted or not.
+      m.Keep(1);
+      EXPECT_EQ(m.Run(m.Menu() + words), c.status);
+      if (c.output.starts_with("Usage")) {
+        EXPECT_TRUE(m.output.starts_with(c.output)) << m.output;
+      } else {
+        EXPECT_EQ(m.output, c.output);
+      }
+      if (c.log.empty()) {
+        EXPECT_EQ(m.log, "");
+      } else if (c.log == "<none>") {
+        EXPECT_EQ(m.log, "run 1: in " + m.start.string() + "\n");
+      } else {
+        EXPECT_EQ(m.log, m.Ran(1, c.log));
+      }
+    }
+  }
+}
+
 TEST(MenuScript, TheNextMenuIsTheNameQikpikLeft) {
   for (const std::string name :
        {"plain.MDF", "my 'menu'.MDF", "two\nlines.MDF", "ends in a line end\n", "-dash.MDF",

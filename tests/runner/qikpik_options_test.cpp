@@ -49,24 +49,46 @@ TEST(QikpikOptions, WordsAndWhatTheyAsk) {
   };
   const std::vector<Case> cases = {
       {{}, "run"},
-      {{"MENU", "more"}, "run file [MENU]"},
-      // The first word that is not an option is the file, whatever it looks like.
-      {{"-x"}, "run file [-x]"},
-      {{"MENU", "--help"}, "run file [MENU]"},
+      {{"MENU"}, "run file [MENU]"},
+      // A file name that begins with "-" follows "--".
       {{"--", "--help"}, "run file [--help]"},
+      {{"--", "-x"}, "run file [-x]"},
+      {{"-"}, "run file [-]"},
       {{"--batch-dir", "out", "--", "M"}, "run file [M] batch in [out]"},
       {{"--batch-dir=", "M"}, "run file [M] batch in []"},
       // The word after --batch-dir is its value, even one like an option.
       {{"--batch-dir", "--help"}, "run batch in [--help]"},
       {{"--restricted", "M"}, "run file [M] restricted"},
       {{"--restricted=/srv/menus", "M"}, "run file [M] restricted to [/srv/menus]"},
-      {{"--check", "-q", "A", "-B"}, "check quietly [A] [-B]"},
+      // Options after the file, and cut to a beginning that names one alone.
+      {{"M", "--restricted", "--batch-dir=out"}, "run file [M] batch in [out] restricted"},
+      {{"--bat", "out", "--r=/m", "M"}, "run file [M] batch in [out] restricted to [/m]"},
+      {{"--check", "-q", "A", "B"}, "check quietly [A] [B]"},
       {{"-q", "--check", "A"}, "check quietly [A]"},
-      {{"--check", "--", "--help"}, "check [--help]"},
-      // --help and --version act where they stand.
+      {{"A", "--che", "B", "-q"}, "check quietly [A] [B]"},
+      {{"--check", "--", "--help", "-q"}, "check [--help] [-q]"},
+      // --help and --version act where they stand, wherever that is.
       {{"--version", "--help"}, "version"},
+      {{"--vers"}, "version"},
       {{"--help", "--batch-dir"}, "help"},
+      {{"--help", "--bogus"}, "help"},
+      {{"MENU", "--help"}, "help"},
+      {{"A", "B", "--h"}, "help"},
+      // Wrong words, in getopt_long's words.
+      {{"--bogus"}, "refused: unrecognized option '--bogus'"},
+      {{"--bogus=1"}, "refused: unrecognized option '--bogus=1'"},
+      {{"--bogus", "--help"}, "refused: unrecognized option '--bogus'"},
+      {{"-x"}, "refused: invalid option -- 'x'"},
+      {{"--check", "-qx", "A"}, "refused: invalid option -- 'x'"},
+      {{"--check", "A", "-B"}, "refused: invalid option -- 'B'"},
+      {{"--help=1"}, "refused: option '--help' doesn't allow an argument"},
+      {{"--check=A"}, "refused: option '--check' doesn't allow an argument"},
       {{"--batch-dir"}, "refused: option '--batch-dir' requires an argument"},
+      {{"--=x"},
+       "refused: option '--=x' is ambiguous; possibilities: '--batch-dir' '--check' "
+       "'--restricted' '--help' '--version'"},
+      {{"MENU", "more"}, "refused: extra operand 'more'"},
+      {{"A", "--", "-B", "C"}, "refused: extra operand '-B'"},
       {{"-q", "M"}, "refused: option '-q' goes only with '--check'"},
       {{"--check"}, "refused: option '--check' requires a FILE"},
       {{"--check", "-q"}, "refused: option '--check' requires a FILE"},
