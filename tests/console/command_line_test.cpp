@@ -40,7 +40,7 @@ std::string Read(std::vector<std::string> words) {
   return Summary(ReadCommandLine(kSpecs, static_cast<int>(argv.size()) - 1, argv.data()));
 }
 
-TEST(CommandLine, WordsAsGetoptLongReadsThem) {
+TEST(GnuCommandLine, WordsAsGetoptLongReadsThem) {
   struct Case {
     std::vector<std::string> words;
     const char* expected;
@@ -86,7 +86,7 @@ TEST(CommandLine, WordsAsGetoptLongReadsThem) {
   }
 }
 
-TEST(CommandLine, TheSecondLineOfARefusal) {
+TEST(GnuCommandLine, TheSecondLineOfARefusal) {
   EXPECT_EQ(TryHelpLine("menu"), "Try 'menu --help' for more information.");
 }
 

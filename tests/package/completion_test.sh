@@ -63,15 +63,23 @@ qikpik|qikpik^--batch-dir^t|two words
 qikpik|qikpik^--restricted^=^su|sub
 qikpik|qikpik^--batch-dir^=^sub^--ch|--check
 qikpik|qikpik^--batch-dir^sub^--ch|--check
-qikpik|qikpik^a.MDF^--ch|
+qikpik|qikpik^a.MDF^--ch|--check
+qikpik|qikpik^--bat^s|sub
+qikpik|qikpik^--bat^sub^--ch|--check
+qikpik|qikpik^--r^=^su|sub
+qikpik|qikpik^--batch-dir^--^--he|--help
 qikpik|qikpik^--^--he|
+qikpik|qikpik^--^|a.MDF c.mdf sub two words
 piksmith|piksmith^--|--help --version
 piksmith|piksmith^|a.MDF c.mdf sub two words
-piksmith|piksmith^a.MDF^--h|
+piksmith|piksmith^a.MDF^--h|--help
+piksmith|piksmith^--^--h|
 menu|menu^--|--help --restricted --version
 menu|menu^--restricted^|a.MDF c.mdf sub two words
 menu|menu^--restricted^--h|--help
 menu|menu^c|c.mdf
+menu|menu^a.MDF^--r|--restricted
+menu|menu^--^--r|
 CASES
 
 # With readline not splitting at '=', the value keeps its option in front.

@@ -472,7 +472,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadBatchDirCase{"NoDirectoryGiven",
                         {"--batch-dir"},
                         false,
-                        "qikpik: option '--batch-dir' requires an argument"}),
+                        "qikpik: option '--batch-dir' requires an argument\r\n"
+                        "Try 'qikpik --help' for more information."}),
     [](const ::testing::TestParamInfo<BadBatchDirCase>& p) { return std::string(p.param.name); });
 
 // The loop in `shell`, whose batches run in it too (the "sh" the loop
