@@ -19,7 +19,7 @@ PiksmithOptions ReadPiksmithOptions(int argc, char* const* argv) {
   // The first of them acts, even before a wrong word that follows it.
   if (!line.options.empty()) {
     options.action = line.options.front().id == kHelp ? PiksmithOptions::Action::Help
-                                                       : PiksmithOptions::Action::Version;
+                                                      : PiksmithOptions::Action::Version;
     return options;
   }
   if (line.error.empty() && line.operands.size() > 1) {

@@ -116,7 +116,7 @@ int StartUp(const QikpikOptions& options, StartedUp& started) {
   if (std::string reason;
       options.batchDirectory && !CheckBatchDirectory(*options.batchDirectory, &reason)) {
     return RefusedDirectory("cannot write {TEMP}.BAT in '" + StreamText(*options.batchDirectory) +
-                      "': " + reason);
+                            "': " + reason);
   }
 
   // Resolve once, so that changing a symbolic link or ".." in DIR later
@@ -124,7 +124,7 @@ int StartUp(const QikpikOptions& options, StartedUp& started) {
   if (options.restrictedTo) {
     if (const int err = RealDirectory(*options.restrictedTo, started.allowedDirectory)) {
       return RefusedDirectory("cannot keep the menu to '" + StreamText(*options.restrictedTo) +
-                        "': " + std::strerror(err));
+                              "': " + std::strerror(err));
     }
   }
 

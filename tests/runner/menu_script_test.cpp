@@ -218,10 +218,13 @@ TEST(MenuScript, ReadsItsCommandLineTheGnuWay) {
       {{"A", "-r"}, 2, "menu: invalid option -- 'r'\n" + kTry, ""},
       {{"A", "B", "C"}, 2, "menu: extra operand 'B'\n" + kTry, ""},
       {{"A", "--", "-B"}, 2, "menu: extra operand '-B'\n" + kTry, ""},
-      {{"--restricted=/srv"}, 2,
-       "menu: option '--restricted' doesn't allow an argument\n" + kTry, ""},
+      {{"--restricted=/srv"},
+       2,
+       "menu: option '--restricted' doesn't allow an argument\n" + kTry,
+       ""},
       {{"--he=1"}, 2, "menu: option '--help' doesn't allow an argument\n" + kTry, ""},
-      {{"--=x"}, 2,
+      {{"--=x"},
+       2,
        "menu: option '--=x' is ambiguous; possibilities: '--restricted' '--help' "
        "'--version'\n" +
            kTry,
