@@ -47,8 +47,8 @@ std::string RandomUnique() {
   return unique;
 }
 
-// The copies in one directory whose names begin with `prefix` (a base's
-// last component and its dot).
+// Finds the copies in one directory whose names start with `prefix` (a
+// base's last component and its dot).
 void FindIn(const std::string& dir, const std::string& prefix, const std::string& pathBefore,
             std::vector<FoundCopy>& found) {
   std::vector<std::string> names;

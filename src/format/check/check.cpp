@@ -56,7 +56,7 @@ enum class Problem : std::uint8_t {
 };
 
 // Error: the menu cannot be shown, or a selection cannot work as written.
-// Warning: something is dropped or cut, and the rest works.
+// Warning: something is dropped or truncated, and the rest works.
 struct SeverityRule {
   Problem problem;
   Severity severity;
@@ -320,8 +320,8 @@ struct Checker {
     return false;
   }
 
-  // What the shell does with each answer the block's commands refer to, one
-  // diagnostic for each slot and problem on a line.
+  // Checks how the shell uses each answer the block's commands reference:
+  // one diagnostic per slot and problem on a line.
   void CheckAnswerUses() {
     struct Told {
       int line;
@@ -332,7 +332,7 @@ struct Checker {
     const BatchScript& script = block.script;
     for (std::size_t i = 0; i < script.references.size(); ++i) {
       const AnswerReference& ref = script.references[i];
-      if (!ref.filled) continue;  // a blank, told as a missing answer
+      if (!ref.filled) continue;  // a blank, reported as a missing answer
       const AnswerPlace& place = PlaceOfReference(script, i);
       const int slot = ref.slot;
       const std::string name = "%" + std::to_string(slot);
@@ -396,8 +396,8 @@ struct Checker {
            "Load a MDF names " + shown + ", which cannot be opened: " + ErrnoText(opened.error));
   }
 
-  // A line that a selection of the menu reads when it runs: `content` as
-  // the runner reads it.
+  // A command line of a selection in the menu: `content` as the runner reads
+  // it.
   void TakeBlockLine(int line, LineKind kind, std::string_view content) {
     CheckAnswers(line, content);
     switch (kind) {
@@ -407,7 +407,7 @@ struct Checker {
                  "a tenth Get Input line; there are 9 answers at most, it is never asked");
         } else {
           ++block.getInputs;
-          // Only a list that holds no "%" is the author's text alone.
+          // Only a list without "%" is purely the author's text.
           if (!content.empty() && content.find('%') == std::string_view::npos) {
             block.choices[block.getInputs] =
                 SplitChoices(DecodeShownLine(content, encoding, /*actingControls=*/false));
@@ -452,8 +452,8 @@ struct Checker {
     }
   }
 
-  // What the structure found, in the check's words. `whole` and `cut` are
-  // the line the finding is on, whole and as the loader reads it.
+  // Reports a structure finding in the check's words. `whole` and `cut` are
+  // the finding's line, whole and as the loader reads it.
   void TellStructure(const StructureFinding& f, std::string_view whole, std::string_view cut) {
     switch (f.problem) {
       case StructureProblem::ScreenWithoutSelection:
@@ -528,7 +528,7 @@ struct Checker {
     const LineKind kind = ClassifyLine(cut);
     const std::string_view content = cut.empty() ? cut : cut.substr(1);
     const LinePlace place = TakeStructureLine(structure, cut, whole.size() > kMaxLineLength);
-    // A Load a MDF line is read before its selection's lines end.
+    // A Load a MDF line is processed before its selection's lines end.
     if (place.endsSelection && kind != LineKind::LoadMdf) CloseBlock();
     TellFindings(whole, cut);
     switch (place.role) {
@@ -568,7 +568,7 @@ CheckedLines CheckLinesAndStructure(const std::vector<std::string>& lines, bool 
                                     const std::string& directory) {
   Checker checker;
   checker.directory = directory;
-  // The encoding is the whole file's, as the runner decides it.
+  // The encoding is detected over the whole file, as the runner does.
   EncodingScan scan;
   if (bom) ScanBytes(scan, kUtf8Bom);
   for (const std::string& line : lines) {
@@ -580,9 +580,9 @@ CheckedLines CheckLinesAndStructure(const std::vector<std::string>& lines, bool 
   int number = 0;
   for (const std::string& line : lines) checker.TakeLine(++number, line);
   checker.Finish();
-  // In line order, those of one line as they were found. Not stable_sort:
-  // its buffer comes from a nothrow new that a program may not pair with
-  // its own delete.
+  // Sort by line, keeping each line's diagnostics in order found. Not
+  // stable_sort: its temporary buffer comes from a nothrow new, which may
+  // not pair with the program's own delete.
   std::vector<std::size_t> order(checker.out.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -626,8 +626,8 @@ std::vector<Diagnostic> CheckDefinitionFile(std::string& name) {
 }
 
 std::string FormatDiagnostic(const std::string& name, const Diagnostic& diagnostic) {
-  // The name and the file's text quoted in the message go to a stream that
-  // is often a terminal: no control code of theirs may act there.
+  // The name and quoted file text go to a stream that is often a terminal:
+  // neutralise their control codes.
   std::string text = StreamText(name);
   if (diagnostic.line > 0) text += ":" + std::to_string(diagnostic.line);
   return text + ": " + SeverityWord(diagnostic.severity) + ": " +

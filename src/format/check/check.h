@@ -1,6 +1,6 @@
-// Checking a definition file for what the runner would drop, cut or ignore
-// without a word, and for answers a command would run as code, as one list
-// of diagnostics that both the command line and the editor show.
+// Checks a definition file for what the runner would silently drop,
+// truncate or ignore, and for answers a command would run as code, as one
+// list of diagnostics shown by both --check and the editor.
 #pragma once
 
 #include <cstdint>
@@ -17,15 +17,15 @@ struct Diagnostic {
   std::string message;  // UTF-8
 };
 
-// The lines of a file as its bytes, whole and without their line ends;
-// `bom` when the file starts with a UTF-8 byte-order mark. Load a MDF names
-// are looked for as the runner looks for them from a file in `directory`
-// (empty: the current one; see LoadPath).
+// The file's lines as bytes, whole and without line ends; `bom` when the
+// file starts with a UTF-8 byte-order mark. Load a MDF names are resolved
+// as the runner resolves them from a file in `directory` (empty: the
+// current one; see LoadPath).
 // The diagnostics come in line order.
 std::vector<Diagnostic> CheckLines(const std::vector<std::string>& lines, bool bom,
                                    const std::string& directory);
-// The same, with the structure the lines were read in (its findings told
-// as diagnostics, and left out).
+// The same, also returning the structure (its findings reported as
+// diagnostics, and cleared).
 struct CheckedLines {
   std::vector<Diagnostic> diagnostics;
   MenuStructure structure;
@@ -34,7 +34,7 @@ CheckedLines CheckLinesAndStructure(const std::vector<std::string>& lines, bool 
                                     const std::string& directory);
 
 // Opens the file by the runner's name rule and checks it; `name` becomes the
-// name opened. A file that cannot be read is one diagnostic for line 0.
+// name opened. An unreadable file gives one diagnostic for line 0.
 std::vector<Diagnostic> CheckDefinitionFile(std::string& name);
 
 // "NAME:LINE: warning: message" (no LINE for the whole file), in the
@@ -43,6 +43,6 @@ std::vector<Diagnostic> CheckDefinitionFile(std::string& name);
 std::string FormatDiagnostic(const std::string& name, const Diagnostic& diagnostic);
 // "warning" or "error".
 const char* SeverityWord(Severity severity);
-// The worst severity met, as the exit status of a check: 0 none, 1 warnings
-// only, 2 an error.
+// The worst severity as a check's exit status: 0 none, 1 warnings only,
+// 2 an error.
 int CheckStatus(const std::vector<Diagnostic>& diagnostics);

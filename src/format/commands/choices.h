@@ -1,13 +1,13 @@
-// The choices a Get Input line offers, as the runner lists them and the
-// check tries them.
+// Parses the choices of a Get Input line, for the runner's list and the
+// check.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// The columns a choice may take.
+// Maximum columns of a choice.
 inline constexpr int kMaxChoiceColumns = 80;
 
-// The choices of a Get Input line: cut at commas, the blanks after a comma
-// dropped, each cut to 80 columns.
+// Splits a Get Input line at commas, dropping blanks after each comma and
+// truncating each choice to 80 columns.
 std::vector<std::u32string> SplitChoices(const std::u32string& line);

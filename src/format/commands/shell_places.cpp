@@ -6,8 +6,8 @@ namespace {
 
 using Frames = std::vector<ShellFrame>;
 
-// The frames being read: the script's, or those of an expanding
-// here-document's body, which sh reads apart from the script.
+// The frame stack being parsed: the script's, or that of an expanding
+// here-document's body, which sh parses separately from the script.
 struct Ctx {
   ShellScan& scan;
   Frames& frames;
@@ -46,7 +46,7 @@ bool IsBlank(char ch) {
   return ch == ' ' || ch == '\t';
 }
 
-// Ends a word outside quotes: a blank, a line end or an operator's character.
+// Ends an unquoted word: a blank, a newline or an operator character.
 bool EndsWord(char ch) {
   return IsBlank(ch) || ch == '\n' ||
          std::string_view(";&|<>()").find(ch) != std::string_view::npos;
@@ -63,8 +63,8 @@ bool OneOf(std::string_view text, std::initializer_list<std::string_view> words)
   return false;
 }
 
-// Commands that run the command their first other word names, and the
-// letters of their options that take the next word as an argument.
+// Commands that run the command named by their first non-option word, and
+// their option letters that take the next word as an argument.
 struct Wrapper {
   std::string_view name;
   std::string_view optionsWithArgument;
@@ -97,7 +97,7 @@ CommandKind KindOf(std::string_view name, int& wrapper) {
   return CommandKind::Plain;
 }
 
-// An option's last letter takes the next word as its argument.
+// Whether the option's last letter takes the next word as its argument.
 bool TakesArgument(std::string_view option, std::string_view letters) {
   return option.size() >= 2 && option[0] == '-' && option[1] != '-' &&
          letters.find(option.back()) != std::string_view::npos;
@@ -130,7 +130,7 @@ void PushArith(Ctx& c, char closer, int depth) {
   PushFrame(c, std::move(frame));
 }
 
-// The quoting that a ${...} opened here stands in.
+// The quoting around a ${...} opened here.
 AnswerQuoting QuotingOfBrace(const ShellFrame& frame) {
   switch (frame.kind) {
     case ShellFrameKind::Script:
@@ -151,7 +151,7 @@ void PushBrace(Ctx& c) {
   PushFrame(c, std::move(frame));
 }
 
-// The byte after a $ that sh acts on; true when it opened an expansion.
+// The byte after an active $; true when it opened an expansion.
 bool AfterDollar(Ctx& c, char ch) {
   switch (ch) {
     case '(':
@@ -165,7 +165,7 @@ bool AfterDollar(Ctx& c, char ch) {
       PushArith(c, ']', 1);
       return true;
     case '$':
-      return true;  // $$, the shell's process number
+      return true;  // $$, the shell's process ID
     default:
       return false;
   }
@@ -175,8 +175,8 @@ bool InCasePattern(const ShellFrame& frame) {
   return !frame.cases.empty() && frame.cases.back() == CaseStage::Pattern;
 }
 
-// The part an operator or a redirection just before a word gives it; false
-// when none is pending.
+// The role a preceding operator or redirection gives a word; false when none
+// is pending.
 bool RoleAfterOperator(const ShellFrame& frame, WordRole& role) {
   switch (frame.op) {
     case PendingOperator::Less:
@@ -197,16 +197,16 @@ bool RoleAfterOperator(const ShellFrame& frame, WordRole& role) {
   return true;
 }
 
-// A shell's words: options first, then the command string of -c, or a
-// script's name and its arguments.
+// A shell's arguments: options first, then the -c command string, or a
+// script name and its arguments.
 WordRole ShellWordRole(const ShellFrame& frame, char first) {
   const bool option = first == '-' || first == '+';
   if (!frame.optionsDone && frame.operands == 0 && option) return WordRole::Argument;
   return frame.codeOption && frame.operands == 0 ? WordRole::Code : WordRole::Argument;
 }
 
-// The part a word after the command's name plays, by what the command does
-// with its arguments.
+// The role of a word after the command name, by what the command does with
+// its arguments.
 WordRole ArgumentRole(const ShellFrame& frame, char first) {
   switch (frame.command) {
     case CommandKind::Wrapper:
@@ -229,7 +229,7 @@ WordRole ArgumentRole(const ShellFrame& frame, char first) {
   }
 }
 
-// The part a word that starts here with `first` plays.
+// The role of a word starting here with `first`.
 WordRole RoleFor(const ShellFrame& frame, char first) {
   if (!frame.cases.empty() && frame.cases.back() != CaseStage::Commands) return WordRole::CaseWord;
   WordRole role = WordRole::Argument;
@@ -250,9 +250,9 @@ void StartWord(Ctx& c, char first) {
   frame.afterOperator = false;
 }
 
-// The command's end: at ; & | && || ;; a line end, or the end of its
-// command substitution. A shell that reads its commands from its input
-// turns what the pipeline and here-documents before it give into code.
+// Ends the command: at ; & | && || ;; a newline, or the end of its command
+// substitution. A shell reading commands from stdin turns what the pipeline
+// and here-documents feed it into code.
 void EndCommand(Ctx& c, bool pipe) {
   ShellFrame& frame = Top(c);
   const bool stdinShell =
@@ -327,19 +327,19 @@ void CommandNamed(ShellFrame& frame, bool literal) {
   frame.command = frame.wordDynamic ? CommandKind::Plain : KindOf(word, frame.wrapper);
 }
 
-// A word after env, sudo, exec ...: an option, perhaps with an argument of
-// its own, until the command they run is named.
+// A word after env, sudo, exec ...: an option, possibly with its own
+// argument, until the command they run is named.
 void WrapperArgumentEnded(ShellFrame& frame, const std::string& word, bool dash) {
   if (!dash) return;
   if (kWrappers[frame.wrapper].name == "command" && (word == "-v" || word == "-V")) {
-    frame.command = CommandKind::Plain;  // only looks the name up
+    frame.command = CommandKind::Plain;  // only looks the name up (command -v)
     return;
   }
   frame.skipNext = TakesArgument(word, kWrappers[frame.wrapper].optionsWithArgument);
 }
 
-// A shell's options come before its operands; -c among them makes the
-// first operand its code, and -o/-O take the next word.
+// A shell's options precede its operands; -c makes the first operand its
+// code, and -o/-O take the next word.
 void ShellArgumentEnded(ShellFrame& frame, const std::string& word, bool dash) {
   const bool option = dash || (!word.empty() && word[0] == '+');
   if (frame.optionsDone || frame.operands != 0 || !option) {
@@ -366,8 +366,8 @@ void SuArgumentEnded(ShellFrame& frame, const std::string& word, bool dash) {
       word == "--command" || (dash && word.size() > 1 && word[1] != '-' && word.back() == 'c');
 }
 
-// A word after the command's name: options and operands as the command
-// reads them, enough to tell where its code or its command is.
+// A word after the command name: options and operands as the command parses
+// them, enough to find its code or its command.
 void ArgumentEnded(ShellFrame& frame) {
   if (frame.skipNext) {
     frame.skipNext = false;
@@ -422,7 +422,7 @@ void EndWord(Ctx& c) {
   }
 }
 
-// The top frame, a command substitution or backquotes, is closed.
+// Closes the top frame, a command substitution or backquotes.
 void CloseScript(Ctx& c) {
   EndWord(c);
   EndCommand(c, false);
@@ -431,7 +431,7 @@ void CloseScript(Ctx& c) {
 
 void FinishDelimiter(Ctx& c) {
   ShellFrame& frame = Top(c);
-  // A here-document inside a here-document's body is beyond this model.
+  // A here-document inside a here-document's body is not modelled.
   if (!c.body) {
     HereDocument h;
     h.delimiter = frame.delimiter.text;
@@ -443,8 +443,8 @@ void FinishDelimiter(Ctx& c) {
   frame.delimiter = DelimiterWord{};
 }
 
-// A byte of the word after << or <<-; false when it ended the word and is
-// still to be read as usual.
+// A byte of the delimiter word after << or <<-; false when it ended the word
+// and still needs normal parsing.
 bool DelimiterByte(Ctx& c, char ch) {
   DelimiterWord& d = Top(c).delimiter;
   if (d.inSingle) {
@@ -501,8 +501,8 @@ bool DelimiterByte(Ctx& c, char ch) {
   return true;
 }
 
-// The byte after an operator's first character: true when it belonged to
-// the operator.
+// The byte after an operator's first character: true when it is part of the
+// operator.
 bool ResolveOperator(Ctx& c, char ch) {
   ShellFrame& frame = Top(c);
   const PendingOperator op = frame.op;
@@ -553,7 +553,7 @@ bool ResolveOperator(Ctx& c, char ch) {
 }
 
 // Right after "$(", or after a "(" that opened a subshell at a command's
-// start, another "(" makes arithmetic: $((...)), or bash's ((...)) command.
+// start, another "(" starts arithmetic: $((...)), or bash's ((...)) command.
 bool SecondParenthesis(Ctx& c, char ch) {
   ShellFrame& frame = Top(c);
   if (frame.mayBeArithmetic) {
@@ -570,7 +570,7 @@ bool SecondParenthesis(Ctx& c, char ch) {
   if (frame.openedSubshell) {
     frame.openedSubshell = false;
     if (ch == '(') {
-      // Where dash sees two subshells.
+      // dash parses two subshells here.
       --frame.depth;
       PushArith(c, ')', 2);
       return true;
@@ -579,9 +579,9 @@ bool SecondParenthesis(Ctx& c, char ch) {
   return false;
 }
 
-// A byte that what came before it takes: a comment, a here-document's
+// A byte consumed by the preceding context: a comment, a here-document
 // delimiter, a backslash, a $ or an operator's first character. False when
-// it is still to be read as usual.
+// it still needs normal parsing.
 bool TakenByWhatCameBefore(Ctx& c, char ch) {
   ShellFrame& frame = Top(c);
   if (frame.comment) {
@@ -591,7 +591,7 @@ bool TakenByWhatCameBefore(Ctx& c, char ch) {
   if (frame.delimiter.active && DelimiterByte(c, ch)) return true;
   if (frame.escape) {
     frame.escape = false;
-    if (ch != '\n') frame.wordText += ch;  // else the line goes on
+    if (ch != '\n') frame.wordText += ch;  // else a line continuation
     return true;
   }
   if (frame.dollar) {
@@ -613,7 +613,7 @@ void ScriptLineEnded(Ctx& c) {
 
 void RedirectionStarts(Ctx& c, char ch) {
   ShellFrame& frame = Top(c);
-  // A file descriptor's number (2>) is no word of the command.
+  // A file descriptor number (2>) is not a word of the command.
   if (frame.inWord && !frame.wordQuoted && !frame.wordDynamic && IsDigits(frame.wordText)) {
     frame.inWord = false;
   } else {
@@ -648,8 +648,8 @@ void CloseParenthesis(Ctx& c) {
   if (frame.closer == ')') CloseScript(c);
 }
 
-// Blanks, line ends and the operators' characters outside quotes; false
-// for any other byte.
+// Unquoted blanks, newlines and operator characters; false for any other
+// byte.
 bool OperatorByte(Ctx& c, char ch) {
   ShellFrame& frame = Top(c);
   switch (ch) {
@@ -670,7 +670,7 @@ bool OperatorByte(Ctx& c, char ch) {
       return true;
     case '|':
       EndWord(c);
-      // Between a case's patterns | only separates them.
+      // Between case patterns, | only separates them.
       if (!InCasePattern(frame)) frame.op = PendingOperator::Pipe;
       return true;
     case '<':
@@ -688,8 +688,8 @@ bool OperatorByte(Ctx& c, char ch) {
   }
 }
 
-// A comment's start, or what opens a quoted or expanded part of a word;
-// false for any other byte.
+// The start of a comment, or of a quoted or expanded part of a word; false
+// for any other byte.
 bool QuoteByte(Ctx& c, char ch) {
   ShellFrame& frame = Top(c);
   switch (ch) {
@@ -746,8 +746,8 @@ void ParseScript(Ctx& c, char ch) {
 }
 
 // Within quotes, a ${...}, arithmetic or a here-document's body: a byte
-// after a backslash is taken as it is, and one after a $ may open an
-// expansion. False when the byte is still to be read as usual.
+// after a backslash is literal, and one after a $ may open an expansion.
+// False when the byte still needs normal parsing.
 bool TakenByEscapeOrDollar(Ctx& c, char ch) {
   ShellFrame& frame = Top(c);
   if (frame.escape) {
@@ -782,9 +782,9 @@ void ParseDouble(Ctx& c, char ch) {
   }
 }
 
-// How far a ${...} is read: after the name, bash's ${name[index]} and
-// ${name:offset:length} are arithmetic; ${name:-word} and its kin are not.
-// True when the byte only moved it on.
+// The parse stage of a ${...}: after the name, bash's ${name[index]} and
+// ${name:offset:length} are arithmetic; ${name:-word} and the like are not.
+// True when the byte only advanced the stage.
 bool BraceStageByte(ShellFrame& frame, char ch) {
   switch (frame.braceStage) {
     case BraceStage::Name:
@@ -826,11 +826,11 @@ void ParseBrace(Ctx& c, char ch) {
       frame.escape = true;
       return;
     case '\'':
-      // Within "..." a ' is an ordinary character here.
+      // Inside "..." a ' is literal here.
       if (frame.quoting == AnswerQuoting::Unquoted) PushKind(c, ShellFrameKind::Single);
       return;
     case '"':
-      // Quotes nest in a ${...}, also within "..." (as dash and bash read it).
+      // Quotes nest in a ${...}, also inside "..." (as dash and bash parse it).
       PushKind(c, ShellFrameKind::Double);
       return;
     case '`':
@@ -891,10 +891,10 @@ void Parse(Ctx& c, char ch) {
   }
 }
 
-// Inside backquotes sh first takes a backslash away before \ ` and $ (and
-// before " within "..."), then reads the rest as a script; a backquote
-// without a backslash ends them. Each backquotes frame passes the bytes on
-// so to the frames inside it.
+// Inside backquotes sh first removes a backslash before \ ` and $ (and
+// before " inside "..."), then parses the rest as a script; an unescaped
+// backquote ends them. Each backquotes frame passes the bytes, so
+// unescaped, to the frames inside it.
 void Deliver(Ctx& c, std::size_t from, char ch) {
   for (std::size_t i = from; i < c.frames.size(); ++i) {
     ShellFrame& bq = c.frames[i];
@@ -919,8 +919,8 @@ void Deliver(Ctx& c, std::size_t from, char ch) {
   Parse(c, ch);
 }
 
-// In a ${...}'s subscript or substring. Right after its ":" a reference
-// makes it a substring: no reference starts with - = ? or +.
+// Whether inside a ${...}'s subscript or substring. Right after its ":" a
+// reference makes it a substring: no reference starts with - = ? or +.
 bool InArithmetic(const ShellFrame& brace) {
   return brace.braceStage == BraceStage::Subscript || brace.braceStage == BraceStage::Substring ||
          brace.braceStage == BraceStage::Colon;
@@ -936,8 +936,8 @@ void StartBody(ShellScan& scan) {
   scan.bodyContinued = false;
 }
 
-// What the shell does with the word being read in a script frame, or with
-// one that would start here; a comment or a delimiter is data.
+// What the shell does with the current word in a script frame, or with one
+// starting here; a comment or a delimiter is data.
 AnswerUse UseOfWord(const ShellFrame& frame) {
   if (frame.comment || frame.delimiter.active) return AnswerUse::Data;
   switch (frame.inWord ? frame.role : RoleFor(frame, '"')) {
@@ -952,7 +952,7 @@ AnswerUse UseOfWord(const ShellFrame& frame) {
   }
 }
 
-// The quoting in force where the innermost frame stands.
+// The quoting in effect at the innermost frame.
 AnswerQuoting QuotingAt(const ShellFrame& top) {
   switch (top.kind) {
     case ShellFrameKind::Script:
@@ -970,8 +970,8 @@ AnswerQuoting QuotingAt(const ShellFrame& top) {
   return AnswerQuoting::Unquoted;
 }
 
-// What the shell does with the place: the innermost frame that decides it,
-// arithmetic, a here-document's body or the word of a command, tells.
+// What the shell does with the position, decided by the innermost frame
+// that determines it: arithmetic, a here-document body, or a command word.
 AnswerUse UseAt(const ShellScan& scan, const Frames& frames) {
   for (std::size_t i = frames.size(); i-- > 0;) {
     const ShellFrame& frame = frames[i];
@@ -1015,7 +1015,7 @@ void ScanLineEnd(ShellScan& scan) {
     if (scan.body.stripTabs) {
       while (!line.empty() && line.front() == '\t') line.remove_prefix(1);
     }
-    // A line joined to the one before by its backslash is no delimiter.
+    // A line continued from the previous one by a backslash is not a delimiter.
     const bool ends = !scan.bodyContinued && line == scan.body.delimiter;
     scan.bodyLine.clear();
     if (ends) {
@@ -1037,7 +1037,7 @@ void ScanLineEnd(ShellScan& scan) {
   scan.newlineToken = false;
   Ctx c{scan, scan.frames, false};
   Deliver(c, 0, '\n');
-  // The bodies of the line's here-documents follow it, in order.
+  // The line's here-document bodies follow it, in order.
   if (scan.newlineToken && !scan.pending.empty()) StartBody(scan);
 }
 

@@ -6,8 +6,8 @@
 
 namespace {
 
-// Text that came from a slot is not searched again; past `limit`
-// characters nothing more goes in, references included.
+// Substituted answers are not rescanned for references; past `limit`
+// characters nothing more is inserted, references included.
 std::u32string Substituted(std::u32string_view line, const InputVariables& vars,
                            std::size_t limit) {
   std::u32string out;
@@ -18,7 +18,7 @@ std::u32string Substituted(std::u32string_view line, const InputVariables& vars,
       continue;
     }
     const char32_t named = pos + 1 < line.size() ? line[pos + 1] : U'\0';
-    ++pos;  // the character after the "%" goes with it, whatever it is
+    ++pos;  // the character after "%" is consumed, whatever it is
     if (named >= U'1' && named <= U'9') {
       out += vars.slots[named - U'0'].substr(0, limit - out.size());
     } else if (named == U'%') {

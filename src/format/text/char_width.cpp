@@ -1,14 +1,14 @@
-// How wide characters are on the screen, in the program's locale: in a
-// UTF-8 (or other multi-byte) locale as wcwidth says; in a single-byte
-// locale every character takes one cell, since what it cannot show is
-// written as one stand-in character.
+// Character display widths in the program's locale: per wcwidth in a UTF-8
+// (or other multi-byte) locale; in a single-byte locale every character
+// takes one cell, since anything it cannot show is written as a single
+// fallback character.
 #include "format/text/char_width.h"
 
 #include <cstdlib>
 #include <cwchar>
 
 int CharWidth(char32_t ch) {
-  // NUL is a blank on the PC's screen (code page 437 code 0).
+  // NUL shows as a blank on the PC screen (code page 437 code 0).
   if (ch == 0) return 1;
   if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return 0;
   if (ch < 0x7F) return 1;

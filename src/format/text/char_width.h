@@ -1,17 +1,16 @@
-// How many screen cells characters take in the program's locale, for the
-// console's cells and for every text measured against a width.
+// Display widths in screen cells in the program's locale, for the console's
+// cells and for every text measured against a width.
 #pragma once
 
 #include <string_view>
 
-// How many cells a character takes in the program's locale: 1 or 2, or 0
-// for one that is not shown (a control code, a combining mark).
+// A character's width in cells: 1 or 2, or 0 for one that is not shown (a
+// control code, a combining mark).
 int CharWidth(char32_t ch);
-// A printable character that takes no cell of its own and goes with the
-// one before it (a combining accent, a zero-width joiner), in a multi-byte
-// locale.
+// A printable zero-width character that attaches to the one before it (a
+// combining accent, a zero-width joiner), in a multi-byte locale.
 bool IsCombiningMark(char32_t ch);
-// The cells a text takes, and its longest start that takes at most
-// `columns` cells (a wide character is never split).
+// A text's width in cells, and its longest prefix of at most `columns`
+// cells (a wide character is never split).
 int TextWidth(std::u32string_view text);
 std::u32string_view FittedText(std::u32string_view text, int columns);

@@ -1,4 +1,4 @@
-// Stand-ins for the codes of code page 437, by what their glyphs look like.
+// Fallbacks for code page 437 glyphs, chosen by visual similarity.
 #include "format/text/glyph_fallback.h"
 
 #include <array>
@@ -6,7 +6,7 @@
 
 namespace {
 
-// Plain ASCII stand-ins, one per code.
+// ASCII fallbacks, one per code.
 constexpr std::string_view kAscii =
     " oo****oooomfdd*><|!PS_|^v><L-^v"   // 0x00-0x1F
     " !\"#$%&'()*+,-./0123456789:;<=>?"  // 0x20-0x3F
@@ -14,7 +14,7 @@ constexpr std::string_view kAscii =
     "`abcdefghijklmnopqrstuvwxyz{|}~^"   // 0x60-0x7F
     "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"   // 0x80-0x9F
     "aiounNao?--24!<>################"   // 0xA0-0xBF
-    "################################"   // 0xC0-0xDF (box codes take their role's)
+    "################################"   // 0xC0-0xDF (box codes use their line role's)
     "aBGpSsmtFTOd8fen=+><||/~o..vn2# ";  // 0xE0-0xFF
 static_assert(kAscii.size() == 256);
 
@@ -54,7 +54,7 @@ constexpr std::array<LineRole, 256> kRoles = [] {
   return r;
 }();
 
-// The ASCII stand-in of a line role, so that a box still looks like a box.
+// The ASCII fallback for a line role, so that a box still looks like a box.
 constexpr char RoleAscii(LineRole role, char fallback) {
   switch (role) {
     case LineRole::Horizontal:

@@ -1,6 +1,5 @@
-// What a terminal without UTF-8 draws for a glyph of code page 437: a
-// line-drawing role from its alternate character set, or a plain ASCII
-// character.
+// What a terminal without UTF-8 draws for a code page 437 glyph: a line
+// role from its alternate character set (ACS), or an ASCII character.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +35,9 @@ enum class LineRole : std::uint8_t {
   ArrowDown,
 };
 
-// What to draw where the glyph cannot be: a line-drawing role (None when the
-// code has none) and a plain ASCII character, used when the role cannot be
-// drawn either.
+// The fallback for a glyph that cannot be drawn: a line role (None when the
+// code has none) and an ASCII character for when the role cannot be drawn
+// either.
 struct Cp437Fallback {
   LineRole role;
   char ascii;

@@ -34,7 +34,7 @@ std::u32string FromLocaleBytes(std::string_view bytes) {
       bytes.remove_prefix(d.length);
       continue;
     }
-    // A NUL inside the text: one character like any other.
+    // An embedded NUL is a character like any other.
     out += static_cast<char32_t>(wc);
     bytes.remove_prefix(n == 0 ? 1 : n);
   }

@@ -1,14 +1,14 @@
-// Texts that cross from the program to the system and back in the locale's
-// encoding: file names typed or shown, answers written into commands.
+// Conversion between characters and the locale's encoding for text passed
+// to and from the system: file names typed or shown, answers in commands.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// The characters as bytes of the locale's encoding. A character the locale
-// cannot hold (é in the C locale) is written as UTF-8, which is what the
-// terminal sent it as.
+// Encodes the characters in the locale's encoding. A character the locale
+// cannot encode (é in the C locale) is written as UTF-8, as the terminal
+// sent it.
 std::string ToLocaleBytes(std::u32string_view text);
-// Bytes of the locale's encoding as characters; a byte that is not part of
-// a character there is read as UTF-8 if it starts one, else as U+FFFD.
+// Decodes bytes in the locale's encoding; a byte that is invalid there is
+// read as UTF-8 if it starts a sequence, else as U+FFFD.
 std::u32string FromLocaleBytes(std::string_view bytes);

@@ -8,8 +8,7 @@
 
 namespace {
 
-// How many bytes the UTF-8 sequence a byte starts has; 0 for a byte that
-// starts none.
+// The length of the UTF-8 sequence a lead byte starts; 0 for a non-lead byte.
 std::size_t SequenceLength(std::uint8_t b) {
   if (b >= 0xC2 && b <= 0xDF) return 2;
   if (b >= 0xE0 && b <= 0xEF) return 3;

@@ -16,9 +16,9 @@ bool IsControl(char32_t ch) {
   return ch < 0x20 || (ch >= 0x7F && ch < 0xA0);
 }
 
-// A control code, or a byte that is no character, as the screen shows the
-// code page's character of that code: its glyph where the stream takes
-// UTF-8, else its stand-in.
+// Writes a control code, or an invalid byte, as the code page's character
+// for it, as the screen shows it: its glyph if the stream is UTF-8, else
+// its ASCII fallback.
 void AppendCode(std::string& out, std::uint8_t code, bool utf8) {
   if (utf8) {
     AppendUtf8(out, kCp437Unicode[code]);
@@ -36,8 +36,9 @@ void AppendCharacter(std::string& out, char32_t ch, bool utf8) {
     AppendUtf8(out, ch);
     return;
   }
-  // A character the locale lacks is not sent as UTF-8: in a single-byte
-  // view its bytes could be C1 codes. Nor is one whose bytes are.
+  // A character the locale cannot encode is not sent as UTF-8: viewed as a
+  // single-byte encoding its bytes could be C1 codes. Nor is a character
+  // whose encoding contains C1 bytes.
   char buffer[MB_LEN_MAX];
   std::mbstate_t state{};
   const std::size_t n = std::wcrtomb(buffer, static_cast<wchar_t>(ch), &state);
@@ -71,7 +72,7 @@ std::string StreamText(std::string_view bytes) {
     wchar_t wc = 0;
     const std::size_t n = std::mbrtowc(&wc, bytes.data(), bytes.size(), &state);
     if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
-      // Not a character here: the byte alone, as a single-byte view shows it.
+      // Invalid here: take the byte alone, as a single-byte view shows it.
       state = std::mbstate_t{};
       AppendCode(out, static_cast<std::uint8_t>(bytes.front()), utf8);
       bytes.remove_prefix(1);
