@@ -6,8 +6,8 @@ namespace {
 
 using Argument = OptionSpec::Argument;
 
-// The option a long word names: its exact name, else the one option whose
-// name it begins. Sets `error` when it names none or several.
+// The option a long word names: an exact match, else the only option it is
+// a prefix of. Sets `error` when it matches none or several.
 const OptionSpec* FindLong(std::span<const OptionSpec> specs, std::string_view name,
                            std::string_view word, std::string& error) {
   const OptionSpec* found = nullptr;
@@ -77,7 +77,7 @@ CommandLine ReadCommandLine(std::span<const OptionSpec> specs, int argc, char* c
       continue;
     }
     // A cluster of short options: "-qx" is "-q -x"; one that takes a value
-    // takes the rest of the word, or else the next word.
+    // uses the rest of the word, or else the next word.
     for (std::size_t at = 1; at < word.size(); ++at) {
       const char letter = word[at];
       const OptionSpec* spec = FindShort(specs, letter);

@@ -1,7 +1,7 @@
-// The GNU reading of a command line, driven by a table of options: long
+// getopt_long-style command-line parsing driven by a table of options: long
 // options and their unambiguous abbreviations, clusters of short options,
-// options among the operands, and "--" to end them. Pure: nothing is
-// printed; the caller words its own refusals around the error given.
+// options interleaved with operands, and "--" to end them. Pure: nothing is
+// printed; the caller builds its own refusal around the error returned.
 #pragma once
 
 #include <optional>
@@ -26,14 +26,14 @@ struct GivenOption {
 struct CommandLine {
   std::vector<GivenOption> options;  // in the order given
   std::vector<std::string> operands;
-  // The first wrong word, in getopt_long's words and without the program's
-  // name ("unrecognized option '--bogus'"); empty when all were read. The
-  // options before it are in `options`: one such as --help acts even so.
+  // The first bad word, in getopt_long's wording without the program's name
+  // ("unrecognized option '--bogus'"); empty when all were parsed. The
+  // options before it are in `options`: one such as --help still acts.
   std::string error;
 };
 
 // Reads argv[1] to argv[argc - 1].
 CommandLine ReadCommandLine(std::span<const OptionSpec> specs, int argc, char* const* argv);
 
-// The second line of every refusal of a command line.
+// The "Try '... --help'" second line of every command-line refusal.
 std::string TryHelpLine(std::string_view program);

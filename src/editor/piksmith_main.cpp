@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     case PiksmithOptions::Action::Version:
       return PrintAndFinish("piksmith", VersionText("piksmith", PIKSMITH_VERSION));
     case PiksmithOptions::Action::UsageError:
-      // Told before the terminal is touched, the GNU way.
+      // Reported as GNU tools do, before the terminal is set up.
       std::fprintf(stderr, "piksmith: %s\n%s\n", StreamText(command.error).c_str(),
                    TryHelpLine("piksmith").c_str());
       return 2;

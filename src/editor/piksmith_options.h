@@ -1,4 +1,4 @@
-// piksmith's command line, read into plain options before the terminal is
+// Parses piksmith's command line into plain options before the terminal is
 // opened: nothing is printed here.
 #pragma once
 
@@ -12,6 +12,6 @@ struct PiksmithOptions {
   std::optional<std::string> file;  // Edit: the file, when one is named
 };
 
-// The GNU reading, as for qikpik: --help and --version anywhere before
+// getopt_long-style, as for qikpik: --help and --version anywhere before
 // "--" (abbreviated or not), at most one FILE.
 PiksmithOptions ReadPiksmithOptions(int argc, char* const* argv);

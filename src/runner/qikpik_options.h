@@ -21,8 +21,8 @@ struct QikpikOptions {
   std::optional<std::string> restrictedTo;
 };
 
-// The GNU reading: options may stand anywhere before "--", long ones may be
-// abbreviated, and a file name that begins with "-" follows "--". --help
-// and --version act where they stand, before any wrong word after them;
-// a second file (without --check) is refused.
+// getopt_long-style: options may appear anywhere before "--", long ones may
+// be abbreviated, and a file name starting with "-" must follow "--".
+// --help and --version take effect where they appear, before any bad word
+// after them; a second file (without --check) is refused.
 QikpikOptions ReadQikpikOptions(int argc, char* const* argv);

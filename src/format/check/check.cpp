@@ -97,7 +97,7 @@ Severity SeverityOf(Problem problem) {
 }
 
 constexpr int kAnswerSlots = 9;
-// A quoted text takes at most a terminal line, its "..." included.
+// A quoted text takes at most one terminal line, its "..." included.
 constexpr int kQuotedColumns = 80;
 
 // A text of the file for a message: as displayed, control codes as "?",
@@ -198,7 +198,7 @@ struct Checker {
   bool passwordCut = false;
 
   Block block;
-  // Of each selection of the screen being filled, its bold letter and line.
+  // The bold letter and line of each selection on the current screen.
   struct Bold {
     char32_t letter = 0;
     int line = 0;
