@@ -1,6 +1,7 @@
 // Decodes terminal input bytes into PC key codes and mouse events. A pure
 // state machine: the caller feeds bytes and reports elapsed time from its own
-// clock, so a lone Esc is told from an escape sequence without a clock here.
+// clock, so a lone Esc is distinguished from an escape sequence without a
+// clock here.
 #pragma once
 
 #include <cstdint>
