@@ -74,9 +74,9 @@ class Backend {
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
   // Between the two: starts the program at `path` with `args` (argv[0]
-  // first) as a shell runs a command: SIGINT and SIGQUIT from Ctrl+C and
-  // Ctrl+\ go to the child only until WaitForChild has seen it exit. Returns
-  // its pid, or -1 when it could not be started.
+  // first) as a shell runs a command: Ctrl+C and Ctrl+\ (SIGINT, SIGQUIT)
+  // reach only the child until WaitForChild has seen it exit. Returns its
+  // pid, or -1 when it could not be started.
   virtual int StartChild(const std::string& path, const std::vector<std::string>& args) = 0;
   // Waits for that child to exit. A SIGTERM or SIGHUP received meanwhile is
   // forwarded to the child; the first such signal is returned once the child
