@@ -664,7 +664,13 @@ TEST(MenuLoop, WorksInAReadOnlyDirectory) {
   PtySession s;
   ASSERT_TRUE(StartOnMenu(s, ProgramOptions(argv)));
   SendBytes(s, "\r");
-  ASSERT_TRUE(WaitForText(s, "HELLO-FROM-MENU")) << ScreenDump(s);
+  // The transcript, not the screen: on a loaded machine the next round's
+  // menu can replace the command's output before the screen is read.
+  ASSERT_TRUE(WaitUntil(s,
+                        [](const PtySession& p) {
+                          return p.transcript.find("HELLO-FROM-MENU") != std::string::npos;
+                        }))
+      << ScreenDump(s);
   ASSERT_TRUE(WaitForMenuAgain(s, "HELLO-FROM-MENU"));
   ExpectEscEndsTheLoop(s);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"demo.MDF"}) << "nothing written there";
