@@ -13,17 +13,65 @@
 namespace {
 
 // The box, the same as the help's; inside, one row per diagnostic, a blank
-// row and the key hint.
+// row and the key hint. When an entry is too long for its row, the chosen
+// one is also shown whole under the list, below a rule, in as many rows as
+// the longest entry needs.
 constexpr int kBoxLeft = 8, kBoxTop = 3, kBoxRight = 72, kBoxBottom = 22;
 constexpr int kInnerColumns = kBoxRight - kBoxLeft - 1;
-constexpr int kShownRows = kBoxBottom - kBoxTop - 1 - 2;
-constexpr int kHintRow = kShownRows + 2;
+constexpr int kEntryRows = kBoxBottom - kBoxTop - 1 - 2;
+constexpr int kHintRow = kEntryRows + 2;
+// The whole entry keeps a blank margin either side; its later rows stand
+// under the message, right of the line number.
+constexpr int kWholeColumns = kInnerColumns - 2;
+constexpr int kHangingIndent = 8;
+// However long the entries, the list keeps this many rows.
+constexpr int kLeastListRows = 3;
 
 std::u32string EntryText(const Diagnostic& d) {
   std::string text = d.line > 0 ? std::to_string(d.line) : "file";
   text.insert(0, std::max<std::size_t>(0, 6 - std::min<std::size_t>(6, text.size())), ' ');
   text += "  " + std::string(SeverityWord(d.severity)) + ": " + d.message;
   return DecodeText(text, TextEncoding::Utf8);
+}
+
+bool FitsItsRow(const Diagnostic& d) {
+  return TextWidth(U" " + EntryText(d)) <= kInnerColumns - 1;
+}
+
+// The entry in rows of at most kWholeColumns cells, the later ones after
+// the hanging indent; broken after a space where the row has one, inside a
+// word only where the word alone is wider than a row.
+std::vector<std::u32string> WholeEntryRows(const Diagnostic& d) {
+  const std::u32string text = EntryText(d);
+  std::u32string_view rest = text;
+  std::vector<std::u32string> rows;
+  while (!rest.empty()) {
+    const int room = rows.empty() ? kWholeColumns : kWholeColumns - kHangingIndent;
+    std::u32string_view row = FittedText(rest, room);
+    if (row.empty()) row = rest.substr(0, 1);  // wider than any row: never stuck
+    if (row.size() < rest.size() && rest[row.size()] != U' ') {
+      if (const std::size_t space = row.rfind(U' '); space != std::u32string_view::npos &&
+                                                     row.find_first_not_of(U' ') < space) {
+        row = row.substr(0, space + 1);
+      }
+    }
+    rest.remove_prefix(row.size());
+    while (!rest.empty() && rest.front() == U' ') rest.remove_prefix(1);
+    while (!row.empty() && row.back() == U' ') row.remove_suffix(1);
+    std::u32string shown = rows.empty() ? std::u32string() : std::u32string(kHangingIndent, U' ');
+    rows.push_back(shown.append(row));
+  }
+  return rows;
+}
+
+// Rows for the whole entry: none while every entry fits its row, else as
+// many as the longest takes.
+int WholeEntryHeight(const std::vector<Diagnostic>& list) {
+  int height = 0;
+  for (const Diagnostic& d : list) {
+    if (!FitsItsRow(d)) height = std::max(height, static_cast<int>(WholeEntryRows(d).size()));
+  }
+  return std::min(height, kEntryRows - 1 - kLeastListRows);
 }
 
 void DrawEntry(Console& con, const Diagnostic& d, int row, bool current, std::uint8_t textAttr) {
@@ -43,8 +91,8 @@ void DrawEntry(Console& con, const Diagnostic& d, int row, bool current, std::ui
 }
 
 void DrawEntries(Console& con, const std::vector<Diagnostic>& list, int top, int current,
-                 std::uint8_t textAttr) {
-  for (int row = 1; row <= kShownRows; ++row) {
+                 int rows, std::uint8_t textAttr) {
+  for (int row = 1; row <= rows; ++row) {
     const int index = top + row - 1;
     GotoXY(con, 1, row);
     con.attr = textAttr;
@@ -55,15 +103,30 @@ void DrawEntries(Console& con, const std::vector<Diagnostic>& list, int top, int
   }
 }
 
+// The chosen entry whole, under a rule that ends the list's rows.
+void DrawWholeEntry(Console& con, const Diagnostic& d, int height, std::uint8_t textAttr) {
+  con.attr = textAttr;
+  const int ruleRow = kEntryRows - height;
+  GotoXY(con, 2, ruleRow);
+  for (int column = 2; column < kInnerColumns; ++column) WriteChar(con, 0xC4);
+  const std::vector<std::u32string> rows = WholeEntryRows(d);
+  for (int i = 0; i < height; ++i) {
+    GotoXY(con, 1, ruleRow + 1 + i);
+    ClrEol(con);
+    if (i >= static_cast<int>(rows.size())) continue;
+    GotoXY(con, 2, ruleRow + 1 + i);
+    // The last row that there is room for ends in a », should an entry be
+    // longer than all the rows the box can give.
+    const bool cut = i == height - 1 && static_cast<int>(rows.size()) > height;
+    WriteCells(con, cut ? std::u32string(FittedText(rows[i], kWholeColumns - 1)) + U"\u00BB"
+                        : rows[i]);
+  }
+}
+
 void GoToLine(Editor& editor, int number) {
   LineNode* node = editor.list.first;
   for (int n = 1; n < number && node && node->next; ++n) node = node->next;
-  if (!node) return;
-  UnmarkCurrent(editor);
-  editor.list.current = node;
-  DrawPage(editor, node);
-  GotoXY(editor.con, 1, 1);
-  MarkCurrent(editor);
+  GoToNode(editor, node);
 }
 
 }  // namespace
@@ -99,10 +162,13 @@ void ShowCheckList(Editor& editor) {
     GotoXY(con, 1, 2);
     Write(con, "  no problems found");
   }
+  const int wholeHeight = WholeEntryHeight(list);
+  const int listRows = wholeHeight > 0 ? kEntryRows - 1 - wholeHeight : kEntryRows;
   for (bool open = true; open;) {
     if (!list.empty()) {
-      first = std::clamp(first, current - kShownRows + 1, current);
-      DrawEntries(con, list, first, current, textAttr);
+      first = std::clamp(first, current - listRows + 1, current);
+      DrawEntries(con, list, first, current, listRows, textAttr);
+      if (wholeHeight > 0) DrawWholeEntry(con, list[current], wholeHeight, textAttr);
     }
     con.attr = textAttr;
     const Key key = ReadKeyPress(con);

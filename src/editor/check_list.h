@@ -10,6 +10,8 @@
 
 // Checks the lines as they would be saved now.
 std::vector<Diagnostic> CheckEditedLines(const Editor& editor);
-// Shows the list until Enter or Esc; Enter on a diagnostic of a line makes
-// that line current. Otherwise the screen is restored unchanged.
+// Shows the list until Enter or Esc, and the chosen entry whole when
+// entries are too long for their rows; Enter on a diagnostic of a line
+// makes that line current, moving the page only when the line is not on
+// it. Otherwise the screen is restored unchanged.
 void ShowCheckList(Editor& editor);

@@ -373,6 +373,28 @@ void PageDown(Editor& editor) {
   MarkCurrent(editor);
 }
 
+void GoToNode(Editor& editor, LineNode* node) {
+  LineList& list = editor.list;
+  if (!list.current || !node) return;
+  const LineNode* line = list.current;
+  for (int row = CursorRow(editor); row > 1 && line->prev; --row) line = line->prev;
+  int target = 0;
+  for (int row = 1; line && row <= kListRows; line = line->next, ++row) {
+    if (line == node) {
+      target = row;
+      break;
+    }
+  }
+  UnmarkCurrent(editor);
+  list.current = node;
+  if (target == 0) {
+    DrawPage(editor, node);
+    target = 1;
+  }
+  GoRow(editor, target);
+  MarkCurrent(editor);
+}
+
 void InsertLine(Editor& editor) {
   LineList& list = editor.list;
   if (!list.current) return;

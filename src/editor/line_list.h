@@ -31,6 +31,9 @@ void GoFirst(Editor& editor);
 void GoLast(Editor& editor);
 void PageUp(Editor& editor);
 void PageDown(Editor& editor);
+// Makes `node` current: where it is on the page shown, only the mark moves;
+// otherwise the page is drawn from it, on row 1.
+void GoToNode(Editor& editor, LineNode* node);
 void InsertLine(Editor& editor);
 void DeleteLine(Editor& editor);
 // Makes the list window the text window (the cursor goes to its row 1).
