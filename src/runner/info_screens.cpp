@@ -39,8 +39,8 @@ constexpr BodyLine kHelpLines[] = {
     {Tone::Heading, "MOVING AMONG MENU SCREENS"},
     {Tone::Text, "   Home              Move to the FIRST menu screen"},
     {Tone::Text, "   End               Move to the LAST menu screen"},
-    {Tone::Text, "   \x1B or PgUp         Move to the PREVIOUS menu screen"},
-    {Tone::Text, "   \x1A or PgDn         Move to the NEXT menu screen"},
+    {Tone::Text, "   \x1B or PgDn         Move to the PREVIOUS menu screen"},
+    {Tone::Text, "   \x1A or PgUp         Move to the NEXT menu screen"},
 };
 
 // Eighteen rows of at most 64 characters, so that the 69-column window

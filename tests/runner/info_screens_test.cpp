@@ -59,8 +59,8 @@ const std::vector<Line> kHelpBody = {
     {true, "MOVING AMONG MENU SCREENS"},
     {false, "   Home              Move to the FIRST menu screen"},
     {false, "   End               Move to the LAST menu screen"},
-    {false, "   \x1B or PgUp         Move to the PREVIOUS menu screen"},
-    {false, "   \x1A or PgDn         Move to the NEXT menu screen"},
+    {false, "   \x1B or PgDn         Move to the PREVIOUS menu screen"},
+    {false, "   \x1A or PgUp         Move to the NEXT menu screen"},
 };
 
 // The menu with the common parts of both screens drawn over it: the heading

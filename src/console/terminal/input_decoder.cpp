@@ -215,7 +215,9 @@ void Ground(InputDecoder& d, std::uint8_t b, std::vector<InputEvent>& out) {
     d.state = DecoderState::Escape;
   } else if (b == 0x7F || b == 0x08) {
     out.push_back(Plain(ascii::kBackspace));
-  } else if (b == 0x0D || b == 0x0A) {
+  } else if (b == 0x0D) {
+    // Enter is CR (the terminal's ICRNL is off); LF is Ctrl-J, a control
+    // character like any other.
     out.push_back(Plain(ascii::kEnter));
   } else if (b == 0x00) {
     out.push_back(Extended(scan::kCtrlAt));
