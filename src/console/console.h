@@ -124,6 +124,14 @@ void DiscardTypedAhead(Console& con);
 // refused; an extended key adds the character of its scan code); Enter ends
 // it and moves to the next row.
 std::u32string ReadLine(Console& con, int maxColumns = 126);
+// The same for a name, which holds only characters: an extended key beeps,
+// and F10, or Esc on an empty line, gives up (`gaveUp`, with the line as it
+// stood). The line starts as `start`, echoed, as much of it as fits.
+struct LineInput {
+  std::u32string line;
+  bool gaveUp = false;
+};
+LineInput ReadNameLine(Console& con, int maxColumns, std::u32string_view start = {});
 // Sleeps for the milliseconds; input that arrives meanwhile stays queued.
 void Delay(Console& con, int milliseconds);
 

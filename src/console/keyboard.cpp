@@ -105,8 +105,19 @@ void DiscardTypedAhead(Console& con) {
   con.pointer.releases[0] = con.pointer.releases[1] = 0;
 }
 
-std::u32string ReadLine(Console& con, int maxColumns) {
-  std::u32string line;
+namespace {
+
+// How a line input takes what is not a character.
+struct LineRules {
+  int maxColumns = 126;
+  // An extended key beeps and gives up on F10 (and Esc on an empty line
+  // gives up), instead of typing the character of its scan code.
+  bool namePrompt = false;
+};
+
+LineInput ReadLineBy(Console& con, const LineRules& rules, std::u32string_view start) {
+  LineInput input;
+  std::u32string& line = input.line;
   int used = 0;  // cells the line takes
   // A combining mark belongs to the preceding character (a pasted decomposed
   // é): kept in the answer, though the cell shows the base character alone.
@@ -120,13 +131,41 @@ std::u32string ReadLine(Console& con, int maxColumns) {
     used -= width;
     for (int i = 0; i < width; ++i) Write(con, "\b \b");
   };
+  auto take = [&](char32_t code, bool followsTaken) {
+    const int width = CharWidth(code);
+    if (width == 0) {
+      // Refuse any other zero-width character.
+      if (followsTaken && IsCombiningMark(code)) {
+        line.push_back(code);
+        markMayFollow = true;
+      }
+      return;
+    }
+    if (used + width > rules.maxColumns) return;
+    line.push_back(code);
+    used += width;
+    markMayFollow = true;
+    WriteCharacter(con, code);
+  };
+  for (const char32_t code : start) {
+    const bool followsTaken = markMayFollow;
+    markMayFollow = false;
+    if (code >= 32) take(code, followsTaken);
+  }
   for (;;) {
     const Key key = ReadKeyPress(con);
-    // An extended key's scan code counts as the character of its code.
     const char32_t code = key.code;
     if (!key.extended && code == ascii::kEnter) {
       WriteLn(con);
-      return line;
+      return input;
+    }
+    if (rules.namePrompt && (key.extended || (code == ascii::kEsc && line.empty()))) {
+      if (!key.extended || code == scan::kF10) {
+        input.gaveUp = true;
+        return input;
+      }
+      WriteChar(con, 7);
+      continue;
     }
     const bool followsTaken = markMayFollow;
     markMayFollow = false;
@@ -135,22 +174,20 @@ std::u32string ReadLine(Console& con, int maxColumns) {
     } else if (!key.extended && code == ascii::kEsc) {
       while (!line.empty()) eraseLast();
     } else if (code >= 32) {
-      const int width = CharWidth(code);
-      if (width == 0) {
-        // Refuse any other zero-width character.
-        if (followsTaken && IsCombiningMark(code)) {
-          line.push_back(code);
-          markMayFollow = true;
-        }
-        continue;
-      }
-      if (used + width > maxColumns) continue;
-      line.push_back(code);
-      used += width;
-      markMayFollow = true;
-      WriteCharacter(con, code);
+      // An extended key's scan code counts as the character of its code.
+      take(code, followsTaken);
     }
   }
+}
+
+}  // namespace
+
+std::u32string ReadLine(Console& con, int maxColumns) {
+  return ReadLineBy(con, LineRules{.maxColumns = maxColumns}, {}).line;
+}
+
+LineInput ReadNameLine(Console& con, int maxColumns, std::u32string_view start) {
+  return ReadLineBy(con, LineRules{.maxColumns = maxColumns, .namePrompt = true}, start);
 }
 
 void Delay(Console& con, int milliseconds) {

@@ -6,6 +6,7 @@
 #include "console/runtime_error.h"
 #include "console/video.h"
 #include "editor/editor_frame.h"
+#include "editor/exit_dialog.h"
 #include "editor/file_exists.h"
 #include "editor/file_refusal.h"
 #include "editor/kept_copy_offer.h"
@@ -80,23 +81,34 @@ int WriteTemplate(const std::string& name) {
 
 namespace {
 
-// `refusal`: why the previous name was refused, shown at once.
-void AskFileName(Editor& editor, std::string& name, const Refusal& refusal) {
+// `refusal`: why the previous name was refused, shown at once. `offered`:
+// the name given is to be created; it is shown in the bar and offered at
+// once.
+void AskFileName(Editor& editor, std::string& name, const Refusal& refusal, bool offered) {
   DrawNamePrompt(editor, " Enter the name of a definition file to create or edit:");
+  ShowPromptHint(editor, " F10, or Esc on an empty name, ends PikSmith.");
   if (!refusal.subject.empty()) ShowPromptRefusal(editor, refusal);
-  for (bool found = false; !found;) {
-    name = ReadNameInBar(editor);
-    if (name.empty()) name = kDefaultMdfName;
-    name = AddMdfExtension(name);
+  if (offered) ShowNameInBar(editor, name);
+  // A name the user would not have created stays in the bar, to be put right.
+  std::string start;
+  for (bool found = false, read = !offered; !found; read = true) {
+    if (read) {
+      const TypedName typed = ReadNameInBar(editor, start);
+      if (typed.gaveUp) EndEditor(editor);
+      name = AddMdfExtension(typed.name.empty() ? std::string(kDefaultMdfName) : typed.name);
+    }
+    start.clear();
     if (FileExists(name)) {
       found = true;
     } else if (const Refusal why = FileRefusal(name); !why.subject.empty()) {
       ShowPromptRefusal(editor, why);
-    } else if (AskInPrompt(editor, "File does not exist--create it? [Y/N] ")) {
+    } else if (AskInPromptNaming(editor, {"", name, " does not exist--create it? [Y/N] "})) {
       // Report the reason and ask again; no partial file is left.
       const int err = WriteTemplate(name);
       found = err == 0;
       if (!found) ShowPromptRefusal(editor, CreateRefusal(name, err));
+    } else {
+      start = name;
     }
   }
   EndNamePrompt(editor);
@@ -109,10 +121,12 @@ void SelectDefinitionFile(Editor& editor, std::string& name) {
   // A name too long to keep is prompted for again rather than truncated
   // into another file's name.
   if (name == ".MDF" || name.size() > kMaxFileName) {
-    AskFileName(editor, name, {});
+    AskFileName(editor, name, {}, false);
   } else if (!FileExists(name)) {
-    // A missing file just prompts; any other problem is reported.
-    AskFileName(editor, name, FileRefusal(name));
+    // A missing file is offered for creation by its name at once; any
+    // other problem is reported.
+    const Refusal why = FileRefusal(name);
+    AskFileName(editor, name, why, why.subject.empty());
   }
   if (const int err = OpenTextReader(editor.reader, name); err != 0) {
     FileError(editor, FileOp::Open, err, "opening", name);

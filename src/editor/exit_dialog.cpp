@@ -235,6 +235,11 @@ void ExitDialog(Editor& editor) {
     return;
   }
 
+  EndEditor(editor);
+}
+
+void EndEditor(Editor& editor) {
+  Console& con = editor.con;
   Window(con, 1, 1, kScreenColumns, kScreenRows);
   TextBackground(con, 0);
   ClrScr(con);

@@ -13,3 +13,6 @@ void ExitDialog(Editor& editor);
 // Saves into CurrentFileName, reporting on the dialog's current row:
 // "     Saving . . ." and then " DONE." or " FAILED.". True when saved.
 bool SaveDefinitionFile(Editor& editor);
+// Ends the program as the dialog does: the screen cleared (black), the
+// cursor shown, exit status 0.
+[[noreturn]] void EndEditor(Editor& editor);

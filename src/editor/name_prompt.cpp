@@ -2,6 +2,7 @@
 
 #include "console/boxes.h"
 #include "console/video.h"
+#include "editor/shown_name.h"
 #include "format/text/locale_text.h"
 
 namespace {
@@ -22,6 +23,9 @@ constexpr int kMaxTypedName = kBarWidth - 1;
 constexpr int kQuestionRow = 6;
 constexpr int kQuestionColumn = 10;
 constexpr int kRefusalColumn = kBarLeft - kInnerLeft + 1;
+constexpr int kHintRow = 7;
+// A question stands in the bar's columns with room for "Yes" behind it.
+constexpr int kAnswerCells = 3;
 
 // Clears the question row in the prompt's text colours, so that an earlier
 // refusal does not remain beside the next text.
@@ -32,6 +36,29 @@ void ClearQuestionRow(Editor& editor) {
   Window(con, kInnerLeft, kInnerTop, kInnerRight, kInnerBottom);
   GotoXY(con, 1, kQuestionRow);
   ClrEol(con);
+}
+
+// The bar in reverse video, emptied, as the text window.
+void OpenBar(Editor& editor) {
+  Console& con = editor.con;
+  ReverseVideo(con);
+  Window(con, kBarLeft, kBarTop, kBarRight, kBarBottom);
+  GotoXY(con, 1, 1);
+  ClrEol(con);
+}
+
+bool Ask(Editor& editor, int column, std::u32string_view question) {
+  Console& con = editor.con;
+  HideCursor(con, true);
+  ClearQuestionRow(editor);
+  GotoXY(con, column, kQuestionRow);
+  WriteCells(con, question);
+  WriteChar(con, 7);
+  HideCursor(con, false);
+  const bool yes = AskYesNo(con);
+  GotoXY(con, 1, kQuestionRow);
+  ClrEol(con);
+  return yes;
 }
 
 }  // namespace
@@ -48,13 +75,31 @@ void DrawNamePrompt(Editor& editor, std::string_view heading) {
   HideCursor(con, false);
 }
 
-std::string ReadNameInBar(Editor& editor) {
+TypedName ReadNameInBar(Editor& editor, const std::string& start) {
+  OpenBar(editor);
+  // A name the bar cannot hold as it would be typed back (too long, or
+  // bytes that are no character of the locale) is not offered for editing:
+  // it could only come back as another name.
+  std::u32string startChars = FromLocaleBytes(start);
+  if (TextWidth(startChars) > kMaxTypedName || ToLocaleBytes(startChars) != start) {
+    startChars.clear();
+  }
+  const LineInput input = ReadNameLine(editor.con, kMaxTypedName, startChars);
+  return {ToLocaleBytes(input.line), input.gaveUp};
+}
+
+void ShowNameInBar(Editor& editor, const std::string& name) {
+  OpenBar(editor);
+  WriteCells(editor.con, FittedText(ShownName(name), kMaxTypedName));
+}
+
+void ShowPromptHint(Editor& editor, std::string_view hint) {
   Console& con = editor.con;
-  ReverseVideo(con);
-  Window(con, kBarLeft, kBarTop, kBarRight, kBarBottom);
-  GotoXY(con, 1, 1);
-  ClrEol(con);
-  return ToLocaleBytes(ReadLine(con, kMaxTypedName));
+  TextColor(con, editor.colors.PromptTextFg);
+  TextBackground(con, editor.colors.PromptTextBg);
+  Window(con, kInnerLeft, kInnerTop, kInnerRight, kInnerBottom);
+  GotoXY(con, 1, kHintRow);
+  Write(con, hint);
 }
 
 void ShowPromptRefusal(Editor& editor, const Refusal& refusal) {
@@ -67,17 +112,11 @@ void ShowPromptRefusal(Editor& editor, const Refusal& refusal) {
 }
 
 bool AskInPrompt(Editor& editor, std::string_view question) {
-  Console& con = editor.con;
-  HideCursor(con, true);
-  ClearQuestionRow(editor);
-  GotoXY(con, kQuestionColumn, kQuestionRow);
-  Write(con, question);
-  WriteChar(con, 7);
-  HideCursor(con, false);
-  const bool yes = AskYesNo(con);
-  GotoXY(con, 1, kQuestionRow);
-  ClrEol(con);
-  return yes;
+  return Ask(editor, kQuestionColumn, DecodeText(question, TextEncoding::Cp437));
+}
+
+bool AskInPromptNaming(Editor& editor, const Refusal& question) {
+  return Ask(editor, kRefusalColumn, RefusalText(question, kBarWidth - kAnswerCells));
 }
 
 void EndNamePrompt(Editor& editor) {

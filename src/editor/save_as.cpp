@@ -17,10 +17,11 @@ bool AskSaveName(Editor& editor, std::string& name) {
   Console& con = editor.con;
   DrawNamePrompt(editor, " Enter the name to save the lines under:");
   GotoXY(con, 1, kHintRow);
-  Write(con, " Enter on an empty name goes back.");
+  Write(con, " Enter or Esc on an empty name, or F10, goes back.");
   for (;;) {
-    std::string typed = ReadNameInBar(editor);
-    if (typed.empty()) break;
+    const TypedName input = ReadNameInBar(editor);
+    if (input.gaveUp || input.name.empty()) break;
+    std::string typed = input.name;
     typed = AddMdfExtension(typed);
     if (typed.size() > kMaxFileName) {
       ShowPromptRefusal(editor, {"", typed, " is too long for a file name"});

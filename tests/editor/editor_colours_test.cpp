@@ -83,7 +83,7 @@ const ScreenElement<Scene> kElements[] = {
     {"typed name", Scene::FileNamePrompt, 12, 9, "NEW", 0x71, 0x70},
     {"input bar after the name", Scene::FileNamePrompt, 15, 9, "   ", 0x71, 0x70},
     {"input bar's end", Scene::FileNamePrompt, 66, 9, "   ", 0x71, 0x70},
-    {"create question", Scene::FileNamePrompt, 20, 11, "File does not exist--create it? [Y/N] ",
+    {"create question", Scene::FileNamePrompt, 12, 11, "NEW.MDF does not exist--create it? [Y/N] ",
      0x03, 0x07},
 };
 

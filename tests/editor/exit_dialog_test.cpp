@@ -167,7 +167,7 @@ TEST(ExitDialog, EscNoYesAsksForAnotherFileAndShowsIt) {
   }
   HeadlessEditor e;
   e.h.backend.PushText("\x1bNYother\r");  // other.MDF is not there: asked
-  e.h.backend.PushText("nOTHER\r");
+  e.h.backend.PushText("n\x1bOTHER\r");  // Esc clears the name N left
   EXPECT_EQ(RunProgram(e, "MENU"), kWaiting);
   EXPECT_EQ(e.editor.CurrentFileName, "OTHER.MDF");
   EXPECT_EQ(e.h.Text(4, 25, 13), "  OTHER.MDF  ");

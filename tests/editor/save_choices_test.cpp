@@ -56,7 +56,7 @@ TEST(FailedSave, TheNameToSaveUnderIsAskedForAsTheFileToEditIs) {
   const std::string again = kEditAndSave + "NY";  // not again; under another name
   const Stop stops[] = {
       {"the prompt", again, 7, 11, " Enter the name to save the lines under:"},
-      {"the way back", again, 12, 11, " Enter on an empty name goes back."},
+      {"the way back", again, 12, 11, " Enter or Esc on an empty name, or F10, goes back."},
       {"a FIFO is refused", again + "PIPE\r", 11, 12, "PIPE.MDF is a FIFO, not a file"},
       {"a directory is refused", again + "menus.MDF\r", 11, 12,
        "menus.MDF is a directory, not a file"},

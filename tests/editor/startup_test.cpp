@@ -8,6 +8,7 @@
 
 #include "editor/editor_startup.h"
 #include "editor/line_list.h"
+#include "editor/key_script.h"
 #include "editor_files.h"
 #include "support/dir_names.h"
 #include "support/fake_file_calls.h"
@@ -52,7 +53,16 @@ int StartUp(HeadlessEditor& e, const std::string* argument) {
 }
 
 const std::string kPromptLine = " Enter the name of a definition file to create or edit:";
-const std::string kQuestion = "File does not exist--create it? [Y/N] ";
+const std::string kHint = " F10, or Esc on an empty name, ends PikSmith.";
+// The create question names the file, from column 12 under the bar.
+std::string QuestionFor(const std::string& name) {
+  return name + " does not exist--create it? [Y/N] ";
+}
+
+void ExpectBarHolds(HeadlessEditor& e, const std::string& name) {
+  EXPECT_EQ(e.h.Text(12, 9, 57), name + std::string(57 - name.size(), ' ')) << e.h.Dump();
+  EXPECT_EQ(e.h.Screen().at(12, 9).attr, MakeAttr(1, 7));
+}
 
 void ExpectEmptyBar(HeadlessEditor& e, bool color) {
   const std::uint8_t reverse = MakeAttr(color ? 1 : 0, 7);
@@ -156,47 +166,177 @@ TEST(EditorStartup, EnterOnAnEmptyBarCreatesQikPikOnYes) {
   EXPECT_EQ(e.h.Text(18, 9, 6), "NOTES:");
 }
 
-TEST(EditorStartup, TheCreateQuestionWaitsOnItsOwnRowWithABell) {
+TEST(EditorStartup, TheCreateQuestionNamesTheFileOnItsOwnRowWithABell) {
   ScratchDir dir;
   HeadlessEditor e;
   e.h.backend.PushText("NEW\r");
   EXPECT_EQ(StartUp(e, nullptr), kWaiting);
-  EXPECT_EQ(e.h.Text(20, 11, static_cast<int>(kQuestion.size())), kQuestion);
-  EXPECT_EQ(e.h.Text(11, 11, 9), "         ");
-  EXPECT_EQ(e.h.Screen().at(20, 11).attr,
+  const std::string question = QuestionFor("NEW.MDF");
+  EXPECT_EQ(e.h.Text(11, 11, 1 + static_cast<int>(question.size())), " " + question)
+      << e.h.Dump();
+  EXPECT_EQ(e.h.Screen().at(12, 11).attr,
             MakeAttr(e.editor.colors.PromptTextFg, e.editor.colors.PromptTextBg));
+  EXPECT_EQ(e.h.Text(11, 12, 59), kHint + std::string(59 - kHint.size(), ' '));
   EXPECT_EQ(e.h.backend.bells(), 1);
-  EXPECT_EQ(e.h.backend.cursor().column, 20 + static_cast<int>(kQuestion.size()));
+  EXPECT_EQ(e.h.backend.cursor().column, 12 + static_cast<int>(question.size()));
   EXPECT_TRUE(e.h.backend.cursor().visible);
   EXPECT_FALSE(PathExists("NEW.MDF"));
 }
 
-TEST(EditorStartup, NoToCreateClearsTheQuestionAndTheBarAndAsksAgain) {
+// A name too long for the question row gives way from its start; the
+// answer still has its room on the row.
+TEST(EditorStartup, ALongNameGivesWayInTheCreateQuestion) {
+  ScratchDir dir;
+  HeadlessEditor e;
+  e.h.backend.PushText(std::string(40, 'q') + "\r");
+  e.h.backend.PushKey('n');
+  EXPECT_EQ(StartUp(e, nullptr), kWaiting);
+  HeadlessEditor asked;
+  asked.h.backend.PushText(std::string(40, 'q') + "\r");
+  EXPECT_EQ(StartUp(asked, nullptr), kWaiting);
+  const std::string question =
+      "..." + std::string(13, 'q') + ".MDF does not exist--create it? [Y/N] ";
+  EXPECT_EQ(asked.h.Text(12, 11, static_cast<int>(question.size())), question) << asked.h.Dump();
+  EXPECT_EQ(asked.h.backend.cursor().column, 12 + static_cast<int>(question.size()));
+  // N: the whole name is back in the bar, to be put right.
+  ExpectBarHolds(e, std::string(40, 'q') + ".MDF");
+}
+
+TEST(EditorStartup, NoToCreateClearsTheQuestionAndAsksAgainWithTheNameToEdit) {
   ScratchDir dir;
   HeadlessEditor e;
   // Long enough to run on below the bar; that must not stay on the screen.
+  // With ".MDF" it is longer than the bar can hold: the bar starts empty.
   e.h.backend.PushText(std::string(70, 'x') + "\r");
   e.h.backend.PushKey('N');
   EXPECT_EQ(StartUp(e, nullptr), kWaiting);
   const std::uint8_t text = MakeAttr(e.editor.colors.PromptTextFg, e.editor.colors.PromptTextBg);
-  for (int row : {10, 11, 12}) {
+  for (int row : {10, 11}) {
     for (int col = 11; col <= 69; ++col) {
       ASSERT_EQ(e.h.Screen().at(col, row), (Cell{' ', text})) << col << "," << row << "\n"
                                                               << e.h.Dump();
     }
   }
+  EXPECT_EQ(e.h.Text(11, 12, 59), kHint + std::string(59 - kHint.size(), ' '));
   ExpectEmptyBar(e, true);
   EXPECT_EQ(e.h.Text(11, 7, static_cast<int>(kPromptLine.size())), kPromptLine);
   EXPECT_TRUE(std::filesystem::is_empty("."));
+
+  // A name the bar holds stays in it after N, the cursor behind it, to be
+  // edited: NEW.MDF, four Backspaces and S make NEWS.
+  ScratchDir other;
+  HeadlessEditor edited;
+  edited.h.backend.PushText("NEW\rn");
+  EXPECT_EQ(StartUp(edited, nullptr), kWaiting);
+  ExpectBarHolds(edited, "NEW.MDF");
+  EXPECT_EQ(edited.h.backend.cursor().column, 19);
+  EXPECT_EQ(edited.h.backend.cursor().row, 9);
+  HeadlessEditor created;
+  created.h.backend.PushText("NEW\rn\b\b\b\bS\ry");
+  EXPECT_EQ(StartUp(created, nullptr), -1) << created.h.Dump();
+  EXPECT_EQ(created.editor.CurrentFileName, "NEWS.MDF");
+  EXPECT_EQ(ReadFile("NEWS.MDF"), TemplateFor("NEWS.MDF"));
+  EXPECT_FALSE(PathExists("NEW.MDF"));
 }
 
-TEST(EditorStartup, AMissingFileIsAskedForWithAnEmptyBar) {
+TEST(EditorStartup, NoNameOrOneTooLongIsAskedForWithAnEmptyBar) {
   ScratchDir dir;
   const std::string tooLong(300, 'a');  // could not be kept whole
-  for (std::string argument : {"GONE", "GONE.MDF", "", tooLong.c_str()}) {
+  for (std::string argument : {"", tooLong.c_str()}) {
     HeadlessEditor e;
     EXPECT_EQ(StartUp(e, &argument), kWaiting) << argument;
     ExpectEmptyBar(e, true);
+  }
+}
+
+// A missing file named on the command line is offered for creation at
+// once, its name in the bar; N leaves the name there to be edited.
+TEST(EditorStartup, AMissingFileGivenIsOfferedAtOnceByItsName) {
+  struct Case {
+    const char* what;
+    std::string argument;
+    std::string keys;
+    int ends;          // -1: the file is open; kWaiting
+    std::string file;  // made, and then the file edited
+    std::string bar;   // what the bar shows while it waits
+  };
+  const Case cases[] = {
+      {"asked, waiting", "Fresh", "", kWaiting, "", "Fresh.MDF"},
+      {"Y creates it", "Fresh", "y", -1, "Fresh.MDF", ""},
+      {"the extension is kept", "Fresh.MDF", "Y", -1, "Fresh.MDF", ""},
+      {"N, then edited", "Fresh", "n\b\b\b\b\b\bNew\rY", -1, "FreNew.MDF", ""},
+      {"N, then Enter asks again", "Fresh", "n\r", kWaiting, "", "Fresh.MDF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    HeadlessEditor e;
+    e.h.backend.PushText(c.keys);
+    std::string argument = c.argument;
+    EXPECT_EQ(StartUp(e, &argument), c.ends) << e.h.Dump();
+    if (c.ends == kWaiting) {
+      const std::string question = QuestionFor(c.bar);
+      EXPECT_EQ(e.h.Text(12, 11, static_cast<int>(question.size())), question) << e.h.Dump();
+      ExpectBarHolds(e, c.bar);
+      EXPECT_TRUE(std::filesystem::is_empty("."));
+    } else {
+      EXPECT_EQ(e.editor.CurrentFileName, c.file);
+      EXPECT_EQ(ReadFile(c.file), TemplateFor(c.file));
+      EXPECT_EQ(e.h.Text(4, 25, static_cast<int>(c.file.size()) + 4), "  " + c.file + "  ");
+    }
+  }
+}
+
+// The prompt takes characters only: an extended key beeps and types
+// nothing (it once typed the character of its scan code). F10, and Esc on
+// an empty bar, end the program with status 0 and a cleared screen; Esc on
+// a name clears the bar.
+TEST(EditorStartup, ThePromptTakesOnlyCharactersAndHasAWayOut) {
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    int ends;
+    std::string bar;  // while it waits
+    int bells;
+  };
+  const auto chars = [](const std::string& text) {
+    std::vector<Key> keys;
+    for (const char c : text) keys.push_back(K(c));
+    return keys;
+  };
+  auto with = [](std::vector<Key> a, const std::vector<Key>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const Case cases[] = {
+      {"extended keys beep",
+       with(chars("ab"), {X(scan::kF1), X(scan::kF3), X(scan::kUp), X(scan::kHome), X(scan::kPgDn),
+                          X(scan::kDel), X(scan::kAltD)}),
+       kWaiting, "ab", 7},
+      {"F10 ends", {X(scan::kF10)}, 0, "", 0},
+      {"F10 ends, a name typed", with(chars("name"), {X(scan::kF10)}), 0, "", 0},
+      {"Esc on an empty bar ends", {K(ascii::kEsc)}, 0, "", 0},
+      {"Esc clears a name", with(chars("name"), {K(ascii::kEsc)}), kWaiting, "", 0},
+      {"Esc clears, a second Esc ends", with(chars("name"), {K(ascii::kEsc), K(ascii::kEsc)}), 0, "",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    HeadlessEditor e;
+    for (const Key& k : c.keys) {
+      k.extended ? e.h.backend.PushExtended(static_cast<std::uint8_t>(k.code))
+                 : e.h.backend.PushKey(k.code);
+    }
+    EXPECT_EQ(StartUp(e, nullptr), c.ends) << e.h.Dump();
+    EXPECT_EQ(e.h.backend.bells(), c.bells);
+    if (c.ends == kWaiting) {
+      ExpectBarHolds(e, c.bar);
+    } else {
+      EXPECT_EQ(e.h.Text(1, 11, 80), std::string(80, ' ')) << e.h.Dump();
+      EXPECT_TRUE(e.h.backend.cursor().visible);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty("."));
   }
 }
 
@@ -238,6 +378,7 @@ TEST(EditorStartup, AnExistingTypedNameNeedsNoQuestion) {
   HeadlessEditor e;
   e.h.backend.PushText("old\r");  // OLD.MDF is another file: asked about
   e.h.backend.PushKey('n');
+  e.h.backend.PushKey(ascii::kEsc);  // clears the name N left in the bar
   e.h.backend.PushText("OLD\r");
   EXPECT_EQ(StartUp(e, nullptr), -1) << e.h.Dump();
   EXPECT_EQ(e.editor.CurrentFileName, "OLD.MDF");
@@ -254,8 +395,8 @@ void ExpectRefusal(HeadlessEditor& e, const std::string& message) {
       << e.h.Dump();
   EXPECT_EQ(e.h.Screen().at(12, 11).attr,
             MakeAttr(e.editor.colors.PromptTextFg, e.editor.colors.PromptTextBg));
-  // Nothing ran on below the row.
-  EXPECT_EQ(e.h.Text(11, 12, 59), std::string(59, ' '));
+  // Nothing ran on below the row, where the hint stays.
+  EXPECT_EQ(e.h.Text(11, 12, 59), kHint + std::string(59 - kHint.size(), ' '));
 }
 
 // Every kind of name the prompt turns down, in the current directory.
@@ -365,7 +506,8 @@ TEST(EditorStartup, AfterARefusalTheQuestionAndTheNextFileFindAClearRow) {
   e.h.backend.PushText("NEW\r");
   EXPECT_EQ(StartUp(e, nullptr), kWaiting);
   // The question alone on its row: nothing of the refusal before it.
-  EXPECT_EQ(e.h.Text(11, 11, 59), std::string(9, ' ') + kQuestion + std::string(12, ' '));
+  const std::string question = QuestionFor("NEW.MDF");
+  EXPECT_EQ(e.h.Text(11, 11, 59), " " + question + std::string(58 - question.size(), ' '));
   EXPECT_EQ(e.h.backend.bells(), 2);
 
   HeadlessEditor again;
