@@ -65,6 +65,12 @@ class Backend {
   // screen (a command that ran before) never acts on this one. A backend
   // without such input does nothing.
   virtual void DiscardTypedAhead() {}
+  // From now on, Esc and F10 typed on a terminal too small for the frame
+  // wait until it is large enough (the first of them; every other key is
+  // forgotten meanwhile), and the size message says so: for a program
+  // whose ways out open a dialogue, which must be seen to be answered.
+  // Otherwise they act at once. A backend of one size has nothing to hold.
+  virtual void HoldWaysOutWhileTooSmall() {}
 
   virtual LocalTime Now() = 0;
   // A monotonic clock, for pauses and timeouts.

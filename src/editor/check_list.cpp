@@ -107,6 +107,8 @@ void DrawEntries(Console& con, const std::vector<Diagnostic>& list, int top, int
 void DrawWholeEntry(Console& con, const Diagnostic& d, int height, std::uint8_t textAttr) {
   con.attr = textAttr;
   const int ruleRow = kEntryRows - height;
+  GotoXY(con, 1, ruleRow);
+  ClrEol(con);
   GotoXY(con, 2, ruleRow);
   for (int column = 2; column < kInnerColumns; ++column) WriteChar(con, 0xC4);
   const std::vector<std::u32string> rows = WholeEntryRows(d);

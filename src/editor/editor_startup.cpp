@@ -141,7 +141,12 @@ void SelectDefinitionFile(Editor& editor, std::string& name) {
 void EditorStartup(Editor& editor, const std::string* fileArgument) {
   Console& con = editor.con;
   HideCursor(con, true);
-  if (con.backend) con.backend->SetMouseReporting(false);
+  if (con.backend) {
+    con.backend->SetMouseReporting(false);
+    // Esc and F10 open a dialogue (or leave the name prompt): typed on a
+    // terminal too small to show it, they wait until it can.
+    con.backend->HoldWaysOutWhileTooSmall();
+  }
   // When a signal or a hang-up ends the program, unsaved edits are written
   // to a copy; the callback runs outside the signal handler.
   con.onTerminate = [&editor] { KeepUnsavedEdits(editor); };

@@ -77,6 +77,8 @@ bool FieldExtendedKey(FieldEdit& edit, char32_t code) {
     case scan::kF1:
       ShowEditorHelp(edit.editor);
       return false;
+    case scan::kF10:
+      return true;  // to the exit dialog, as Esc
     default:
       return false;
   }
@@ -173,6 +175,10 @@ void ListExtendedKey(Editor& editor, char32_t code) {
     case scan::kF9:
       ShowCheckList(editor);
       break;
+    case scan::kF10:
+      // The way out of both programs, as Esc is.
+      ExitDialog(editor);
+      break;
     default:
       break;  // Left, F2 and the rest: ignored, without a beep
   }
@@ -213,7 +219,7 @@ constexpr std::array<std::string_view, 18> kHelpLines = {
     "    Ins                 insert a space",
     "    a long text         scrolls; \xAF in the list: it goes on",
     "    Enter, Up, Down, Home, End, PgUp, PgDn   end editing",
-    "  Esc                   save or not; quit or edit another file",
+    "  Esc, F10              save or not; quit or edit another file",
     "                  Press any key to go back",
 };
 
@@ -251,7 +257,9 @@ void EditLine(Editor& editor) {
   const Key ending = EditField(editor, *editor.list.current);
   EndLineEdit(editor, row);
 
-  if (ending.extended) {
+  if (ending.extended && ending.code == scan::kF10) {
+    ExitDialog(editor);
+  } else if (ending.extended) {
     // Down only ends editing: the edited line stays current. Left (at the
     // field's start) does not move either.
     if (ending.code != scan::kDown) MoveByKey(editor, ending.code);

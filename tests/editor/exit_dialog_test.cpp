@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/editor_startup.h"
+#include "editor/key_script.h"
 #include "editor/line_list.h"
 #include "editor_files.h"
 #include "support/dir_names.h"
@@ -49,6 +50,45 @@ TEST(ExitDialog, EscNoNoLeavesTheFileAndClearsTheScreen) {
   }
   EXPECT_TRUE(e.h.backend.cursor().visible);
   EXPECT_EQ(SortedNames("."), Names{"MENU.MDF"});
+}
+
+// F10 is a way out as Esc is: from the list, and from the field with the
+// text as typed.
+TEST(ExitDialog, F10OpensTheDialogAsEscDoes) {
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;  // then Y and N
+    std::string saved;
+  };
+  const Case cases[] = {
+      {"from the list", {X(scan::kF10)}, kMenu},
+      {"from the field", {K(ascii::kEnter), K('X'), X(scan::kF10)},
+       ".X" + kMenu.substr(2)},
+  };
+  auto push = [](HeadlessEditor& e, const std::vector<Key>& keys) {
+    for (const Key& k : keys) {
+      k.extended ? e.h.backend.PushExtended(static_cast<std::uint8_t>(k.code))
+                 : e.h.backend.PushKey(k.code);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      ScratchDir dir;
+      WriteFile("MENU.MDF", kMenu);
+      HeadlessEditor asked;
+      push(asked, c.keys);
+      EXPECT_EQ(RunProgram(asked, "MENU"), kWaiting);
+      EXPECT_EQ(asked.h.Text(11, 7, 28), "   SAVE your changes? [Y/N] ") << asked.h.Dump();
+    }
+    ScratchDir dir;
+    WriteFile("MENU.MDF", kMenu);
+    HeadlessEditor e;
+    push(e, c.keys);
+    e.h.backend.PushText("YN");
+    EXPECT_EQ(RunProgram(e, "MENU"), 0) << e.h.Dump();
+    EXPECT_EQ(ReadFile("MENU.MDF"), c.saved);
+  }
 }
 
 TEST(ExitDialog, EscYesNoSavesExactlyTheLines) {

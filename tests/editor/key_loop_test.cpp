@@ -99,9 +99,10 @@ TEST(EditorKeyLoop, KeysThatOnlyBeepOrDoNothing) {
       {"a small letter beeps", {K('a')}, 1},
       {"a digit beeps", {K('5')}, 1},
       {"a space beeps", {K(' ')}, 1},
-      {"Left, F2, F10 and Alt+D do nothing",
-       {X(scan::kLeft), X(scan::kF2), X(scan::kF10), X(scan::kAltD)},
-       0},
+      {"Left, F2 and Alt+D do nothing", {X(scan::kLeft), X(scan::kF2), X(scan::kAltD)}, 0},
+      // Ctrl-J is a line feed, not Enter: it beeps as any control
+      // character does, and opens no field.
+      {"Ctrl-J beeps, as Ctrl-K does", {K('\x0A'), K('\x0B')}, 2},
       {"an extended key with a prefix character's code changes nothing", {X('.'), X('%')}, 0},
       {"a character whose low byte is a prefix character's code beeps",
        {U(U'\u012E'), U(U'\u0125')},

@@ -83,6 +83,7 @@ struct Scene {
   const char* about;
   Program program;
   std::function<void(HeadlessBackend&)> keys;
+  const char* file = nullptr;  // the program's argument; the fixture when null
 };
 
 void NoKeys(HeadlessBackend&) {}
@@ -111,6 +112,8 @@ const Scene kScenes[] = {
      [](HeadlessBackend& b) { b.PushKey(ascii::kEsc); }},
     {"check-list", "piksmith: F9, the check list", Program::Editor,
      [](HeadlessBackend& b) { b.PushExtended(scan::kF9); }},
+    {"name-prompt", "piksmith NEW, a missing file: offered for creation by its name",
+     Program::Editor, NoKeys, "NEW"},
 };
 
 constexpr const char* kFileName = "golden.MDF";
@@ -156,8 +159,8 @@ struct Scratch {
   bool ok = false;
 };
 
-void RunProgram(Program program, Console& con) {
-  const std::string file = kFileName;
+void RunProgram(Program program, Console& con, const char* argument) {
+  const std::string file = argument ? argument : kFileName;
   try {
     if (program == Program::Runner) {
       Runner runner{con};
@@ -183,7 +186,7 @@ bool TakeScene(const Scene& scene, const fs::path& fixture, GoldenScreen& out, s
   con.backend = &snapshot;
   con.exitProcess = [](int code) { throw ProgramEnded{code}; };
   scene.keys(headless);
-  RunProgram(scene.program, con);
+  RunProgram(scene.program, con, scene.file);
   if (!snapshot.taken) {
     error = std::string("the ") + scene.name + " screen: the program ended before it";
     return false;

@@ -78,6 +78,7 @@ const Shows kShows[] = {
     {"editor", 2, "Menu Definition File", false},
     {"exit-dialog", 7, "SAVE your changes? [Y/N]", true},
     {"check-list", 7, "25  error: selection with no command", false},
+    {"name-prompt", 11, "NEW.MDF does not exist--create it? [Y/N]", true},
 };
 
 TEST(GoldenScreens, EachShowsTheScreenItIsNamedFor) {

@@ -344,4 +344,138 @@ TEST(EditorResize, TooSmallTakesOnlyEscAndLargeEnoughRepaints) {
   EXPECT_EQ(ReadBytes("E.MDF"), original);
 }
 
+// The terminal's line feed (Ctrl-J) arrives as itself, not as Enter (CR):
+// in the list it beeps and opens nothing; in the field it beeps, is not
+// taken (a line cannot hold a line end) and does not end editing.
+TEST(EditorKeys, CtrlJIsNoEnterInTheListOrTheField) {
+  ScratchDir dir;
+  WriteBytes("E.MDF", DosLines({"%Title Line", "*First", "#END OF E.MDF"}));
+  PtySession s;
+  ASSERT_TRUE(StartEditor(s, EditorOptions()));
+  SendBytes(s, "\n");
+  ASSERT_TRUE(WaitUntil(s, [](const PtySession& p) { return p.vt.bells == 1; })) << ScreenDump(s);
+  ASSERT_TRUE(WaitQuiet(s));
+  EXPECT_FALSE(Cursor(s).visible) << "a field was opened:\n" << ScreenDump(s);
+
+  SendBytes(s, "\r");
+  ASSERT_TRUE(WaitUntil(s, [](const PtySession& p) { return Cursor(p).visible; })) << ScreenDump(s);
+  SendBytes(s, "\n");
+  ASSERT_TRUE(WaitUntil(s, [](const PtySession& p) { return p.vt.bells == 2; })) << ScreenDump(s);
+  SendBytes(s, "Z");
+  ASSERT_TRUE(WaitUntil(s, [](const PtySession& p) { return CellAt(p, 18, 5).glyph == U'Z'; }))
+      << ScreenDump(s);
+  ASSERT_TRUE(WaitQuiet(s));
+  EXPECT_TRUE(Cursor(s).visible);
+  EXPECT_EQ(Cursor(s).column, 19);
+  SendBytes(s, "\r");
+  ASSERT_TRUE(WaitUntil(s, [](const PtySession& p) { return !Cursor(p).visible; }))
+      << ScreenDump(s);
+  ASSERT_TRUE(WaitQuiet(s));
+
+  ASSERT_TRUE(LeaveThroughTheDialog(s, 'y', 'n'));
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
+  EXPECT_EQ(s.vt.bells, 2);
+  EXPECT_EQ(ReadBytes("E.MDF"), DosLines({"%Zitle Line", "*First", "#END OF E.MDF"}));
+}
+
+struct WayOutCase {
+  const char* name;
+  TermKey key;
+};
+
+void PrintTo(const WayOutCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EditorTooSmall : public ::testing::TestWithParam<WayOutCase> {};
+
+// On a terminal too small for the frame the message says that Esc and F10
+// wait for it to be large enough; typed there, the key opens the dialogue
+// only then, and what was typed meanwhile (a Y sent just before the
+// terminal grows, too) answers nothing: the dialogue is shown and waits.
+TEST_P(EditorTooSmall, EscAndF10OpenTheDialogueOnceItCanBeSeen) {
+  ScratchDir dir;
+  const std::string original = SampleMdf();
+  WriteBytes("E.MDF", original);
+  PtySession s;
+  ASSERT_TRUE(StartEditor(s, EditorOptions()));
+  ResizePty(s, 20, 60);
+  ASSERT_TRUE(WaitUntil(s, [](const PtySession& p) {
+    return ScreenHasText(p, "Please make the terminal at least 80x24 (now 60x20)") &&
+           ScreenHasText(p, "Esc and F10 take effect once it is large enough.");
+  })) << ScreenDump(s);
+  ASSERT_TRUE(WaitQuiet(s));
+  SendBytes(s, KeySequence(GetParam().key));
+  ASSERT_TRUE(WaitQuiet(s));
+  SendBytes(s, "y");
+  ResizePty(s, 25, 80);
+  ASSERT_TRUE(WaitForText(s, "SAVE your changes? [Y/N]")) << ScreenDump(s);
+  ASSERT_TRUE(WaitQuiet(s));
+  EXPECT_FALSE(ScreenHasText(s, "Yes")) << ScreenDump(s);
+  EXPECT_FALSE(s.status.ended) << DescribeEnd(s.status);
+  ASSERT_TRUE(WaitQuiet(s, 300));
+  EXPECT_FALSE(ScreenHasText(s, "Yes")) << ScreenDump(s);
+  SendBytes(s, "n");
+  ASSERT_TRUE(WaitForText(s, "EDIT ANOTHER file? [Y/N]")) << ScreenDump(s);
+  ASSERT_TRUE(WaitQuiet(s));
+  SendBytes(s, "n");
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
+  EXPECT_EQ(ReadBytes("E.MDF"), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, EditorTooSmall,
+                         ::testing::Values(WayOutCase{"Esc", TermKey::Esc},
+                                           WayOutCase{"F10", TermKey::F10}),
+                         [](const ::testing::TestParamInfo<WayOutCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+class EditorPromptWayOut : public ::testing::TestWithParam<WayOutCase> {};
+
+// The name prompt's ways out: F10, and Esc on an empty bar, end piksmith
+// with status 0 and the terminal as it was; nothing is created.
+TEST_P(EditorPromptWayOut, EndsPiksmithWithStatus0) {
+  ScratchDir dir;
+  PtySession s;
+  std::string error;
+  ASSERT_TRUE(StartPty(s, ProgramOptions({PIKSMITH_PATH}), &error)) << error;
+  ASSERT_TRUE(WaitForText(s, "F10, or Esc on an empty name, ends PikSmith.") && WaitQuiet(s))
+      << ScreenDump(s);
+  SendBytes(s, KeySequence(GetParam().key));
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
+  ExpectTerminalRestored(s);
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, EditorPromptWayOut,
+                         ::testing::Values(WayOutCase{"Esc", TermKey::Esc},
+                                           WayOutCase{"F10", TermKey::F10}),
+                         [](const ::testing::TestParamInfo<WayOutCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+// A missing file named on the command line is offered at once by its name.
+TEST(EditorPrompt, AMissingFileGivenIsOfferedByItsName) {
+  ScratchDir dir;
+  PtySession s;
+  std::string error;
+  ASSERT_TRUE(StartPty(s, ProgramOptions({PIKSMITH_PATH, "Fresh"}), &error)) << error;
+  ASSERT_TRUE(WaitForText(s, "Fresh.MDF does not exist--create it? [Y/N]") && WaitQuiet(s))
+      << ScreenDump(s);
+  EXPECT_EQ(TextAt(s, 12, 9, 10), "Fresh.MDF ");
+  SendBytes(s, "y");
+  ASSERT_TRUE(WaitUntil(s, [](const PtySession& p) {
+    return RowText(p, 2).find(kHeading) != std::string::npos &&
+           RowText(p, 25).find("Fresh.MDF") != std::string::npos;
+  })) << ScreenDump(s);
+  ASSERT_TRUE(WaitQuiet(s));
+  ASSERT_TRUE(LeaveThroughTheDialog(s, 'n', 'n'));
+  ASSERT_TRUE(WaitExit(s)) << ScreenDump(s);
+  EXPECT_TRUE(s.status.exited && s.status.code == 0) << DescribeEnd(s.status);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"Fresh.MDF"});
+}
+
 }  // namespace

@@ -8,8 +8,10 @@
 // Ctrl-Z (SUSP), the job-control stop; never an extended key.
 bool IsSuspendKey(const InputEvent& e);
 
-// Events passed while the terminal is too small for the frame: Esc and F10,
-// which exit both programs, a termination signal, and a change of the
-// watched file (handled without drawing). Nothing else may act on a screen
-// the user cannot see.
-bool ActsWhileTooSmall(const InputEvent& e);
+// What happens to an event while the terminal is too small for the frame.
+// A termination signal and a change of the watched file (handled without
+// drawing) pass at once; Esc and F10, the exits, pass too, or with
+// `holdWaysOut` are held until the terminal is large enough; everything
+// else is dropped: nothing may act on a screen the user cannot see.
+enum class WhileTooSmall { Give, Hold, Drop };
+WhileTooSmall WhenTooSmall(const InputEvent& e, bool holdWaysOut);

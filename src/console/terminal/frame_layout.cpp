@@ -87,16 +87,29 @@ TerminalCell TerminalCellOf(const FrameLayout& layout, int column, int row) {
   return {layout.columnOffset + column - 1, layout.rowOffset + shownRow - 1};
 }
 
-std::vector<std::string> TooSmallMessage(int columns, int rows) {
+std::vector<std::string> TooSmallMessage(int columns, int rows, bool waysOutWait) {
   const std::string now = "(now " + std::to_string(columns) + "x" + std::to_string(rows) + ")";
-  const std::string forms[] = {
-      "Please make the terminal at least 80x24 " + now,
-      "At least 80x24 " + now,
-      "80x24 " + now,
+  // Each form is its sentences, each begun on a line of its own; the note
+  // on the ways out is the first to give way.
+  struct Form {
+    std::string size, note;
+  };
+  const Form forms[] = {
+      {"Please make the terminal at least 80x24 " + now,
+       "Esc and F10 take effect once it is large enough."},
+      {"At least 80x24 " + now, "Esc and F10 act once it is."},
+      {"Please make the terminal at least 80x24 " + now, ""},
+      {"At least 80x24 " + now, ""},
+      {"80x24 " + now, ""},
   };
   std::vector<std::string> lines;
-  for (const std::string& form : forms) {
-    lines = Wrap(form, columns);
+  for (const Form& form : forms) {
+    if (!waysOutWait && !form.note.empty()) continue;
+    lines = Wrap(form.size, columns);
+    if (!form.note.empty()) {
+      const std::vector<std::string> note = Wrap(form.note, columns);
+      lines.insert(lines.end(), note.begin(), note.end());
+    }
     if (static_cast<int>(lines.size()) <= rows) break;
   }
   return lines;

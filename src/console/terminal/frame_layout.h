@@ -54,5 +54,6 @@ bool FrameShowsNothing(const ScreenBuffer& screen);
 
 // The message shown instead of the frame on a terminal too small for it,
 // as lines that each fit `columns` (never cut: wrapped, or a shorter form
-// when the rows do not hold the long one).
-std::vector<std::string> TooSmallMessage(int columns, int rows);
+// when the rows do not hold the long one). `waysOutWait`: it also says that
+// Esc and F10 wait for the terminal to be large enough, where it has room.
+std::vector<std::string> TooSmallMessage(int columns, int rows, bool waysOutWait = false);

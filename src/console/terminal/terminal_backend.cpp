@@ -60,6 +60,11 @@ class TerminalBackend final : public Backend {
   }
   void WatchFd(int fd) override { s_.watchFd = fd; }
   void DiscardTypedAhead() override { DiscardTypedInput(s_); }
+  void HoldWaysOutWhileTooSmall() override {
+    s_.holdWaysOut = true;
+    // The size message now says more.
+    s_.repaint = true;
+  }
 
   LocalTime Now() override { return LocalNow(); }
   std::int64_t MonotonicMs() override { return MonotonicNowMs(); }

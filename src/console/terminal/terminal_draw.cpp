@@ -11,7 +11,7 @@ namespace {
 
 // The too-small message, centred, in place of the frame.
 void WantTooSmallMessage(TerminalSession& s) {
-  const std::vector<std::string> lines = TooSmallMessage(s.columns, s.rows);
+  const std::vector<std::string> lines = TooSmallMessage(s.columns, s.rows, s.holdWaysOut);
   const int top = std::max(0, (s.rows - static_cast<int>(lines.size())) / 2);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int row = top + static_cast<int>(i);

@@ -1,5 +1,6 @@
 #include "console/terminal/terminal_input.h"
 
+#include <poll.h>
 #include <termios.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cwchar>
 #include <span>
 
+#include "console/terminal/event_gate.h"
 #include "console/terminal/sys_io.h"
 #include "console/terminal/terminal_clock.h"
 #include "console/terminal/terminal_output.h"
@@ -37,8 +39,20 @@ void ReadInput(TerminalSession& s) {
   }
 }
 
+void ReadWaitingInput(TerminalSession& s) {
+  if (s.inputLost) return;
+  pollfd waiting{s.inputFd, POLLIN, 0};
+  if (poll(&waiting, 1, 0) > 0 && waiting.revents != 0) ReadInput(s);
+}
+
 void QueueEvents(TerminalSession& s, const std::vector<InputEvent>& events) {
   for (InputEvent e : events) {
+    // What is typed while the terminal is too small is judged as it comes:
+    // it must not act once the terminal has grown.
+    if (!s.layout.fits && !IsSuspendKey(e) &&
+        WhenTooSmall(e, s.holdWaysOut) == WhileTooSmall::Drop) {
+      continue;
+    }
     if (e.kind == InputKind::MouseMotion || e.kind == InputKind::MouseRelease) {
       const FrameCell at = FrameCellOf(s.layout, e.column, e.row);
       e.column = at.column;
@@ -68,6 +82,7 @@ void ResetDecoder(TerminalSession& s) {
 }
 
 void DropTypedEvents(TerminalSession& s) {
+  s.heldWayOut.reset();
   std::erase_if(s.queue, [](const InputEvent& e) {
     return e.kind != InputKind::Terminate && e.kind != InputKind::Watch;
   });

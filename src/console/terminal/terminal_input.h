@@ -13,7 +13,11 @@ void ReadLocaleUpperHalf(TerminalSession& s);
 
 // Reads available input and queues the decoded events.
 void ReadInput(TerminalSession& s);
-// Queues events, converting mouse positions from terminal to frame cells.
+// The same, without blocking, when the terminal has sent anything.
+void ReadWaitingInput(TerminalSession& s);
+// Queues events, converting mouse positions from terminal to frame cells;
+// while the terminal is too small for the frame, events that may not act
+// there are dropped.
 void QueueEvents(TerminalSession& s, const std::vector<InputEvent>& events);
 // EOF or a read error on the terminal: treat it as a hang-up.
 void LoseInput(TerminalSession& s);

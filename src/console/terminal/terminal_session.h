@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "console/backend.h"
@@ -58,6 +59,10 @@ struct TerminalSession {
   // Input.
   InputDecoder decoder;
   std::deque<InputEvent> queue;
+  // Esc and F10 wait while the terminal is too small (see
+  // Backend::HoldWaysOutWhileTooSmall); the first typed then waits here.
+  bool holdWaysOut = false;
+  std::optional<InputEvent> heldWayOut;
   bool inputLost = false;
   int watchFd = -1;             // -1 also after it was reported, until the next WatchFd
   char32_t highHalf[128] = {};  // the locale's upper half, for the decoder

@@ -24,6 +24,10 @@ void TakeSignals(TerminalSession& s) {
   while (const int signal = TakeSignal()) {
     switch (signal) {
       case SIGWINCH:
+        // Keys already waiting were typed at the size the terminal had:
+        // they are judged by it (typed blind on a small one, they are
+        // dropped, and not taken once it has grown).
+        ReadWaitingInput(s);
         Resized(s);
         break;
       case SIGTSTP:
@@ -39,8 +43,14 @@ void TakeSignals(TerminalSession& s) {
 }
 
 // Pops the next event for the program. Ctrl-Z suspends the process here, and
-// while the terminal is too small for the frame only the exit events pass.
+// while the terminal is too small for the frame only the exit events pass,
+// or wait for it to be large enough.
 bool NextQueued(TerminalSession& s, InputEvent& event) {
+  if (s.layout.fits && s.heldWayOut) {
+    event = *s.heldWayOut;
+    s.heldWayOut.reset();
+    return true;
+  }
   while (!s.queue.empty()) {
     event = s.queue.front();
     s.queue.pop_front();
@@ -48,7 +58,17 @@ bool NextQueued(TerminalSession& s, InputEvent& event) {
       StopForJobControl(s);
       continue;
     }
-    if (!s.layout.fits && !ActsWhileTooSmall(event)) continue;
+    if (!s.layout.fits) {
+      switch (WhenTooSmall(event, s.holdWaysOut)) {
+        case WhileTooSmall::Give:
+          break;
+        case WhileTooSmall::Hold:
+          if (!s.heldWayOut) s.heldWayOut = event;
+          continue;
+        case WhileTooSmall::Drop:
+          continue;
+      }
+    }
     return true;
   }
   return false;

@@ -21,12 +21,20 @@ InputEvent Of(InputKind kind) {
   return e;
 }
 
+constexpr WhileTooSmall kGive = WhileTooSmall::Give, kHold = WhileTooSmall::Hold,
+                        kDrop = WhileTooSmall::Drop;
+
 struct GateCase {
   const char* what;
   InputEvent event;
   bool suspends;
-  bool actsWhileTooSmall;
+  WhileTooSmall given;  // ways out act at once (the runner)
+  WhileTooSmall held;   // ways out wait for the frame (the editor)
 };
+
+const char* Name(WhileTooSmall w) {
+  return w == kGive ? "give" : w == kHold ? "hold" : "drop";
+}
 
 // An ordinary key and an extended one share their numbers: Esc (27) and
 // scan code 27 (Alt+]), F10 (scan code 68) and 'D', Ctrl-Z (26) and scan
@@ -37,23 +45,26 @@ TEST(EventGate, OnlyCtrlZStopsAndOnlyTheWaysOutActUnseen) {
   InputEvent hangUp = Of(InputKind::Terminate);
   hangUp.signal = SIGHUP;
   const GateCase cases[] = {
-      {"Ctrl-Z", KeyEvent(ascii::kCtrlZ), true, false},
-      {"Alt+[ (scan code 26)", KeyEvent(0x1A, true), false, false},
-      {"Esc", KeyEvent(ascii::kEsc), false, true},
-      {"Alt+] (scan code 27)", KeyEvent(27, true), false, false},
-      {"F10", KeyEvent(scan::kF10, true), false, true},
-      {"the letter D (68)", KeyEvent(U'D'), false, false},
-      {"Enter", KeyEvent(ascii::kEnter), false, false},
-      {"F1", KeyEvent(scan::kF1, true), false, false},
-      {"a mouse release", release, false, false},
-      {"a mouse motion", Of(InputKind::MouseMotion), false, false},
-      {"a hang-up", hangUp, false, true},
-      {"a watched file", Of(InputKind::Watch), false, true},
+      {"Ctrl-Z", KeyEvent(ascii::kCtrlZ), true, kDrop, kDrop},
+      {"Alt+[ (scan code 26)", KeyEvent(0x1A, true), false, kDrop, kDrop},
+      {"Esc", KeyEvent(ascii::kEsc), false, kGive, kHold},
+      {"Alt+] (scan code 27)", KeyEvent(27, true), false, kDrop, kDrop},
+      {"F10", KeyEvent(scan::kF10, true), false, kGive, kHold},
+      {"the letter D (68)", KeyEvent(U'D'), false, kDrop, kDrop},
+      {"Y, an answer", KeyEvent(U'Y'), false, kDrop, kDrop},
+      {"Enter", KeyEvent(ascii::kEnter), false, kDrop, kDrop},
+      {"Ctrl-J", KeyEvent(ascii::kCtrlJ), false, kDrop, kDrop},
+      {"F1", KeyEvent(scan::kF1, true), false, kDrop, kDrop},
+      {"a mouse release", release, false, kDrop, kDrop},
+      {"a mouse motion", Of(InputKind::MouseMotion), false, kDrop, kDrop},
+      {"a hang-up", hangUp, false, kGive, kGive},
+      {"a watched file", Of(InputKind::Watch), false, kGive, kGive},
   };
   for (const GateCase& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(IsSuspendKey(c.event), c.suspends);
-    EXPECT_EQ(ActsWhileTooSmall(c.event), c.actsWhileTooSmall);
+    EXPECT_STREQ(Name(WhenTooSmall(c.event, false)), Name(c.given));
+    EXPECT_STREQ(Name(WhenTooSmall(c.event, true)), Name(c.held));
   }
 }
 

@@ -121,4 +121,31 @@ TEST(FrameLayout, TooSmallMessageIsNeverCut) {
   }
 }
 
+// Where Esc and F10 wait for the frame, the message says so, on lines of
+// its own, as long as the rows hold it; it is the first to give way.
+TEST(FrameLayout, TooSmallMessageSaysWhenEscAndF10TakeEffect) {
+  struct Case {
+    int columns, rows;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {79, 25,
+       {"Please make the terminal at least 80x24 (now 79x25)",
+        "Esc and F10 take effect once it is large enough."}},
+      {40, 10,
+       {"Please make the terminal at least 80x24", "(now 40x10)",
+        "Esc and F10 take effect once it is large", "enough."}},
+      {20, 6,
+       {"Please make the", "terminal at least", "80x24 (now 20x6)", "Esc and F10 take",
+        "effect once it is", "large enough."}},
+      {20, 5, {"At least 80x24 (now", "20x5)", "Esc and F10 act once", "it is."}},
+      {20, 3, {"Please make the", "terminal at least", "80x24 (now 20x3)"}},
+      {12, 3, {"At least", "80x24 (now", "12x3)"}},
+      {4, 6, {"80x2", "4", "(now", "4x6)"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TooSmallMessage(c.columns, c.rows, true), c.lines) << c.columns << "x" << c.rows;
+  }
+}
+
 }  // namespace
