@@ -20,8 +20,8 @@ int PrintHelp() {
       "piksmith",
       "Usage: piksmith [OPTION]... [FILE]\n"
       "Edit the menu definition file FILE (\".MDF\" is added when the name does not\n"
-      "end in it). Without FILE, or when FILE does not exist, the editor asks for a\n"
-      "name and offers to create a new file from a template.\n"
+      "end in it). Without FILE the editor asks for a name; a FILE that does not\n"
+      "exist is offered for creation from a template, by its name, at once.\n"
       "\n"
       "      --help     display this help and exit\n"
       "      --version  output version information and exit\n"

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
+#include <vector>
 
 #include "console/keys.h"
+#include "console/terminal/terminal_input.h"
 
 namespace {
 
@@ -65,6 +68,25 @@ TEST(EventGate, OnlyCtrlZStopsAndOnlyTheWaysOutActUnseen) {
     EXPECT_EQ(IsSuspendKey(c.event), c.suspends);
     EXPECT_STREQ(Name(WhenTooSmall(c.event, false)), Name(c.given));
     EXPECT_STREQ(Name(WhenTooSmall(c.event, true)), Name(c.held));
+  }
+}
+
+// Keys are judged by the size the terminal had when they came: typed on a
+// terminal too small for the frame, an answer is gone before the terminal
+// grows, so the dialogue a held Esc then opens never takes it.
+TEST(EventGate, WhatIsTypedWhileTooSmallIsDroppedAsItComes) {
+  for (const bool hold : {false, true}) {
+    SCOPED_TRACE(hold ? "ways out held" : "ways out given");
+    TerminalSession s;
+    s.holdWaysOut = hold;
+    s.layout = LayoutFor(60, 20);
+    QueueEvents(s, {KeyEvent(ascii::kEsc), KeyEvent(U'Y'), KeyEvent(scan::kF10, true),
+                    KeyEvent(ascii::kEnter), KeyEvent(ascii::kCtrlZ)});
+    s.layout = LayoutFor(80, 25);
+    QueueEvents(s, {KeyEvent(U'N')});
+    std::vector<std::string> queued;
+    for (const InputEvent& e : s.queue) queued.push_back(KeyName(e.code, e.extended));
+    EXPECT_EQ(queued, (std::vector<std::string>{"Esc", "F10", "Ctrl-Z", "'N'"}));
   }
 }
 
