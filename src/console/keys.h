@@ -56,7 +56,7 @@ inline constexpr NamedScan kScanNames[] = {
 // The control characters the programs act on, as ordinary keys.
 namespace ascii {
 inline constexpr char32_t kBackspace = 8, kTab = 9, kCtrlJ = 10, kEnter = 13, kCtrlZ = 26,
-                         kEsc = 27;
+                          kEsc = 27;
 }  // namespace ascii
 
 // The key's name as printed on the key cap: "F10", "Up", "Alt+D", "Enter",

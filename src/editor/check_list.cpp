@@ -50,8 +50,8 @@ std::vector<std::u32string> WholeEntryRows(const Diagnostic& d) {
     std::u32string_view row = FittedText(rest, room);
     if (row.empty()) row = rest.substr(0, 1);  // wider than any row: never stuck
     if (row.size() < rest.size() && rest[row.size()] != U' ') {
-      if (const std::size_t space = row.rfind(U' '); space != std::u32string_view::npos &&
-                                                     row.find_first_not_of(U' ') < space) {
+      if (const std::size_t space = row.rfind(U' ');
+          space != std::u32string_view::npos && row.find_first_not_of(U' ') < space) {
         row = row.substr(0, space + 1);
       }
     }
@@ -90,8 +90,8 @@ void DrawEntry(Console& con, const Diagnostic& d, int row, bool current, std::ui
   con.attr = textAttr;
 }
 
-void DrawEntries(Console& con, const std::vector<Diagnostic>& list, int top, int current,
-                 int rows, std::uint8_t textAttr) {
+void DrawEntries(Console& con, const std::vector<Diagnostic>& list, int top, int current, int rows,
+                 std::uint8_t textAttr) {
   for (int row = 1; row <= rows; ++row) {
     const int index = top + row - 1;
     GotoXY(con, 1, row);
@@ -120,8 +120,8 @@ void DrawWholeEntry(Console& con, const Diagnostic& d, int height, std::uint8_t 
     // The last row that there is room for ends in a », should an entry be
     // longer than all the rows the box can give.
     const bool cut = i == height - 1 && static_cast<int>(rows.size()) > height;
-    WriteCells(con, cut ? std::u32string(FittedText(rows[i], kWholeColumns - 1)) + U"\u00BB"
-                        : rows[i]);
+    WriteCells(con,
+               cut ? std::u32string(FittedText(rows[i], kWholeColumns - 1)) + U"\u00BB" : rows[i]);
   }
 }
 

@@ -132,8 +132,8 @@ TEST(CheckList, AMessageTooWideEndsInAMarkWithinItsRow) {
 // Three entries too long for their rows: under the list, below a rule, the
 // chosen one stands whole, its later rows under the message; it follows
 // the choice.
-const std::vector<std::string> kLongProblems = {"%T", "*A", "<", "@%1", "+echo x", "*B",
-                                                "+echo %1", "#"};
+const std::vector<std::string> kLongProblems = {"%T",      "*A", "<",        "@%1",
+                                                "+echo x", "*B", "+echo %1", "#"};
 
 TEST(CheckList, TheChosenEntryIsShownWholeUnderTheList) {
   struct Case {
@@ -152,8 +152,7 @@ TEST(CheckList, TheChosenEntryIsShownWholeUnderTheList) {
         "        lines; it is never read", ""}},
       {"the last",
        2,
-       {"     7  error: %1 but no Get Input line before it; it becomes",
-        "        a blank", ""}},
+       {"     7  error: %1 but no Get Input line before it; it becomes", "        a blank", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -62,8 +62,7 @@ TEST(ExitDialog, F10OpensTheDialogAsEscDoes) {
   };
   const Case cases[] = {
       {"from the list", {X(scan::kF10)}, kMenu},
-      {"from the field", {K(ascii::kEnter), K('X'), X(scan::kF10)},
-       ".X" + kMenu.substr(2)},
+      {"from the field", {K(ascii::kEnter), K('X'), X(scan::kF10)}, ".X" + kMenu.substr(2)},
   };
   auto push = [](HeadlessEditor& e, const std::vector<Key>& keys) {
     for (const Key& k : keys) {
@@ -207,7 +206,7 @@ TEST(ExitDialog, EscNoYesAsksForAnotherFileAndShowsIt) {
   }
   HeadlessEditor e;
   e.h.backend.PushText("\x1bNYother\r");  // other.MDF is not there: asked
-  e.h.backend.PushText("n\x1bOTHER\r");  // Esc clears the name N left
+  e.h.backend.PushText("n\x1bOTHER\r");   // Esc clears the name N left
   EXPECT_EQ(RunProgram(e, "MENU"), kWaiting);
   EXPECT_EQ(e.editor.CurrentFileName, "OTHER.MDF");
   EXPECT_EQ(e.h.Text(4, 25, 13), "  OTHER.MDF  ");

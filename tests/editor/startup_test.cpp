@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "editor/editor_startup.h"
-#include "editor/line_list.h"
 #include "editor/key_script.h"
+#include "editor/line_list.h"
 #include "editor_files.h"
 #include "support/dir_names.h"
 #include "support/fake_file_calls.h"
@@ -172,8 +172,7 @@ TEST(EditorStartup, TheCreateQuestionNamesTheFileOnItsOwnRowWithABell) {
   e.h.backend.PushText("NEW\r");
   EXPECT_EQ(StartUp(e, nullptr), kWaiting);
   const std::string question = QuestionFor("NEW.MDF");
-  EXPECT_EQ(e.h.Text(11, 11, 1 + static_cast<int>(question.size())), " " + question)
-      << e.h.Dump();
+  EXPECT_EQ(e.h.Text(11, 11, 1 + static_cast<int>(question.size())), " " + question) << e.h.Dump();
   EXPECT_EQ(e.h.Screen().at(12, 11).attr,
             MakeAttr(e.editor.colors.PromptTextFg, e.editor.colors.PromptTextBg));
   EXPECT_EQ(e.h.Text(11, 12, 59), kHint + std::string(59 - kHint.size(), ' '));
@@ -317,8 +316,8 @@ TEST(EditorStartup, ThePromptTakesOnlyCharactersAndHasAWayOut) {
       {"F10 ends, a name typed", with(chars("name"), {X(scan::kF10)}), 0, "", 0},
       {"Esc on an empty bar ends", {K(ascii::kEsc)}, 0, "", 0},
       {"Esc clears a name", with(chars("name"), {K(ascii::kEsc)}), kWaiting, "", 0},
-      {"Esc clears, a second Esc ends", with(chars("name"), {K(ascii::kEsc), K(ascii::kEsc)}), 0, "",
-       0},
+      {"Esc clears, a second Esc ends", with(chars("name"), {K(ascii::kEsc), K(ascii::kEsc)}), 0,
+       "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -129,13 +129,16 @@ TEST(FrameLayout, TooSmallMessageSaysWhenEscAndF10TakeEffect) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {79, 25,
+      {79,
+       25,
        {"Please make the terminal at least 80x24 (now 79x25)",
         "Esc and F10 take effect once it is large enough."}},
-      {40, 10,
+      {40,
+       10,
        {"Please make the terminal at least 80x24", "(now 40x10)",
         "Esc and F10 take effect once it is large", "enough."}},
-      {20, 6,
+      {20,
+       6,
        {"Please make the", "terminal at least", "80x24 (now 20x6)", "Esc and F10 take",
         "effect once it is", "large enough."}},
       {20, 5, {"At least 80x24 (now", "20x5)", "Esc and F10 act once", "it is."}},
