@@ -2,6 +2,7 @@
 // TakeEvent.
 #include <csignal>
 #include <cstdlib>
+#include <utility>
 
 #include "console/console.h"
 #include "format/temp_files.h"
@@ -115,69 +116,105 @@ struct LineRules {
   bool namePrompt = false;
 };
 
-LineInput ReadLineBy(Console& con, const LineRules& rules, std::u32string_view start) {
+// One line input in progress: the text, what it shows, and whether a
+// combining mark may still join the last character.
+struct LineEdit {
+  Console& con;
+  const LineRules& rules;
   LineInput input;
-  std::u32string& line = input.line;
   int used = 0;  // cells the line takes
   // A combining mark belongs to the preceding character (a pasted decomposed
   // é): kept in the answer, though the cell shows the base character alone.
   // After a refused character it is refused too.
   bool markMayFollow = false;
-  // Removes the last character and its marks from the text and the screen.
-  auto eraseLast = [&] {
-    while (CharWidth(line.back()) == 0) line.pop_back();
-    const int width = CharWidth(line.back());
-    line.pop_back();
-    used -= width;
-    for (int i = 0; i < width; ++i) Write(con, "\b \b");
-  };
-  auto take = [&](char32_t code, bool followsTaken) {
-    const int width = CharWidth(code);
-    if (width == 0) {
-      // Refuse any other zero-width character.
-      if (followsTaken && IsCombiningMark(code)) {
-        line.push_back(code);
-        markMayFollow = true;
-      }
-      return;
+};
+
+// Whether the input now may be a mark on the last character; any input ends
+// that chance for the input after it.
+bool EndMarkChance(LineEdit& edit) {
+  const bool mayFollow = edit.markMayFollow;
+  edit.markMayFollow = false;
+  return mayFollow;
+}
+
+// Removes the last character and its marks from the text and the screen.
+void EraseLast(LineEdit& edit) {
+  std::u32string& line = edit.input.line;
+  while (CharWidth(line.back()) == 0) line.pop_back();
+  const int width = CharWidth(line.back());
+  line.pop_back();
+  edit.used -= width;
+  for (int i = 0; i < width; ++i) Write(edit.con, "\b \b");
+}
+
+// Adds a printable character where it fits; a zero-width one only as a
+// combining mark on a character just taken, and never shown on its own.
+void TakeCharacter(LineEdit& edit, char32_t code, bool followsTaken) {
+  const int width = CharWidth(code);
+  if (width == 0) {
+    // Refuse any other zero-width character.
+    if (followsTaken && IsCombiningMark(code)) {
+      edit.input.line.push_back(code);
+      edit.markMayFollow = true;
     }
-    if (used + width > rules.maxColumns) return;
-    line.push_back(code);
-    used += width;
-    markMayFollow = true;
-    WriteCharacter(con, code);
-  };
+    return;
+  }
+  if (edit.used + width > edit.rules.maxColumns) return;
+  edit.input.line.push_back(code);
+  edit.used += width;
+  edit.markMayFollow = true;
+  WriteCharacter(edit.con, code);
+}
+
+// A name prompt's own keys: an extended key is no character there, and Esc on
+// an empty line has nothing to clear. F10 and that Esc give up; any other
+// extended key beeps. False when the key is for the line itself.
+bool TakeNamePromptKey(LineEdit& edit, const Key& key) {
+  if (!key.extended && !(key.code == ascii::kEsc && edit.input.line.empty())) return false;
+  if (!key.extended || key.code == scan::kF10) {
+    edit.input.gaveUp = true;
+  } else {
+    WriteChar(edit.con, 7);
+  }
+  return true;
+}
+
+// Backspace erases one character, Esc the whole line; anything else from
+// space up is typed.
+void EditByKey(LineEdit& edit, const Key& key) {
+  const bool followsTaken = EndMarkChance(edit);
+  if (!key.extended && key.code == ascii::kBackspace) {
+    if (!edit.input.line.empty()) EraseLast(edit);
+  } else if (!key.extended && key.code == ascii::kEsc) {
+    while (!edit.input.line.empty()) EraseLast(edit);
+  } else if (key.code >= 32) {
+    // An extended key's scan code counts as the character of its code.
+    TakeCharacter(edit, key.code, followsTaken);
+  }
+}
+
+LineInput ReadLineBy(Console& con, const LineRules& rules, std::u32string_view start) {
+  LineEdit edit{.con = con, .rules = rules, .input = {}};
+  // The prefilled text is only characters: control codes in it are dropped,
+  // not acted on as keys.
   for (const char32_t code : start) {
-    const bool followsTaken = markMayFollow;
-    markMayFollow = false;
-    if (code >= 32) take(code, followsTaken);
+    const bool followsTaken = EndMarkChance(edit);
+    if (code >= 32) TakeCharacter(edit, code, followsTaken);
   }
   for (;;) {
     const Key key = ReadKeyPress(con);
-    const char32_t code = key.code;
-    if (!key.extended && code == ascii::kEnter) {
+    if (!key.extended && key.code == ascii::kEnter) {
       WriteLn(con);
-      return input;
+      break;
     }
-    if (rules.namePrompt && (key.extended || (code == ascii::kEsc && line.empty()))) {
-      if (!key.extended || code == scan::kF10) {
-        input.gaveUp = true;
-        return input;
-      }
-      WriteChar(con, 7);
+    // Before EditByKey: a beeped key is no input, so a mark may still follow.
+    if (rules.namePrompt && TakeNamePromptKey(edit, key)) {
+      if (edit.input.gaveUp) break;
       continue;
     }
-    const bool followsTaken = markMayFollow;
-    markMayFollow = false;
-    if (!key.extended && code == ascii::kBackspace) {
-      if (!line.empty()) eraseLast();
-    } else if (!key.extended && code == ascii::kEsc) {
-      while (!line.empty()) eraseLast();
-    } else if (code >= 32) {
-      // An extended key's scan code counts as the character of its code.
-      take(code, followsTaken);
-    }
+    EditByKey(edit, key);
   }
+  return std::move(edit.input);
 }
 
 }  // namespace
