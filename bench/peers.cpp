@@ -6,6 +6,8 @@
 //   reading the bytes shows the finished screen); the first frame's bytes
 //   and write(2) calls; one Down's bytes and write(2) calls; Esc -> exit;
 //   the bytes of the repaint after a resize.
+// Beside each program's first frame, a lower bound for its finished screen
+// (LowerBound below) and the frame's ratio to it.
 // Medians are printed in one table, with qikpik's ratio to each peer.
 // --static adds a row for a portable qikpik (C++ runtime and terminfo
 // linked in) beside the one linked to the system's libraries.
@@ -29,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "console/terminal/terminfo_caps.h"
 #include "pty_harness.h"
 #include "pty_keys.h"
 
@@ -52,9 +55,113 @@ struct Program {
   int movingRow = 0;
 };
 
+// The pen a cell is drawn with, as libvterm reports it.
+struct Pen {
+  int fg = kDefaultColor, bg = kDefaultColor;
+  bool bold = false, blink = false, reverse = false, underline = false;
+  friend bool operator==(const Pen&, const Pen&) = default;
+};
+
+// The parameters of "\E[...m", or "" when `s` is not a plain SGR.
+std::string SgrParameters(const std::string& s) {
+  if (s.size() < 4 || s[0] != '\x1b' || s[1] != '[' || s.back() != 'm') return {};
+  for (std::size_t i = 2; i + 1 < s.size(); ++i) {
+    if ((s[i] < '0' || s[i] > '9') && s[i] != ';') return {};
+  }
+  return s.substr(2, s.size() - 3);
+}
+
+// The bytes that take the pen from `from` to `to`: sgr0 first when
+// anything is turned off, then what is added, plain SGRs as one sequence.
+std::size_t PenChange(const TermCaps& caps, const Pen& from, const Pen& to) {
+  const bool drops = (from.bold && !to.bold) || (from.blink && !to.blink) ||
+                     (from.reverse && !to.reverse) || (from.underline && !to.underline) ||
+                     (from.fg >= 0 && to.fg < 0) || (from.bg >= 0 && to.bg < 0);
+  const Pen base = drops ? Pen{} : from;
+  std::vector<std::string> pieces;
+  if (to.bold && !base.bold) pieces.push_back(caps.bold);
+  if (to.blink && !base.blink) pieces.push_back(caps.blink);
+  if (to.reverse && !base.reverse) pieces.push_back(caps.rev);
+  if (to.underline && !base.underline) pieces.push_back(caps.smul);
+  if (to.fg >= 0 && to.fg != base.fg) pieces.push_back(Fill(caps.setaf, to.fg));
+  if (to.bg >= 0 && to.bg != base.bg) pieces.push_back(Fill(caps.setab, to.bg));
+  std::size_t bytes = drops ? caps.sgr0.size() : 0;
+  std::size_t merged = 0;  // parameter bytes of the plain SGRs
+  int plain = 0;
+  for (const std::string& p : pieces) {
+    const std::string parameters = SgrParameters(p);
+    if (parameters.empty()) {
+      bytes += p.size();
+    } else {
+      merged += parameters.size();
+      ++plain;
+    }
+  }
+  if (plain > 0) bytes += 3 + merged + static_cast<std::size_t>(plain - 1);
+  return bytes;
+}
+
+// The cheapest move that every terminal of the entry's name makes alike,
+// from (fromColumn, fromRow) (fromColumn == columns: just past the last
+// column, a pending wrap) to (column, row), 0-based.
+std::size_t CheapestMove(const TermCaps& caps, int columns, int fromColumn, int fromRow,
+                         int column, int row) {
+  std::size_t best = Fill(caps.cup, row, column).size();
+  auto consider = [&](const std::string& s) {
+    if (!s.empty()) best = std::min(best, s.size());
+  };
+  const std::string right = column > 0 ? Fill(caps.cuf, column) : std::string();
+  const bool pending = fromColumn >= columns;
+  if (fromRow == row) {
+    consider(Fill(caps.hpa, column));
+    if (!pending && column > fromColumn) consider(Fill(caps.cuf, column - fromColumn));
+    if (column == 0) consider(caps.cr);
+  } else if (fromRow + 1 == row && (!pending || (caps.am && caps.xenl))) {
+    // A return and a line feed ("\n" with ONLCR): two bytes on the line.
+    consider(column == 0 ? std::string("\r\n") : "\r\n" + right);
+  }
+  return best;
+}
+
+// A lower bound for the bytes of a frame of this screen: a clear, then every
+// cell that is not a blank in the terminal's default colours written once,
+// as its own UTF-8 character, each change of pen once (a blank needs only
+// its background), and the cheapest portable move between runs.
+std::size_t LowerBound(const PtySession& s, const std::string& term) {
+  TermCaps caps;
+  if (LoadTermCaps(term.c_str(), -1, caps) != TerminalTypeCheck::Usable) return 0;
+  std::size_t bytes = caps.clear.size();
+  Pen pen;
+  int atColumn = 0, atRow = 0;  // the cursor, 0-based
+  for (int row = 1; row <= s.vt.rows; ++row) {
+    for (int col = 1; col <= s.vt.columns; ++col) {
+      const ScreenCell c = CellAt(s, col, row);
+      if (c.glyph == kSecondHalf) continue;
+      const bool blank = c.glyph == U' ' || c.glyph == 0;
+      if (blank && c.bg == kDefaultColor && !c.reverse && !c.underline) continue;
+      if (atRow != row - 1 || atColumn != col - 1) {
+        bytes += CheapestMove(caps, s.vt.columns, atColumn, atRow, col - 1, row - 1);
+      }
+      Pen want{c.fg, c.bg, c.bold, c.blink, c.reverse, c.underline};
+      if (blank && !c.reverse && !c.underline) {
+        want = pen;
+        want.bg = c.bg;
+      }
+      if (!(want == pen)) bytes += PenChange(caps, pen, want);
+      pen = want;
+      bytes += blank ? 1 : Utf8(std::u32string(1, c.glyph)).size();
+      const bool wide = col < s.vt.columns && CellAt(s, col + 1, row).glyph == kSecondHalf;
+      atRow = row - 1;
+      atColumn = col - 1 + (wide ? 2 : 1);
+    }
+  }
+  return bytes;
+}
+
 struct Figures {
   std::vector<double> startMs, frameBytes, frameWrites, downBytes, downWrites, escMs, resizeBytes;
   std::vector<double> baselineMs;
+  std::size_t bound = 0;    // LowerBound of the finished screen
   bool resizeEnds = false;  // the program ended on the resize
 };
 
@@ -104,7 +211,7 @@ std::string DownKey(const PtySession& s) {
 
 // Runs until the screen has been still for quietMs: the finished screen.
 std::optional<std::string> Calibrate(const Program& p, const std::string& term,
-                                     std::string* bytes) {
+                                     std::string* bytes, std::size_t* bound) {
   PtySession s;
   std::string error;
   if (!StartPty(s, Options(p.argv, term), &error)) return std::nullopt;
@@ -112,6 +219,7 @@ std::optional<std::string> Calibrate(const Program& p, const std::string& term,
       s, [](const PtySession& x) { return !x.transcript.empty(); }, 5000);
   WaitQuiet(s, 400, 10000);
   if (bytes) *bytes = s.transcript;
+  if (bound) *bound = LowerBound(s, term);
   const std::string shot = Snapshot(s, p.movingRow);
   SendSignal(s, SIGKILL);
   WaitExit(s, 2000);
@@ -191,7 +299,7 @@ std::pair<int, int> CountWrites(const Program& p, const std::string& term, const
 
 void Measure(const Program& p, const std::string& term, int runs, const fs::path& dir, Figures& f) {
   std::string firstBytes;
-  const std::optional<std::string> finished = Calibrate(p, term, &firstBytes);
+  const std::optional<std::string> finished = Calibrate(p, term, &firstBytes, &f.bound);
   if (!finished) return;
   // The same bytes written by a shell: what the terminal and the harness
   // cost, which no program can save.
@@ -251,7 +359,8 @@ std::vector<std::string> Split(const std::string& s) {
 
 int main(int argc, char** argv) {
   int runs = 21;
-  std::vector<std::string> terms = {"xterm-256color", "tmux-256color", "screen", "linux"};
+  std::vector<std::string> terms = {"xterm-256color", "tmux-256color", "screen", "linux",
+                                    "ansi",           "xterm"};
   std::vector<std::string> paths;
   std::string portable;
   for (int i = 1; i < argc; ++i) {
@@ -298,17 +407,20 @@ int main(int argc, char** argv) {
 
   std::printf("%d runs each, medians; a screen of %d selections in an 80x25 pty\n\n", runs,
               kSelections);
-  std::printf("%-15s %-9s %9s %9s %7s %7s %6s %6s %7s %8s\n", "terminal", "program", "start ms",
-              "excess", "bytes", "writes", "Down", "writes", "Esc ms", "resize");
+  std::printf("%-15s %-9s %9s %9s %7s %7s %6s %6s %7s %8s %6s %7s\n", "terminal", "program",
+              "start ms", "excess", "bytes", "writes", "Down", "writes", "Esc ms", "resize", "bound",
+              "x bound");
   for (const std::string& term : terms) {
     std::map<std::string, Figures> figures;
     for (const Program& p : programs) Measure(p, term, runs, dir, figures[p.name]);
     for (const Program& p : programs) {
       const Figures& f = figures[p.name];
       const double start = Median(f.startMs), base = Median(f.baselineMs);
-      std::printf("%-15s %-9s %9.2f %9.2f %7.0f %7.0f %6.0f %6.0f %7.1f %8.0f%s\n", term.c_str(),
-                  p.name.c_str(), start, start - base, Median(f.frameBytes), Median(f.frameWrites),
-                  Median(f.downBytes), Median(f.downWrites), Median(f.escMs), Median(f.resizeBytes),
+      const double bound = static_cast<double>(f.bound);
+      std::printf("%-15s %-9s %9.2f %9.2f %7.0f %7.0f %6.0f %6.0f %7.1f %8.0f %6.0f %7.2f%s\n",
+                  term.c_str(), p.name.c_str(), start, start - base, Median(f.frameBytes),
+                  Median(f.frameWrites), Median(f.downBytes), Median(f.downWrites), Median(f.escMs),
+                  Median(f.resizeBytes), bound, bound > 0 ? Median(f.frameBytes) / bound : -1,
                   f.resizeEnds ? " (ends)" : "");
     }
     const Figures& q = figures["qikpik"];

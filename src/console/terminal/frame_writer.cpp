@@ -3,9 +3,36 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <optional>
 
 #include "console/terminal/terminal_glyphs.h"
+
+// What each sequence relies on. Many terminals share one terminfo name
+// (xterm-256color and xterm are claimed by xterm, VTE, Konsole, xterm.js,
+// the JetBrains terminal, and tmux or GNU screen when the user sets it), so
+// a sequence is sent only when the entry has it and every common terminal
+// of the name draws it alike:
+// - cup, hpa, vpa, cuf, cub, cuu, cud, cuf1, cub1, cuu1, home, cr: from the
+//   entry only (vpa and hpa are missing on some). cud1 is used unless it is
+//   a line feed (the tty may add a return to it).
+// - "\r\n" (or "\n" where the tty's ONLCR adds the return) to start the
+//   next row: a line feed is the same on every terminal; it never goes to
+//   the bottom row's next line, so it never scrolls.
+// - After the last column: am with xenl (xterm*, tmux*, screen, linux) keep
+//   the cursor on the row until a return or an absolute move, and only cr,
+//   hpa or cup are sent from there; without xenl (ansi) terminals of the
+//   name differ, so the position is unknown until cup.
+// - el, ech, clear: from the entry (tmux-256color and screen have no ech:
+//   blanks inside a row are written). A coloured blank is erased only with
+//   bce in the entry (xterm*, linux); tmux draws bce but its entry does not
+//   say so, and GNU screen's depends on its settings.
+// - rep (CSI n b): from the entry (xterm*, ansi), after a printable ASCII
+//   character only: many terminals that claim xterm repeat nothing else
+//   right (tmux before 3.5 and under TERM=xterm, the JetBrains terminal).
+// - sgr0, bold, blink, rev, smul, setaf, setab: from the entry; plain ECMA-48
+//   SGRs are merged into one sequence, which every terminal reads alike.
+// - smacs, rmacs and acsc: only outside a UTF-8 locale. In UTF-8 lines go as
+//   their own characters everywhere (tmux keeps ACS letters as letters in
+//   its pane, and many terminals ignore the alternate set in UTF-8).
 
 namespace {
 
@@ -52,6 +79,14 @@ bool LooksSame(const WriterSetup& setup, const TermCell& a, const TermCell& b) {
 bool Erasable(const WriterSetup& setup, const TermLook& look) {
   if (look.reverse || look.underline) return false;
   return look.background < 0 || setup.caps.bce;
+}
+
+// Whether a blank written or erased with the current pen looks like a blank
+// of `look`: a plain blank shows only its background, so the foreground and
+// bold or blink need not change for it.
+bool PenShowsBlank(const WriterState& state, const TermLook& look) {
+  if (!state.penKnown || look.reverse || look.underline) return false;
+  return !state.pen.reverse && !state.pen.underline && state.pen.background == look.background;
 }
 
 // "\E[...m" with only digits and semicolons: such SGR pieces are merged.
@@ -152,8 +187,18 @@ std::string RepeatTail(const TermCaps& caps, int count) {
   return filled.size() > 1 ? filled.substr(1) : std::string();
 }
 
+// Appends `step` n times, or "" when it is empty.
+std::string Steps(const std::string& step, int n) {
+  if (step.empty()) return {};
+  std::string steps;
+  for (int i = 0; i < n; ++i) steps += step;
+  return steps;
+}
+
 // The shortest cursor movement the entry offers from the known position to
-// (column, row).
+// (column, row). After the last column (pending wrap) only absolute moves
+// and a carriage return are used: terminals differ on relative moves from
+// there.
 std::string CheapestMove(const WriterSetup& setup, const WriterState& state, int column, int row) {
   const TermCaps& caps = setup.caps;
   std::string best = Fill(caps.cup, row, column);
@@ -162,31 +207,41 @@ std::string CheapestMove(const WriterSetup& setup, const WriterState& state, int
   };
   if (row == 0 && column == 0) consider(caps.home);
   if (state.row < 0 || state.column < 0) return best;
+  const bool pendingWrap = state.column >= state.shown.columns;
+  // Right from the start of a row: cuf, or a few cuf1.
+  auto fromLeft = [&](const std::string& start) {
+    if (column == 0) return start;
+    std::string right = Fill(caps.cuf, column);
+    const std::string steps = column <= 4 ? Steps(caps.cuf1, column) : std::string();
+    if (!steps.empty() && (right.empty() || steps.size() < right.size())) right = steps;
+    return right.empty() ? std::string() : start + right;
+  };
   if (state.row == row) {
-    const int d = column - state.column;
     consider(Fill(caps.hpa, column));
+    if (!caps.cr.empty()) consider(fromLeft(caps.cr));
+    if (pendingWrap) return best;
+    const int d = column - state.column;
     if (d > 0) {
       consider(Fill(caps.cuf, d));
-      if (d <= 4 && !caps.cuf1.empty()) {
-        std::string steps;
-        for (int i = 0; i < d; ++i) steps += caps.cuf1;
-        consider(steps);
-      }
+      if (d <= 4) consider(Steps(caps.cuf1, d));
     } else if (d < 0) {
       consider(Fill(caps.cub, -d));
-      if (-d <= 4 && !caps.cub1.empty()) {
-        std::string steps;
-        for (int i = 0; i < -d; ++i) steps += caps.cub1;
-        consider(steps);
-      }
+      if (-d <= 4) consider(Steps(caps.cub1, -d));
     }
-    if (column == 0) consider(caps.cr);
-    if (column > 0 && !caps.cr.empty()) consider(caps.cr + Fill(caps.cuf, column));
-  } else if (state.column == column) {
+  } else if (row == state.row + 1) {
+    // A line feed never scrolls here (row is on the screen); where the tty
+    // adds the carriage return, "\n" alone starts the row.
+    const std::string start = setup.newlineReturns ? std::string("\n") : caps.cr + "\n";
+    if (!caps.cr.empty() || setup.newlineReturns) consider(fromLeft(start));
+    if (!pendingWrap && state.column == column) {
+      consider(Fill(caps.vpa, row));
+      consider(Fill(caps.cud, 1));
+      consider(caps.cud1 == "\n" ? std::string() : caps.cud1);
+    }
+  } else if (!pendingWrap && state.column == column) {
     const int d = row - state.row;
     consider(Fill(caps.vpa, row));
     consider(d > 0 ? Fill(caps.cud, d) : Fill(caps.cuu, -d));
-    if (d == 1) consider(caps.cud1 == "\n" ? std::string() : caps.cud1);
     if (d == -1) consider(caps.cuu1);
   }
   return best;
@@ -298,7 +353,7 @@ int EraseRun(const WriterSetup& setup, WriterState& state, const TermGrid& want,
     return 0;
   }
   MoveCursor(setup, state, column, row, out);
-  SetPen(setup, state, look, out);
+  if (!PenShowsBlank(state, look)) SetPen(setup, state, look, out);
   out += erase;
   for (int c = column; c < column + run; ++c) state.shown.at(c, row) = w;
   return run;
@@ -319,26 +374,16 @@ void MoveOrWriteThrough(const WriterSetup& setup, WriterState& state, const Term
   MoveCursor(setup, state, column, row, out);
 }
 
-// The glyph a cell is written as. Where the terminal's ACS also works in
-// UTF-8 mode, a line is sent as single ACS letters (and a rep) rather than
-// 3-byte characters: for a run of two or more, or while ACS is already on.
-Glyph GlyphToWrite(const WriterSetup& setup, const WriterState& state, char32_t ch, int run) {
-  const TermCaps& caps = setup.caps;
-  Glyph g = GlyphOf(ch, setup.utf8, caps);
-  if (setup.utf8 && caps.acsInUtf8 && (state.acs || run >= 2)) {
-    if (const std::optional<Glyph> letter = ExactAcsGlyph(ch, caps)) g = *letter;
-  }
-  return g;
-}
-
 // Repeats the glyph just written when rep is cheaper than writing it again;
-// returns the cells covered, or 0. A repeat never ends on the last column:
-// some emulators (libvterm among them) then treat the cursor as pending wrap.
+// returns the cells covered, or 0. Only a printable ASCII character is
+// repeated: many terminals of every name repeat nothing else right (a
+// multi-byte character, or a line-drawing letter of the alternate set). A
+// repeat never ends on the last column: some emulators (libvterm among
+// them) then treat the cursor as pending wrap.
 int RepeatGlyph(const TermCaps& caps, const Glyph& g, int run, int cellsLeft, std::string& out) {
   const int repeatable = std::min(run, cellsLeft - 2);
   if (repeatable < kShortestRepeat) return 0;
-  if (g.acs && !caps.repAcs) return 0;
-  if (!caps.repWide && g.length != 1) return 0;
+  if (g.acs || g.length != 1 || g.bytes[0] < 0x20 || g.bytes[0] > 0x7E) return 0;
   const std::string tail = RepeatTail(caps, repeatable);
   if (tail.empty() || tail.size() >= static_cast<std::size_t>(repeatable - 1) * g.length) {
     return 0;
@@ -352,8 +397,12 @@ int RepeatGlyph(const TermCaps& caps, const Glyph& g, int run, int cellsLeft, st
 int WriteRun(const WriterSetup& setup, WriterState& state, const TermGrid& want, int row,
              int column, int run, std::string& out) {
   const TermCell& w = want.at(column, row);
-  SetPen(setup, state, LookOf(setup, w), out);
-  const Glyph g = GlyphToWrite(setup, state, ShownChar(setup, w), run);
+  const char32_t ch = ShownChar(setup, w);
+  const TermLook& look = LookOf(setup, w);
+  if (!(IsBlank(ch) && w.part == CellPart::Whole && PenShowsBlank(state, look))) {
+    SetPen(setup, state, look, out);
+  }
+  const Glyph g = GlyphOf(ch, setup.utf8, setup.caps);
   PutGlyph(setup, state, g, out);
   int advance = w.part == CellPart::Left ? 2 : 1;
   if (const int repeated = RepeatGlyph(setup.caps, g, run, want.columns - column, out)) {
@@ -363,9 +412,16 @@ int WriteRun(const WriterSetup& setup, WriterState& state, const TermGrid& want,
     state.shown.at(c, row) = want.at(c, row);
   }
   state.column += advance;
-  // At the last column the terminal has a pending wrap: the cursor position
-  // is unknown until an absolute move.
-  if (state.column >= want.columns) state.row = state.column = -1;
+  // At the last column the terminal has a pending wrap (am with xenl): the
+  // cursor stays on the row until a return or an absolute move. Without
+  // xenl terminals of one name differ, so the position is unknown.
+  if (state.column >= want.columns) {
+    if (setup.caps.am && setup.caps.xenl) {
+      state.column = want.columns;
+    } else {
+      state.row = state.column = -1;
+    }
+  }
   return advance;
 }
 

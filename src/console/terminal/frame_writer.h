@@ -47,6 +47,7 @@ struct WriterSetup {
   TermCaps caps;
   ColorMode mode = ColorMode::Mono;
   bool utf8 = false;
+  bool newlineReturns = false;  // the tty sends "\n" as CR LF (OPOST, ONLCR)
   TermLook looks[256];  // rendition of each attribute byte in `mode`
 };
 void PrepareWriter(WriterSetup& setup, ColorMode mode, bool utf8);
@@ -56,7 +57,7 @@ struct WriterState {
   TermGrid shown;
   bool shownKnown = false;  // false: screen contents unknown
   int row = -1;             // the cursor, 0-based; -1 if unknown
-  int column = -1;
+  int column = -1;          // == shown.columns: pending wrap after the last column
   TermLook pen;
   bool penKnown = false;
   bool acs = false;  // alternate character set (smacs) is on

@@ -101,7 +101,6 @@ std::string LoadTerminalType(const char* term, int fd, TermCaps& caps) {
     case TerminalTypeCheck::NoCursorAddressing:
       return std::string("the terminal type '") + term + "' (TERM) cannot move the cursor";
   }
-  AddKnownCapabilities(caps, term, std::getenv("TMUX") != nullptr);
   return {};
 }
 
@@ -139,6 +138,7 @@ std::string TakeTerminal(TerminalSession& s, const TerminalOptions& options) {
   // and stops us until we are in the foreground.
   TakeRawModes(s.outputFd, s.modes);
   ChooseOutput(s.setup);
+  s.setup.newlineReturns = NewlineReturns(s.modes);
   ReadLocaleUpperHalf(s);
   ChooseExtras(s, term, options.mouse);
   SetCrashResetBytes(ResetBytes(s));

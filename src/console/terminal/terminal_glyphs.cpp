@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
-#include <utility>
 
 #include "format/cp437.h"
 #include "format/encoding.h"
@@ -123,19 +122,3 @@ Glyph GlyphOf(char32_t ch, bool utf8, const TermCaps& caps) {
   return Ascii('?');
 }
 
-std::optional<Glyph> ExactAcsGlyph(char32_t ch, const TermCaps& caps) {
-  // The glyphs terminals show for these VT100 line-drawing letters.
-  static constexpr std::pair<char32_t, char> kExact[] = {
-      {U'─', 'q'}, {U'│', 'x'}, {U'┌', 'l'}, {U'┐', 'k'}, {U'└', 'm'}, {U'┘', 'j'},
-      {U'├', 't'}, {U'┤', 'u'}, {U'┬', 'w'}, {U'┴', 'v'}, {U'┼', 'n'}, {U'▒', 'a'}};
-  if (caps.smacs.empty()) return std::nullopt;
-  for (const auto& [glyph, letter] : kExact) {
-    if (glyph != ch) continue;
-    const char mapped = caps.acs[static_cast<unsigned char>(letter)];
-    if (mapped == 0) return std::nullopt;
-    Glyph g = Ascii(mapped);
-    g.acs = true;
-    return g;
-  }
-  return std::nullopt;
-}

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "console/terminal/terminfo_caps.h"
@@ -19,7 +18,3 @@ struct Glyph {
 
 Glyph GlyphOf(char32_t ch, bool utf8, const TermCaps& caps);
 
-// The character as an ACS letter when the terminal's line drawing shows
-// exactly that character (─ │ ┌ ┐ └ ┘ ├ ┤ ┬ ┴ ┼ ▒) and acsc maps the letter;
-// nullopt otherwise.
-std::optional<Glyph> ExactAcsGlyph(char32_t ch, const TermCaps& caps);

@@ -21,6 +21,11 @@ bool ReadTerminalModes(int fd, TerminalModes& modes) {
   return true;
 }
 
+bool NewlineReturns(const TerminalModes& modes) {
+  const tcflag_t o = modes.raw.c_oflag;
+  return (o & OPOST) != 0 && (o & ONLCR) != 0;
+}
+
 void TakeRawModes(int fd, const TerminalModes& modes) {
   tcsetattr(fd, TCSADRAIN, &modes.raw);
 }

@@ -13,6 +13,10 @@ struct TerminalModes {
 // a terminal.
 bool ReadTerminalModes(int fd, TerminalModes& modes);
 
+// Whether the raw modes turn a line feed into CR LF on the way out (OPOST
+// and ONLCR): then "\n" alone starts the next row.
+bool NewlineReturns(const TerminalModes& modes);
+
 // Both use TCSADRAIN: they take effect once pending output is written.
 void TakeRawModes(int fd, const TerminalModes& modes);
 void RestoreSavedModes(int fd, const TerminalModes& modes);

@@ -108,16 +108,3 @@ std::string Fill(const std::string& cap, int p1, int p2) {
 std::string CursorAddress(const TermCaps& caps, int row, int column) {
   return Fill(caps.cup, row, column);
 }
-
-void AddKnownCapabilities(TermCaps& caps, std::string_view term, bool insideTmux) {
-  const bool tmux = term.starts_with("tmux") || (insideTmux && term.starts_with("screen"));
-  if (!tmux) return;
-  caps.bce = true;
-  caps.acsInUtf8 = !caps.smacs.empty();
-  caps.repAcs = true;
-  if (caps.ech.empty()) caps.ech = "\x1b[%p1%dX";
-  if (caps.rep.empty()) {
-    caps.rep = "%p1%c\x1b[%p2%{1}%-%db";
-    caps.repWide = false;
-  }
-}

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <string>
-#include <string_view>
 
 // Strings without padding ("$<5>"); "" where the entry lacks them.
 // Parameterised ones are kept as templates for Fill.
@@ -24,15 +23,9 @@ struct TermCaps {
   std::string bel, kmous;
   int colors = 0;
   int pairs = 0;
-  bool bce = false;     // erase fills with the current background
-  bool repWide = true;  // rep repeats any character, not only ASCII
-  // ACS line drawing works in a UTF-8 locale too (most entries' U8 says it
-  // does not), so a long line may be sent as one letter and a rep where rep
-  // cannot repeat the line's UTF-8 character.
-  bool acsInUtf8 = false;
-  bool repAcs = false;  // rep repeats an ACS letter as drawn
-  bool am = false;      // writing the last column wraps...
-  bool xenl = false;    // ...only with the next character
+  bool bce = false;   // erase fills with the current background
+  bool am = false;    // writing the last column wraps...
+  bool xenl = false;  // ...only with the next character
 };
 
 // Whether the named terminal type can run a full-screen program: known to
@@ -41,12 +34,6 @@ enum class TerminalTypeCheck { Usable, Unknown, NoCursorAddressing };
 
 // Reads the terminfo entry of `term` into `caps`; sends nothing.
 TerminalTypeCheck LoadTermCaps(const char* term, int fd, TermCaps& caps);
-
-// Capabilities a terminal has beyond its entry. tmux (TERM tmux*, or
-// screen* inside it) has bce, ECH and REP (REP for ASCII only), though its
-// entries list none of them, and draws ACS lines in UTF-8 as well; tmux
-// renders to its own screen, so this holds wherever it runs.
-void AddKnownCapabilities(TermCaps& caps, std::string_view term, bool insideTmux);
 
 // Fills in a parameterised string (tiparm).
 std::string Fill(const std::string& cap, int p1);

@@ -28,7 +28,6 @@ WriterState ClearedState() {
 WriterSetup SetupFor(const char* term, ColorMode mode, bool utf8 = true) {
   WriterSetup setup;
   EXPECT_EQ(LoadTermCaps(term, -1, setup.caps), TerminalTypeCheck::Usable) << term;
-  AddKnownCapabilities(setup.caps, term, false);
   PrepareWriter(setup, mode, utf8);
   return setup;
 }
@@ -60,6 +59,13 @@ std::u32string Times(char32_t ch, int n) {
   return std::u32string(static_cast<std::size_t>(n), ch);
 }
 
+// `piece` n times, as bytes.
+std::string Repeated(std::string_view piece, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
 std::string Visible(std::string_view bytes) {
   std::string out;
   for (const unsigned char c : bytes) {
@@ -84,22 +90,30 @@ struct WriterCase {
 
 TEST(FrameWriter, WritesEachChangeInTheCheapestForm) {
   const TermGrid cleared = RowOf(U"");
+  // Yellow "ab" on blue, a white-on-blue blank, then the yellow again.
+  const TermGrid yellowOnBlue = RowOf(U"ab", 0x1E);
+  const TermGrid blankOnBlue = RowOf(U" ", 0x17, 2, &yellowOnBlue);
   const WriterCase cases[] = {
       {"nothing changed: nothing sent", "xterm-256color", ColorMode::Colors16, cleared, ""},
       {"a run is repeated, and stops short of the last column", "xterm-256color",
        ColorMode::Colors16, RowOf(Times(U'x', 80)), "\x1b[37;40mx\x1b[77bxx"},
-      {"a UTF-8 run is repeated where rep takes any character", "xterm-256color",
-       ColorMode::Colors16, RowOf(U"═" + Times(U'═', 9)), "\x1b[37;40m═\x1b[9b"},
+      {"a UTF-8 run is written out: rep only ever follows ASCII", "xterm-256color",
+       ColorMode::Colors16, RowOf(Times(U'═', 10)), "\x1b[37;40m" + Repeated("═", 10)},
+      {"no rep after a non-ASCII letter either", "ansi", ColorMode::Colors8,
+       RowOf(Times(U'é', 6)), "\x1b[37;40méééééé"},
       {"too short a run is written out", "xterm-256color", ColorMode::Colors16, RowOf(U"aaab"),
        "\x1b[37;40maaab"},
       {"colours set once, in one sequence", "xterm-256color", ColorMode::Colors16,
        RowOf(U"ab", 0x1E), "\x1b[93;44mab"},
       {"a wide character goes once for its two cells", "xterm-256color", ColorMode::Colors16,
        RowOf(U"中x"), "\x1b[37;40m中x"},
-      {"a line through tmux: line drawing letters and one repeat", "tmux-256color",
-       ColorMode::Colors16, RowOf(U"├" + Times(U'─', 78) + U"┤"), "\x1b[37;40m├\x0eq\x1b[76bqu"},
-      {"tmux repeats no UTF-8 character", "tmux-256color", ColorMode::Colors16,
-       RowOf(Times(U'═', 6)), "\x1b[37;40m══════"},
+      {"a line through tmux: its own characters, not repeated", "tmux-256color",
+       ColorMode::Colors16, RowOf(U"├" + Times(U'─', 78) + U"┤"),
+       "\x1b[37;40m├" + Repeated("─", 78) + "┤"},
+      {"tmux-256color has no rep in its entry: none is sent", "tmux-256color",
+       ColorMode::Colors16, RowOf(Times(U'x', 12)), "\x1b[37;40m" + Repeated("x", 12)},
+      {"a blank keeps the pen that has its background", "xterm-256color", ColorMode::Colors16,
+       RowOf(U"c", 0x1E, 3, &blankOnBlue), "\x1b[93;44mab c"},
       {"a line on the Linux console stays UTF-8", "linux", ColorMode::Colors8,
        RowOf(Times(U'─', 3)), "\x1b[37;40m───"},
       {"the monochrome display's invisible attribute is a blank", "xterm-256color", ColorMode::Mono,
@@ -143,6 +157,77 @@ TEST(FrameWriter, ErasesWhatIsCheaperErased) {
     state.shown = zs;
     std::string out;
     ComposeFrame(setup, state, c.want, out);
+    EXPECT_EQ(Visible(out), Visible(c.bytes));
+  }
+}
+
+TEST(FrameWriter, ErasesOnlyWithWhatTheEntryHas) {
+  // tmux-256color's entry has no ech: a run of blanks inside the row is
+  // written as blanks.
+  TermGrid zs = RowOf(Times(U'z', 80));
+  TermGrid inside = zs;
+  for (int c = 1; c <= 10; ++c) inside.at(c, 0) = TermCell{};
+  const WriterSetup setup = SetupFor("tmux-256color", ColorMode::Colors16);
+  WriterState state = ClearedState();
+  state.shown = zs;
+  std::string out;
+  ComposeFrame(setup, state, inside, out);
+  EXPECT_EQ(Visible(out), Visible("\x1b[C          "));
+}
+
+// In a UTF-8 locale lines go as their own characters on every terminal:
+// never through the alternate character set, never repeated.
+TEST(FrameWriter, LinesAreTheirOwnCharactersInUtf8) {
+  struct LineCase {
+    const char* term;
+    ColorMode mode;
+  };
+  const LineCase cases[] = {{"xterm", ColorMode::Colors8},
+                            {"xterm-256color", ColorMode::Colors16},
+                            {"tmux-256color", ColorMode::Colors16},
+                            {"screen", ColorMode::Colors8},
+                            {"linux", ColorMode::Colors8},
+                            {"ansi", ColorMode::Colors8}};
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.term);
+    const WriterSetup setup = SetupFor(c.term, c.mode);
+    WriterState state = ClearedState();
+    std::string out;
+    ComposeFrame(setup, state, RowOf(U"┌──────┐"), out);
+    EXPECT_EQ(Visible(out), Visible("\x1b[37;40m┌──────┐"));
+  }
+  // Outside UTF-8 the same line is drawn with the alternate set.
+  const WriterSetup setup = SetupFor("xterm", ColorMode::Colors8, false);
+  WriterState state = ClearedState();
+  std::string out;
+  ComposeFrame(setup, state, RowOf(U"┌──────┐"), out);
+  EXPECT_EQ(Visible(out), Visible("\x1b[37;40m\x1b(0lqqqqqqk"));
+}
+
+// After the last column of a row, the next row starts with a return and a
+// line feed where the terminal keeps the cursor on the row (am and xenl);
+// on ansi (no xenl) terminals of the name differ there, so it is addressed.
+TEST(FrameWriter, StartsTheNextRowWithALineFeed) {
+  TermGrid want = RowOf(U"ab", 0x07, kColumns - 2);
+  want.at(0, 1) = TermCell{U'c', 0x07, false, CellPart::Whole};
+  struct RowCase {
+    const char* what;
+    const char* term;
+    bool newlineReturns;
+    std::string bytes;
+  };
+  const RowCase cases[] = {
+      {"a return and a line feed", "xterm-256color", false, "\x1b[79G\x1b[37;40mab\r\nc"},
+      {"the tty adds the return", "xterm-256color", true, "\x1b[79G\x1b[37;40mab\nc"},
+      {"no xenl: an address", "ansi", false, "\x1b[79G\x1b[37;40mab\x1b[2;1Hc"},
+  };
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriterSetup setup = SetupFor(c.term, ColorMode::Colors8);
+    setup.newlineReturns = c.newlineReturns;
+    WriterState state = ClearedState();
+    std::string out;
+    ComposeFrame(setup, state, want, out);
     EXPECT_EQ(Visible(out), Visible(c.bytes));
   }
 }
