@@ -104,8 +104,8 @@ std::size_t PenChange(const TermCaps& caps, const Pen& from, const Pen& to) {
 // The cheapest move that every terminal of the entry's name makes alike,
 // from (fromColumn, fromRow) (fromColumn == columns: just past the last
 // column, a pending wrap) to (column, row), 0-based.
-std::size_t CheapestMove(const TermCaps& caps, int columns, int fromColumn, int fromRow,
-                         int column, int row) {
+std::size_t CheapestMove(const TermCaps& caps, int columns, int fromColumn, int fromRow, int column,
+                         int row) {
   std::size_t best = Fill(caps.cup, row, column).size();
   auto consider = [&](const std::string& s) {
     if (!s.empty()) best = std::min(best, s.size());
@@ -210,8 +210,8 @@ std::string DownKey(const PtySession& s) {
 }
 
 // Runs until the screen has been still for quietMs: the finished screen.
-std::optional<std::string> Calibrate(const Program& p, const std::string& term,
-                                     std::string* bytes, std::size_t* bound) {
+std::optional<std::string> Calibrate(const Program& p, const std::string& term, std::string* bytes,
+                                     std::size_t* bound) {
   PtySession s;
   std::string error;
   if (!StartPty(s, Options(p.argv, term), &error)) return std::nullopt;
@@ -359,8 +359,8 @@ std::vector<std::string> Split(const std::string& s) {
 
 int main(int argc, char** argv) {
   int runs = 21;
-  std::vector<std::string> terms = {"xterm-256color", "tmux-256color", "screen", "linux",
-                                    "ansi",           "xterm"};
+  std::vector<std::string> terms = {"xterm-256color", "tmux-256color", "screen",
+                                    "linux",          "ansi",          "xterm"};
   std::vector<std::string> paths;
   std::string portable;
   for (int i = 1; i < argc; ++i) {
@@ -408,8 +408,8 @@ int main(int argc, char** argv) {
   std::printf("%d runs each, medians; a screen of %d selections in an 80x25 pty\n\n", runs,
               kSelections);
   std::printf("%-15s %-9s %9s %9s %7s %7s %6s %6s %7s %8s %6s %7s\n", "terminal", "program",
-              "start ms", "excess", "bytes", "writes", "Down", "writes", "Esc ms", "resize", "bound",
-              "x bound");
+              "start ms", "excess", "bytes", "writes", "Down", "writes", "Esc ms", "resize",
+              "bound", "x bound");
   for (const std::string& term : terms) {
     std::map<std::string, Figures> figures;
     for (const Program& p : programs) Measure(p, term, runs, dir, figures[p.name]);

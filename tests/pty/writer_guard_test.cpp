@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <random>
@@ -66,6 +67,18 @@ PtyOptions Counted(std::vector<std::string> argv, const std::string& log) {
   if (!asan.empty()) asan += ':';
   o.env.push_back({"ASAN_OPTIONS", asan + "verify_asan_link_order=0"});
   return o;
+}
+
+// What a shell command prints.
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
 }
 
 struct Step {
@@ -295,6 +308,88 @@ INSTANTIATE_TEST_SUITE_P(
                       GuardCase{"xterm", "xterm8", false, ColourRule::EightBold}),
     [](const ::testing::TestParamInfo<GuardCase>& p) { return std::string(p.param.name); });
 
+// What a UTF-8 frame may send, on each terminal type: lines as their own
+// characters (never the alternate character set), a repeat only after an
+// ASCII character, and no repeat or erase of characters where the entry
+// has none.
+struct PortableCase {
+  const char* term;
+  const char* smacs;  // the entry's way into the alternate set
+  bool rep;           // the entry has rep
+  bool ech;           // the entry has ech
+};
+
+void PrintTo(const PortableCase& c, std::ostream* os) {
+  *os << c.term;
+}
+
+// The parameter-ending letters of the CSI sequences in `bytes`, each with
+// the byte just before the sequence.
+std::vector<std::pair<unsigned char, char>> CsiFinals(const std::string& bytes) {
+  std::vector<std::pair<unsigned char, char>> finals;
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+    if (bytes[i] != '\x1b' || bytes[i + 1] != '[') continue;
+    std::size_t j = i + 2;
+    while (j < bytes.size() && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';')) ++j;
+    if (j < bytes.size()) {
+      finals.push_back({i > 0 ? static_cast<unsigned char>(bytes[i - 1]) : 0, bytes[j]});
+    }
+  }
+  return finals;
+}
+
+class PortableBytes : public ::testing::TestWithParam<PortableCase> {};
+
+TEST_P(PortableBytes, OnlyWhatEveryTerminalOfTheNameDraws) {
+  const PortableCase& c = GetParam();
+  ScratchDir dir;
+  WriteBytes("G.MDF", GuardMenu());
+  PtyOptions o = ProgramOptions({QIKPIK_PATH, "G.MDF"});
+  for (auto& [variable, value] : o.env) {
+    if (variable == "TERM") value = c.term;
+  }
+  PtySession s;
+  std::string error;
+  ASSERT_TRUE(StartPty(s, o, &error)) << error;
+  ASSERT_TRUE(WaitForText(s, "Guard Menu")) << ScreenDump(s);
+  ASSERT_TRUE(WaitQuiet(s, 150));
+  // The highlight moves and the second screen, with its wide character.
+  SendBytes(s, KeySequence(TermKey::Down));
+  ASSERT_TRUE(WaitQuiet(s, 100));
+  SendBytes(s, KeySequence(TermKey::PgDn));
+  ASSERT_TRUE(WaitQuiet(s, 100));
+  const std::string& bytes = s.transcript;
+  EXPECT_EQ(bytes.find(c.smacs), std::string::npos) << TranscriptTail(s, 2000);
+  EXPECT_EQ(bytes.find('\x0e'), std::string::npos) << "SO";
+  EXPECT_NE(bytes.find("\xE2\x94\x82"), std::string::npos) << "a vertical line as itself";
+  for (const auto& [before, final] : CsiFinals(bytes)) {
+    if (final == 'b') {
+      EXPECT_TRUE(c.rep) << "a repeat, which the entry lacks";
+      EXPECT_TRUE(before >= 0x20 && before < 0x7F) << "a repeat after byte " << int(before);
+    }
+    if (final == 'X') {
+      EXPECT_TRUE(c.ech) << "an erase of characters, which the entry lacks";
+    }
+  }
+  SendSignal(s, SIGTERM);
+  WaitExit(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PortableBytes,
+                         ::testing::Values(PortableCase{"xterm", "\x1b(0", true, true},
+                                           PortableCase{"xterm-256color", "\x1b(0", true, true},
+                                           PortableCase{"tmux-256color", "\x0e", false, false},
+                                           PortableCase{"screen", "\x0e", false, false},
+                                           PortableCase{"linux", "\x0e", false, true},
+                                           PortableCase{"ansi", "\x1b[11m", true, true}),
+                         [](const ::testing::TestParamInfo<PortableCase>& p) {
+                           std::string name = p.param.term;
+                           for (char& ch : name) {
+                             if (ch == '-') ch = '_';
+                           }
+                           return name;
+                         });
+
 // The same through a real tmux: the program draws on tmux's screen (with
 // the line drawing and repeats the writer takes up there), and tmux redraws
 // that on the terminal that is read back.
@@ -316,6 +411,11 @@ TEST(WriterThroughTmux, TheTerminalShowsTheCells) {
         << ScreenDump(s);
     ASSERT_TRUE(WaitQuiet(s, 200));
     ExpectTheTwinsScreen(s, editor, RandomKeys(editor, 20261223, 30), true, ColourRule::Sixteen);
+    // tmux's own pane holds the lines as characters, as copy mode and
+    // capture-pane give them, not as line-drawing letters.
+    const std::string pane = CommandOutput("tmux -S '" + socket + "' capture-pane -p");
+    EXPECT_NE(pane.find("\xE2\x94\x82"), std::string::npos) << pane;
+    EXPECT_EQ(pane.find("qqqq"), std::string::npos) << pane;
     std::system(("tmux -S '" + socket + "' kill-server >/dev/null 2>&1").c_str());
     WaitExit(s);
   }

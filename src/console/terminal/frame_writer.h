@@ -48,7 +48,7 @@ struct WriterSetup {
   ColorMode mode = ColorMode::Mono;
   bool utf8 = false;
   bool newlineReturns = false;  // the tty sends "\n" as CR LF (OPOST, ONLCR)
-  TermLook looks[256];  // rendition of each attribute byte in `mode`
+  TermLook looks[256];          // rendition of each attribute byte in `mode`
 };
 void PrepareWriter(WriterSetup& setup, ColorMode mode, bool utf8);
 

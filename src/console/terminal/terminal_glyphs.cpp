@@ -121,4 +121,3 @@ Glyph GlyphOf(char32_t ch, bool utf8, const TermCaps& caps) {
   if (LocaleBytes(ch, g)) return g;
   return Ascii('?');
 }
-

@@ -17,4 +17,3 @@ struct Glyph {
 };
 
 Glyph GlyphOf(char32_t ch, bool utf8, const TermCaps& caps);
-

@@ -99,8 +99,8 @@ TEST(FrameWriter, WritesEachChangeInTheCheapestForm) {
        ColorMode::Colors16, RowOf(Times(U'x', 80)), "\x1b[37;40mx\x1b[77bxx"},
       {"a UTF-8 run is written out: rep only ever follows ASCII", "xterm-256color",
        ColorMode::Colors16, RowOf(Times(U'═', 10)), "\x1b[37;40m" + Repeated("═", 10)},
-      {"no rep after a non-ASCII letter either", "ansi", ColorMode::Colors8,
-       RowOf(Times(U'é', 6)), "\x1b[37;40méééééé"},
+      {"no rep after a non-ASCII letter either", "ansi", ColorMode::Colors8, RowOf(Times(U'é', 6)),
+       "\x1b[37;40méééééé"},
       {"too short a run is written out", "xterm-256color", ColorMode::Colors16, RowOf(U"aaab"),
        "\x1b[37;40maaab"},
       {"colours set once, in one sequence", "xterm-256color", ColorMode::Colors16,
@@ -110,8 +110,8 @@ TEST(FrameWriter, WritesEachChangeInTheCheapestForm) {
       {"a line through tmux: its own characters, not repeated", "tmux-256color",
        ColorMode::Colors16, RowOf(U"├" + Times(U'─', 78) + U"┤"),
        "\x1b[37;40m├" + Repeated("─", 78) + "┤"},
-      {"tmux-256color has no rep in its entry: none is sent", "tmux-256color",
-       ColorMode::Colors16, RowOf(Times(U'x', 12)), "\x1b[37;40m" + Repeated("x", 12)},
+      {"tmux-256color has no rep in its entry: none is sent", "tmux-256color", ColorMode::Colors16,
+       RowOf(Times(U'x', 12)), "\x1b[37;40m" + Repeated("x", 12)},
       {"a blank keeps the pen that has its background", "xterm-256color", ColorMode::Colors16,
        RowOf(U"c", 0x1E, 3, &blankOnBlue), "\x1b[93;44mab c"},
       {"a line on the Linux console stays UTF-8", "linux", ColorMode::Colors8,
@@ -182,12 +182,10 @@ TEST(FrameWriter, LinesAreTheirOwnCharactersInUtf8) {
     const char* term;
     ColorMode mode;
   };
-  const LineCase cases[] = {{"xterm", ColorMode::Colors8},
-                            {"xterm-256color", ColorMode::Colors16},
-                            {"tmux-256color", ColorMode::Colors16},
-                            {"screen", ColorMode::Colors8},
-                            {"linux", ColorMode::Colors8},
-                            {"ansi", ColorMode::Colors8}};
+  const LineCase cases[] = {
+      {"xterm", ColorMode::Colors8},          {"xterm-256color", ColorMode::Colors16},
+      {"tmux-256color", ColorMode::Colors16}, {"screen", ColorMode::Colors8},
+      {"linux", ColorMode::Colors8},          {"ansi", ColorMode::Colors8}};
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.term);
     const WriterSetup setup = SetupFor(c.term, c.mode);
