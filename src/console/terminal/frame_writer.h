@@ -1,7 +1,9 @@
 // Composes all output to the terminal: diffs the wanted cells against what
 // the terminal shows and writes only the changes, each run in the cheapest
-// form the terminfo entry offers (shortest cursor move, erase to end of line,
-// erase or repeat a run of one character, attributes set only on change).
+// form the terminfo entry offers that every terminal of its name draws alike
+// (shortest cursor move, erase to end of line, erase a run of blanks, repeat
+// a run of one ASCII character, attributes set only on change; what each
+// relies on is listed in frame_writer.cpp).
 // Pure: it appends bytes to a buffer that the backend sends in one write.
 #pragma once
 
