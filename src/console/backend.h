@@ -76,7 +76,8 @@ class Backend {
   // A monotonic clock, for pauses and timeouts.
   virtual std::int64_t MonotonicMs() = 0;
 
-  // Hands the terminal to a child program and takes it back afterwards.
+  // Hands the terminal to a child program, the screen cleared in the
+  // terminal's own colours, and takes it back afterwards.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
   // Between the two: starts the program at `path` with `args` (argv[0]
@@ -89,9 +90,11 @@ class Backend {
   // has exited (0 when none came), so that the program can then end on it.
   virtual int WaitForChild(int pid) = 0;
 
-  // Restores the terminal's original state. Safe to call more than once.
+  // Restores the terminal's original state, the screen cleared in the
+  // terminal's own colours; text the program left on its cleared screen (a
+  // closing message) stays, from the top-left. Safe to call more than once.
   virtual void Shutdown() = 0;
-  // Shutdown that also clears the screen in the terminal's default colours
-  // and homes the cursor, so a final message is printed on a line of its own.
+  // Shutdown that keeps nothing of the screen and homes the cursor, so that
+  // a final message is printed on a line of its own.
   virtual void ShutdownCleared() { Shutdown(); }
 };

@@ -14,7 +14,8 @@ void EndBySignal(Console& con, int signal) {
     cleanup();
   }
   RemoveTempFiles();
-  if (con.backend) con.backend->Shutdown();
+  // An end from outside leaves nothing of the screen behind.
+  if (con.backend) con.backend->ShutdownCleared();
   if (con.exitProcess) {
     con.exitProcess(128 + signal);
   } else {

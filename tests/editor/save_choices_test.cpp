@@ -522,7 +522,8 @@ TEST(UnsavedEdits, AnEndingSignalKeepsThemInACopyBesideTheFile) {
     if (!c.copied) {
       EXPECT_EQ(names, Names{"MENU.MDF"});
       EXPECT_EQ(CaughtRuntimeError(), "");
-      EXPECT_FALSE(e.h.backend.cleared());
+      // An end from outside keeps nothing of the screen, message or not.
+      EXPECT_TRUE(e.h.backend.cleared());
       continue;
     }
     ASSERT_EQ(names.size(), 2u) << ::testing::PrintToString(names);

@@ -206,6 +206,26 @@ inline bool ScreenIsBlank(const PtySession& s) {
   return true;
 }
 
+// Whether the cell shows in the terminal's own colours: default foreground
+// and background, not reversed. A black cell on a light terminal is not.
+inline bool InOwnColours(const ScreenCell& c) {
+  return c.fg == kDefaultColor && c.bg == kDefaultColor && !c.reverse;
+}
+
+// Every cell of the screen in the terminal's own colours: empty when so;
+// else the first cell that is not.
+inline std::string CellNotInOwnColours(const PtySession& s) {
+  for (int row = 1; row <= s.vt.rows; ++row) {
+    for (int column = 1; column <= s.vt.columns; ++column) {
+      if (!InOwnColours(CellAt(s, column, row))) {
+        return "cell (" + std::to_string(column) + "," + std::to_string(row) +
+               ") not in the terminal's own colours";
+      }
+    }
+  }
+  return {};
+}
+
 // What a program that ends with a message leaves: nothing of its frame,
 // every cell in the terminal's own colours, and the message (one or more
 // lines) alone from the top row. Empty when so; else what is wrong.
@@ -215,12 +235,25 @@ inline std::string MessageAloneOnTheScreen(const PtySession& s,
     const std::size_t i = static_cast<std::size_t>(row - 1);
     const std::string want = i < lines.size() ? lines[i] : "";
     if (RowText(s, row) != want) return "row " + std::to_string(row) + ": " + RowText(s, row);
-    for (int column = 1; column <= s.vt.columns; ++column) {
-      const ScreenCell c = CellAt(s, column, row);
-      if (c.fg != kDefaultColor || c.bg != kDefaultColor) {
-        return "cell (" + std::to_string(column) + "," + std::to_string(row) +
-               ") not in the terminal's own colours";
-      }
+  }
+  return CellNotInOwnColours(s);
+}
+
+// Text that the shell writes after the program has ended: its cells (fed
+// to the emulator at its cursor, as the shell's next line) come out in the
+// terminal's own colours. Empty when so; else what is wrong.
+inline std::string TextAfterInOwnColours(PtySession& s) {
+  constexpr std::string_view kAfter = "$ after";
+  FeedVtScreen(s.vt, "\r\n");
+  const CursorState at = Cursor(s);
+  FeedVtScreen(s.vt, kAfter);
+  for (int i = 0; i < static_cast<int>(kAfter.size()); ++i) {
+    const ScreenCell c = CellAt(s, at.column + i, at.row);
+    if (c.glyph != static_cast<char32_t>(kAfter[static_cast<std::size_t>(i)])) {
+      return "the text after did not land at the cursor";
+    }
+    if (!InOwnColours(c) || c.bold || c.blink || c.underline) {
+      return "text after the end is drawn with a pen left set";
     }
   }
   return {};
@@ -246,6 +279,30 @@ inline bool OnlySizeMessageShown(const PtySession& s,
     if (text.find("80x24") != std::string::npos) return true;
   }
   return false;
+}
+
+constexpr const char* kPrompt = "READY> ";
+
+// An interactive bash on the pty (so that stops are stops) with nothing of
+// the user's set-up and a prompt of its own; it waits for a command.
+inline ::testing::AssertionResult StartShell(PtySession& s, int rows = 25, int columns = 80) {
+  PtyOptions o = ProgramOptions({"bash", "--norc", "--noprofile", "-i"});
+  o.env.push_back({"PS1", kPrompt});
+  o.env.push_back({"INPUTRC", "/dev/null"});
+  o.env.push_back({"HISTFILE", "/dev/null"});
+  o.rows = rows;
+  o.columns = columns;
+  std::string error;
+  if (!StartPty(s, o, &error)) return ::testing::AssertionFailure() << error;
+  if (!WaitForText(s, kPrompt) || !WaitQuiet(s)) {
+    return ::testing::AssertionFailure() << "no prompt:\n" << ScreenDump(s);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The prompt on the row of the cursor: the shell is waiting again.
+inline bool AtPrompt(const PtySession& s) {
+  return RowText(s, Cursor(s).row) == "READY>";
 }
 
 // Esc, then the answer to each question once it is asked.

@@ -15,28 +15,6 @@ const std::string kMenu =
     DosLines({"%Jobs Menu", "*First Thing", "?The first one", "+echo first", "*Second Thing",
               "?The second one", "+echo second", "#END OF J.MDF"});
 
-constexpr const char* kPrompt = "READY> ";
-
-// An interactive bash with nothing of the user's set-up and a prompt of
-// its own; it waits for a command.
-::testing::AssertionResult StartShell(PtySession& s) {
-  PtyOptions o = ProgramOptions({"bash", "--norc", "--noprofile", "-i"});
-  o.env.push_back({"PS1", kPrompt});
-  o.env.push_back({"INPUTRC", "/dev/null"});
-  o.env.push_back({"HISTFILE", "/dev/null"});
-  std::string error;
-  if (!StartPty(s, o, &error)) return ::testing::AssertionFailure() << error;
-  if (!WaitForText(s, kPrompt) || !WaitQuiet(s)) {
-    return ::testing::AssertionFailure() << "no prompt:\n" << ScreenDump(s);
-  }
-  return ::testing::AssertionSuccess();
-}
-
-// The prompt on the row of the cursor: the shell is waiting again.
-bool AtPrompt(const PtySession& s) {
-  return RowText(s, Cursor(s).row) == "READY>";
-}
-
 // A command line typed at the prompt, and the shell's answer to `echo $?`.
 ::testing::AssertionResult LastStatusIs(PtySession& s, int code) {
   const std::string want = "status=" + std::to_string(code);

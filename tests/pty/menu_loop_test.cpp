@@ -158,12 +158,6 @@ void PrintTo(const JobShell& c, std::ostream* os) {
   *os << c.name;
 }
 
-constexpr const char* kPrompt = "READY> ";
-
-bool AtPrompt(const PtySession& s) {
-  return RowText(s, Cursor(s).row) == "READY>";
-}
-
 std::size_t Count(const std::string& text, std::string_view part) {
   std::size_t n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {

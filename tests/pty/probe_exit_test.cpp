@@ -1,12 +1,11 @@
-// However the program ends, the terminal is left as it was found, and what
-// was on the screen stays there; only a run-time error clears it, so that
-// its message stands on its own.
+// However the program ends, the terminal is left as it was found: its
+// modes, and the screen cleared in its own colours; a run-time error's
+// message then stands on its own.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include "e2e_fixture.h"
 #include "probe_fixture.h"
-#include "test_card.h"
 
 namespace {
 
@@ -55,17 +54,10 @@ TEST_P(ProbeEnd, LeavesTheTerminalAsItWasFound) {
 
   ExpectTerminalRestored(s);
 
-  // The last frame stays on the screen: at most scrolled up by what came
-  // after it (a message, a new line for the shell).
-  int scrolled = -1;
-  for (int row = kLegendRow; row >= kLegendRow - 3; --row) {
-    if (RowText(s, row).starts_with("q ends")) scrolled = kLegendRow - row;
-  }
-  ASSERT_GE(scrolled, 0) << "the frame is gone:\n" << ScreenDump(s);
-  const ExpectedScreen card = ExpectedCard();
-  const std::vector<std::string> diff =
-      CompareScreen(s, card.cells, ColourRule::Sixteen, 1 + scrolled, kLegendRow, 20, scrolled);
-  EXPECT_TRUE(diff.empty()) << Join(diff) << ScreenDump(s);
+  // The card is the program's screen, not a closing message: nothing of it
+  // stays, and no cell keeps its colours.
+  EXPECT_TRUE(ScreenIsBlank(s)) << ScreenDump(s);
+  EXPECT_EQ(CellNotInOwnColours(s), "") << ScreenDump(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,7 +6,7 @@
 
 void StopForJobControl(TerminalSession& s) {
   if (!s.active || s.suspended || !SuspendAllowed()) return;
-  LeaveTerminal(s, LeaveFor::Suspend);
+  LeaveTerminal(s, LeaveFor::Clear);
   s.suspended = true;
   // Discard type-ahead: it was meant for the screen before the stop.
   DropTypedEvents(s);

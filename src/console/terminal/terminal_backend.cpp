@@ -2,12 +2,12 @@
 // and ties together the units that work on one TerminalSession: modes
 // (terminal_modes), output (terminal_output, terminal_draw, terminal_cursor,
 // frame_writer), size (terminal_resize), input and the wait (terminal_input,
-// terminal_wait), and hand-off (terminal_handoff, job_control). Only these
-// write to the terminal: mode, cursor and mouse sequences share the frame's
-// output buffer.
+// terminal_wait), and hand-off (terminal_handoff, terminal_leave,
+// job_control). Only these write to the terminal: mode, cursor and mouse
+// sequences share the frame's output buffer.
 //
-// The alternate screen is not used: the last screen must stay visible after
-// the program exits.
+// The alternate screen is not used: a closing message (a file not found)
+// must stay visible after the program exits.
 #include "console/terminal/terminal_backend.h"
 
 #include <langinfo.h>
@@ -24,6 +24,7 @@
 #include "console/terminal/terminal_draw.h"
 #include "console/terminal/terminal_handoff.h"
 #include "console/terminal/terminal_input.h"
+#include "console/terminal/terminal_leave.h"
 #include "console/terminal/terminal_output.h"
 #include "console/terminal/terminal_resize.h"
 #include "console/terminal/terminal_session.h"

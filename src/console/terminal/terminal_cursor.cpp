@@ -5,19 +5,6 @@
 
 namespace {
 
-// Clears the terminal in its default colours (after sgr0) and homes the
-// cursor.
-std::string ClearBytes(const TerminalSession& s) {
-  const TermCaps& caps = s.setup.caps;
-  std::string bytes = caps.sgr0;
-  if (!caps.clear.empty()) return bytes + caps.clear;
-  for (int row = 0; row < s.rows; ++row) {
-    bytes += CursorAddress(caps, row, 0);
-    bytes += caps.el.empty() ? std::string(static_cast<std::size_t>(s.columns), ' ') : caps.el;
-  }
-  return bytes + CursorAddress(caps, 0, 0);
-}
-
 // Bytes that show the cursor: cnorm, plus the block shape the first time
 // after the terminal is set up.
 std::string ShowBytes(TerminalSession& s) {
@@ -60,17 +47,4 @@ void ShowCursor(TerminalSession& s) {
   if (s.terminalCursor.shown) return;
   Out(s, ShowBytes(s));
   s.terminalCursor.shown = true;
-}
-
-std::string LeavingCursor(const TerminalSession& s, LeaveFor why) {
-  const TermCaps& caps = s.setup.caps;
-  if (why == LeaveFor::Clear) return ClearBytes(s);
-  if (why == LeaveFor::Suspend || !s.shownValid || !s.layout.fits) {
-    return CursorAddress(caps, s.rows - 1, 0);
-  }
-  // A blank frame counts as a cleared screen: leave the cursor at the
-  // terminal's top-left, not at a centred frame's corner.
-  if (FrameShowsNothing(s.shownFrame)) return CursorAddress(caps, 0, 0);
-  const TerminalCell at = TerminalCellOf(s.layout, s.shownCursor.column, s.shownCursor.row);
-  return CursorAddress(caps, at.row, at.column);
 }

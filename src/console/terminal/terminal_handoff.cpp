@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "console/terminal/terminal_cursor.h"
 #include "console/terminal/terminal_draw.h"
 #include "console/terminal/terminal_input.h"
 #include "console/terminal/terminal_output.h"
@@ -14,12 +15,13 @@
 
 void LeaveTerminal(TerminalSession& s, LeaveFor why) {
   Out(s, ResetBytes(s));
-  Out(s, LeavingCursor(s, why));
+  Out(s, LeavingScreen(s, why));
   s.terminalCursor.shapeSent = false;
   s.terminalCursor.shown = true;
   SendPending(s);
   RestoreSavedModes(s.outputFd, s.modes);
-  // The next owner may change anything on the terminal: forget its state.
+  // The next owner may change anything on the terminal, the pen included:
+  // the first frame after it sets everything again.
   s.writer = WriterState{};
 }
 
@@ -43,7 +45,7 @@ void EnterTerminal(TerminalSession& s) {
 
 void SuspendForChild(TerminalSession& s) {
   if (!s.active || s.suspended) return;
-  LeaveTerminal(s, LeaveFor::End);
+  LeaveTerminal(s, LeaveFor::Clear);
   s.suspended = true;
   SetTerminalHandedOff(true);
 }

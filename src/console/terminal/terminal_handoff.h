@@ -2,10 +2,10 @@
 // exit) and sets it up again afterwards.
 #pragma once
 
-#include "console/terminal/terminal_cursor.h"
+#include "console/terminal/terminal_leave.h"
 #include "console/terminal/terminal_session.h"
 
-// Restores the terminal's original state, the cursor placed for `why`.
+// Restores the terminal's original state and leaves the screen for `why`.
 void LeaveTerminal(TerminalSession& s, LeaveFor why);
 // Sets our modes again and redraws everything.
 void EnterTerminal(TerminalSession& s);

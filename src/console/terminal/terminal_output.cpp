@@ -43,7 +43,9 @@ std::string ResetBytes(const TerminalSession& s) {
   std::string bytes;
   if (s.mouseCapable) bytes += kMouseOff;
   bytes += caps.rmacs;
+  // sgr0 need not give back the terminal's own colours; op does.
   bytes += caps.sgr0;
+  bytes += caps.op;
   // Reset the cursor shape only if we changed it: Se sets a fixed shape,
   // which may not be the user's.
   if (s.terminalCursor.shaped) bytes += caps.se;

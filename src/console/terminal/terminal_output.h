@@ -19,5 +19,6 @@ void RingBell(TerminalSession& s);
 void SetMouseReports(TerminalSession& s, bool on);
 void WriteMouseModes(TerminalSession& s, bool on);
 
-// Bytes that turn mouse reporting off and restore attributes and cursor.
+// Bytes that turn mouse reporting off and restore attributes, the
+// terminal's own colours and the cursor.
 std::string ResetBytes(const TerminalSession& s);

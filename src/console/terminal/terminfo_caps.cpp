@@ -68,6 +68,7 @@ TerminalTypeCheck LoadTermCaps(const char* term, int fd, TermCaps& caps) {
   caps.smul = String("smul");
   caps.setaf = String("setaf");
   caps.setab = String("setab");
+  caps.op = String("op");
   caps.smacs = String("smacs");
   caps.rmacs = String("rmacs");
   caps.enacs = String("enacs");

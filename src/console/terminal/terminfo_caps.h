@@ -15,6 +15,7 @@ struct TermCaps {
   std::string el, ech, rep, clear;
   // Video attributes and colours.
   std::string sgr0, bold, blink, rev, smul, setaf, setab;
+  std::string op;  // the terminal's own colour pair
   // Line drawing of the alternate character set, and its map.
   std::string smacs, rmacs, enacs;
   std::array<char, 128> acs{};  // acsc: VT100 letter to the terminal's letter, or 0
