@@ -91,11 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         LeaveCase{"EndOnAClearedScreen", LeaveFor::End, ClearedScreen, "\x1b[H\x1b[2J"},
         LeaveCase{"EndOnAMenu", LeaveFor::End, Menu, "\x1b[H\x1b[2J"},
         LeaveCase{"HandOverOnAMenu", LeaveFor::Clear, Menu, "\x1b[H\x1b[2J"},
-        LeaveCase{"EndWithAMessage", LeaveFor::End, Message,
-                  "\x1b[H\x1b[2JX.MDF NOT FOUND!\x1b[2;1H"},
+        LeaveCase{"EndWithAMessage", LeaveFor::End, Message, "\x1b[H\x1b[2JX.MDF NOT FOUND!\r\n"},
         LeaveCase{"HandOverWithAMessage", LeaveFor::Clear, Message, "\x1b[H\x1b[2J"},
         LeaveCase{"EndWithAMessageBesideHiddenText", LeaveFor::End, MessageBesideHiddenText,
-                  "\x1b[H\x1b[2J\x1b[2dSAID\x1b[3;1H"}),
+                  "\x1b[H\x1b[2J\r\nSAID\r\n"}),
     [](const ::testing::TestParamInfo<LeaveCase>& p) { return std::string(p.param.what); });
 
 // Without clear, each row is erased in turn.
