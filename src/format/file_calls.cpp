@@ -214,6 +214,11 @@ int SysWatchDirectory(int fd, const std::string& path, int& watch) {
   return Calls().watchDirectory(fd, path.c_str(), watch);
 }
 
+int SysWatchFile(int fd, const std::string& path, int& watch) {
+  watch = -1;
+  return Calls().watchFile(fd, path.c_str(), watch);
+}
+
 int SysWatchRead(int fd, std::vector<WatchEvent>& events) {
   events.clear();
   return Calls().watchRead(fd, events);

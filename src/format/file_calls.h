@@ -59,12 +59,12 @@ enum : AccessChecks {
   kMayWrite = 2,
 };
 
-// One report of a directory watch.
+// One report of a watch.
 struct WatchEvent {
-  int watch = -1;              // the watched directory's number
-  std::string entry;           // the changed entry; empty: the directory itself
-  bool directoryGone = false;  // removed or moved: the watch has ended
-  bool lost = false;           // the event queue overflowed: some were dropped
+  int watch = -1;     // the watched directory's or file's number
+  std::string entry;  // the entry of a directory; empty: the watched one itself
+  bool gone = false;  // the watched one was removed or moved away
+  bool lost = false;  // the event queue overflowed: some were dropped
 };
 
 struct FileCalls {
@@ -119,12 +119,16 @@ struct FileCalls {
   // database (ENOENT when there is none).
   std::uint32_t (*userId)();
   int (*userHome)(std::string& home);
-  // Directory watch: a descriptor that becomes readable when a watched
-  // directory changes; directories added to it, each with its own number
-  // (the same directory twice gets the same number); and the pending
-  // events, read without blocking (none pending is not a failure).
+  // Watch: a descriptor that becomes readable when a watched directory or
+  // file changes. A directory reports only entries created, removed or
+  // moved in or out (what can replace a file), never writes to them; a
+  // file (followed through links) reports its writes, closes after writing
+  // and mode changes. Each has its own number (the same one twice gets the
+  // same number). A read takes one bounded batch of the pending events
+  // without blocking (none pending is not a failure); more may remain.
   int (*watchOpen)(int& fd);
   int (*watchDirectory)(int fd, const char* path, int& watch);
+  int (*watchFile)(int fd, const char* path, int& watch);
   int (*watchRead)(int fd, std::vector<WatchEvent>& events);
 };
 
@@ -184,4 +188,5 @@ std::uint32_t SysUserId();
 int SysUserHome(std::string& home);
 int SysWatchOpen(int& fd);
 int SysWatchDirectory(int fd, const std::string& path, int& watch);
+int SysWatchFile(int fd, const std::string& path, int& watch);
 int SysWatchRead(int fd, std::vector<WatchEvent>& events);

@@ -26,7 +26,8 @@ FileMode PosixCreationMask();
 std::uint32_t PosixUserId();
 int PosixUserHome(std::string& home);
 
-// inotify_watch.cpp: the directory watch.
+// inotify_watch.cpp: the directory and file watch.
 int InotifyOpen(int& fd);
 int InotifyWatchDirectory(int fd, const char* path, int& watch);
+int InotifyWatchFile(int fd, const char* path, int& watch);
 int InotifyRead(int fd, std::vector<WatchEvent>& events);

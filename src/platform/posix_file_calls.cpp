@@ -137,6 +137,7 @@ constexpr FileCalls kSystemCalls{
     .userHome = PosixUserHome,
     .watchOpen = InotifyOpen,
     .watchDirectory = InotifyWatchDirectory,
+    .watchFile = InotifyWatchFile,
     .watchRead = InotifyRead,
 };
 

@@ -55,6 +55,9 @@ bool FollowFile(DefinitionWatch& watch, const std::string& fileName) {
     SysWatchDirectory(watch.fd, Split(watch.target).directory, wd);
     watch.targetWatch = wd == watch.nameWatch ? -1 : wd;
   }
+  // Through the link, if any. A file not there yet is no failure: its
+  // creation is a directory event, which sets this watch up again.
+  SysWatchFile(watch.fd, fileName, watch.fileWatch);
   return true;
 }
 
@@ -65,19 +68,23 @@ bool TakeFileEvents(DefinitionWatch& watch) {
   // Treat a failed read as no events: the next change wakes the wait again.
   SysWatchRead(watch.fd, events);
   for (const WatchEvent& event : events) {
-    if (event.lost) concerned = true;
-    if (event.directoryGone) {
+    if (event.watch == watch.fileWatch && watch.fileWatch >= 0) {
       concerned = true;
-      watch.rearm = true;  // that directory's watch has ended
+      // Removed or renamed away: the name leads elsewhere now, or nowhere.
+      if (event.gone) watch.rearm = true;
+      continue;
     }
-    if (!event.entry.empty() &&
-        ((event.watch == watch.nameWatch && event.entry == watch.entry) ||
-         (event.watch == watch.targetWatch && event.entry == watch.targetEntry))) {
+    // A replacement may be among the lost; a gone directory's watch has
+    // ended; a new file under the name, or a link pointed elsewhere, needs
+    // the file's watch moved to it.
+    const bool replaced = !event.entry.empty() &&
+                          ((event.watch == watch.nameWatch && event.entry == watch.entry) ||
+                           (event.watch == watch.targetWatch && event.entry == watch.targetEntry));
+    if (event.lost || event.gone || replaced) {
       concerned = true;
+      watch.rearm = true;
     }
   }
-  // The link now points to another file: watch its new target.
-  if (concerned && LinkTarget(watch.fileName) != watch.target) watch.rearm = true;
   return concerned;
 }
 
@@ -86,5 +93,5 @@ void CloseWatch(DefinitionWatch& watch) {
   watch.fd = -1;
   watch.tried = false;
   watch.rearm = false;
-  watch.nameWatch = watch.targetWatch = -1;
+  watch.nameWatch = watch.targetWatch = watch.fileWatch = -1;
 }

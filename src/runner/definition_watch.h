@@ -1,7 +1,7 @@
-// Watches the definition file for saves by any editor. The directory is
-// watched, not the file, so that a new file renamed over the old one, or a
-// delete and create, is seen as well as a write in place; for a symbolic
-// link, the target's directory is watched too.
+// Watches the definition file for saves by any editor: the file itself for
+// a write in place, and its directory for what can replace it (a new file
+// renamed over it, a delete and create); for a symbolic link, the target's
+// directory too. Writes to other files of those directories wake nothing.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +10,12 @@
 struct DefinitionWatch {
   int fd = -1;           // the watch (format/file_calls.h); -1: none
   bool tried = false;    // fileName was set up, whether or not it could be watched
-  bool rearm = false;    // a watched directory is gone, or a link now points elsewhere
+  bool rearm = false;    // the file or a watched directory was replaced or is gone
   std::string fileName;  // the name followed, as the model holds it
   // What is watched: the name's directory and last component, and a link's
-  // target (empty when the name is not a link).
-  int nameWatch = -1, targetWatch = -1;
+  // target (empty when the name is not a link); the file the name leads to
+  // (-1: none there when it was set up).
+  int nameWatch = -1, targetWatch = -1, fileWatch = -1;
   std::string entry, target, targetEntry;
   // A change seen and not yet handled: when the burst began and when it
   // last continued.
@@ -23,11 +24,13 @@ struct DefinitionWatch {
   std::int64_t lastChangeMs = 0;
 };
 
-// Makes the watch follow fileName: on its directory (and a link target's),
-// re-armed when the name changes or a watched directory disappears. False
-// when the name's directory cannot be watched.
+// Makes the watch follow fileName: on the file and its directory (and a
+// link target's), re-armed when the name changes, the file is replaced or
+// a watched directory disappears. False when the name's directory cannot be
+// watched.
 bool FollowFile(DefinitionWatch& watch, const std::string& fileName);
-// Reads all pending events without blocking. True when one concerns the
-// file, events were lost, or a watched directory disappeared.
+// Reads one bounded batch of pending events without blocking (more may
+// remain: the descriptor stays readable). True when one concerns the file,
+// events were lost, or a watched directory disappeared.
 bool TakeFileEvents(DefinitionWatch& watch);
 void CloseWatch(DefinitionWatch& watch);

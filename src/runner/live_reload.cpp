@@ -71,9 +71,14 @@ bool ReloadWhenSettled(Runner& runner) {
 }
 
 void ForgetFileChanges(Runner& runner) {
+  // A fresh watch holds none of the pending events, however many there
+  // are, and watches whatever the name leads to now.
+  DefinitionWatch& watch = runner.watch;
   runner.con.watchReady = false;
-  TakeFileEvents(runner.watch);
-  runner.watch.changed = false;
+  CloseWatch(watch);
+  watch.changed = false;
+  FollowFile(watch, runner.model.fileName);
+  if (runner.con.backend) runner.con.backend->WatchFd(watch.fd);
   runner.staleNotice = {};
 }
 

@@ -2,8 +2,11 @@
 // in restricted mode, on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "e2e_fixture.h"
 #include "pty_keys.h"
@@ -43,6 +46,48 @@ TEST(LiveReloadE2e, ARenameOverTheFileShowsTheNewMenuWithTheSelectionKept) {
   // The kept highlight is where the keys go on from: Up to Gamma.
   SendBytes(s, KeySequence(TermKey::Up));
   ASSERT_TRUE(Shown(s, 21, "G new"));
+  SendBytes(s, KeySequence(TermKey::Esc));
+  EXPECT_TRUE(WaitExit(s));
+}
+
+// Read calls the process has made so far (-1: not told).
+long long ReadCalls(const PtySession& s) {
+  const std::string io = ReadProcFile(s.pid, "io");
+  const std::size_t at = io.find("syscr: ");
+  return at == std::string::npos ? -1 : std::atoll(io.c_str() + at + 7);
+}
+
+// A log beside the menu written as fast as a writer can: the menu neither
+// wakes for it (no read at all while it writes, so no reload) nor answers
+// keys later.
+TEST(LiveReloadE2e, AWriterHammeringAnotherFileWakesNothingAndDelaysNoKey) {
+  ScratchDir dir;
+  WriteBytes("T.MDF", DosLines({"%Main", "*Alpha", "? A here ", "*Beta", "? B here "}));
+  WriteBytes("OTHER.LOG", "");
+  PtySession s;
+  std::string error;
+  ASSERT_TRUE(StartPty(s, ProgramOptions({QIKPIK_PATH, "T.MDF"}), &error)) << error;
+  ASSERT_TRUE(Shown(s, 21, "A here"));
+
+  std::atomic<bool> stop{false};
+  std::atomic<long long> writes{0};
+  std::thread writer([&] {
+    std::ofstream log("OTHER.LOG", std::ios::binary | std::ios::app);
+    while (!stop) {
+      log << "line\n" << std::flush;
+      ++writes;
+    }
+  });
+  const long long readsBefore = ReadCalls(s);
+  while (writes < 200000) std::this_thread::yield();
+  const long long readsWhileWritten = ReadCalls(s) - readsBefore;
+  SendBytes(s, KeySequence(TermKey::Down));
+  const bool moved = Shown(s, 21, "B here");
+  stop = true;
+  writer.join();
+  ASSERT_GE(readsBefore, 0) << "no read count in /proc";
+  EXPECT_EQ(readsWhileWritten, 0);
+  EXPECT_TRUE(moved);
   SendBytes(s, KeySequence(TermKey::Esc));
   EXPECT_TRUE(WaitExit(s));
 }

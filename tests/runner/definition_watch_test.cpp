@@ -1,6 +1,7 @@
-// The definition file's watch on reports the system could give but a test
-// cannot make it give: lost reports, a directory gone, a watch that cannot
-// be set up. The watch's calls come from a script instead of the system.
+// The definition file's watch: what it watches, which reports wake it and
+// which set it up again, including those the system could give but a test
+// cannot make it give (lost reports, a directory gone, a watch that cannot
+// be set up). The watch's calls come from a script instead of the system.
 #include "runner/definition_watch.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int kWatchFd = 1000;  // never a real descriptor of the test
 constexpr int kNameWatch = 7;
+constexpr int kFileWatch = 20;
 
 // In use while it lives: the watch's calls answer from here.
 struct ScriptedWatch {
@@ -31,7 +33,9 @@ struct ScriptedWatch {
 
   int openError = 0;
   int watchError = 0;
-  std::vector<WatchEvent> events;  // what the next read gives
+  int fileError = 0;                 // ENOENT: no file under the name
+  std::vector<std::string> watched;  // "dir PATH" or "file PATH", in order
+  std::vector<WatchEvent> events;    // what the next read gives
   std::vector<int> closed;
 
  private:
@@ -43,9 +47,15 @@ struct ScriptedWatch {
       fd = active->openError ? -1 : kWatchFd;
       return active->openError;
     };
-    t.watchDirectory = [](int, const char*, int& watch) {
+    t.watchDirectory = [](int, const char* path, int& watch) {
+      active->watched.push_back(std::string("dir ") + path);
       watch = active->watchError ? -1 : kNameWatch;
       return active->watchError;
+    };
+    t.watchFile = [](int, const char* path, int& watch) {
+      active->watched.push_back(std::string("file ") + path);
+      watch = active->fileError ? -1 : kFileWatch;
+      return active->fileError;
     };
     t.watchRead = [](int, std::vector<WatchEvent>& out) {
       out = std::move(active->events);
@@ -70,30 +80,57 @@ WatchEvent Entry(int watch, const std::string& entry) {
   return e;
 }
 
+WatchEvent Gone(int watch) {
+  WatchEvent e;
+  e.watch = watch;
+  e.gone = true;
+  return e;
+}
+
+TEST(DefinitionWatch, TheFileAndItsDirectoryAreWatched) {
+  ScriptedWatch script;
+  DefinitionWatch watch;
+  ASSERT_TRUE(FollowFile(watch, "menus/T.MDF"));
+  EXPECT_EQ(script.watched, (std::vector<std::string>{"dir menus", "file menus/T.MDF"}));
+  CloseWatch(watch);
+}
+
+// Which reports wake the menu (concern the file) and which set the watch up
+// again, so that it follows the file now under the name.
 TEST(DefinitionWatch, ReportsThatConcernTheFileAndThoseThatDoNot) {
   WatchEvent lost;
   lost.lost = true;
-  WatchEvent gone;
-  gone.watch = kNameWatch;
-  gone.directoryGone = true;
   struct Case {
     const char* what;
+    int fileError;
     std::vector<WatchEvent> events;
     bool concerned;
     bool rearm;
   };
   const Case cases[] = {
-      {"nothing waiting", {}, false, false},
-      {"the file changed", {Entry(kNameWatch, "T.MDF")}, true, false},
-      {"another file of its directory", {Entry(kNameWatch, "OTHER.MDF")}, false, false},
-      {"the file's name in another directory", {Entry(kNameWatch + 1, "T.MDF")}, false, false},
+      {"nothing waiting", 0, {}, false, false},
+      // Written in place: the same file goes on being watched.
+      {"the file written", 0, {Entry(kFileWatch, "")}, true, false},
+      {"the file removed or renamed away",
+       0,
+       {Entry(kFileWatch, ""), Gone(kFileWatch)},
+       true,
+       true},
+      {"a new file renamed over it", 0, {Entry(kNameWatch, "T.MDF")}, true, true},
+      {"another file of its directory", 0, {Entry(kNameWatch, "OTHER.MDF")}, false, false},
+      {"the file's name in another directory", 0, {Entry(kNameWatch + 1, "T.MDF")}, false, false},
+      // None there when the watch was set up: its creation is seen.
+      {"the file created", ENOENT, {Entry(kNameWatch, "T.MDF")}, true, true},
+      // Lost reports have no watch: not taken for the file's when it has none.
+      {"reports were lost, no file", ENOENT, {lost}, true, true},
       // Too many changes at once: one of the dropped ones may have been a save.
-      {"reports were lost", {Entry(kNameWatch, "OTHER.MDF"), lost}, true, false},
-      {"the directory went", {gone}, true, true},
+      {"reports were lost", 0, {Entry(kNameWatch, "OTHER.MDF"), lost}, true, true},
+      {"the directory went", 0, {Gone(kNameWatch)}, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScriptedWatch script;
+    script.fileError = c.fileError;
     DefinitionWatch watch;
     ASSERT_TRUE(FollowFile(watch, "menus/T.MDF"));
     script.events = c.events;
