@@ -2,9 +2,12 @@
 // definition file, waits for the first frame, then measures the CPU time the
 // runner uses while nobody touches it (target: under 10 ms a minute), how
 // often it woke meanwhile (its context switches: each return from a wait is
-// one), and the bytes it sends for one highlight move.
+// one), and the bytes it sends for one highlight move. Then the same beside
+// a busy neighbour: another file of the menu's directory appended to 100
+// times a second, then as fast as a writer can, its wake-ups and CPU (goal:
+// none for writes to other files) and how long a Down takes meanwhile.
 //
-//   bench_runner_idle [--seconds N] [PATH-TO-QIKPIK]
+//   bench_runner_idle [--seconds N] [--neighbour-seconds N] [PATH-TO-QIKPIK]
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -12,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +25,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -128,6 +133,78 @@ std::string ProgramBeside(const char* name) {
       .string();
 }
 
+// Appends a line to `path` `perSecond` times a second (0: as fast as it
+// can) until told to stop; counts its writes.
+struct Neighbour {
+  std::atomic<bool> stop{false};
+  std::atomic<long long> writes{0};
+  std::thread thread;
+};
+
+void StartNeighbour(Neighbour& n, const std::string& path, int perSecond) {
+  n.thread = std::thread([&n, path, perSecond] {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const auto step = std::chrono::microseconds(perSecond > 0 ? 1000000 / perSecond : 0);
+    auto next = std::chrono::steady_clock::now();
+    static const char line[] = "neighbour log line\n";
+    while (!n.stop.load(std::memory_order_relaxed)) {
+      if (write(fd, line, sizeof line - 1) > 0) n.writes.fetch_add(1, std::memory_order_relaxed);
+      if (perSecond > 0) {
+        next += step;
+        std::this_thread::sleep_until(next);
+      }
+    }
+    close(fd);
+  });
+}
+
+void StopNeighbour(Neighbour& n) {
+  n.stop = true;
+  n.thread.join();
+}
+
+// Milliseconds from sending a Down to the first byte of its answer (-1:
+// none within 5 s).
+long long DownLatencyMs(Child& c, bool up) {
+  const long long start = NowMs();
+  Send(c, up ? "\x1bOA" : "\x1bOB");
+  const long long got = Pump(c, 1, 5000, true);
+  const long long ms = got > 0 ? NowMs() - start : -1;
+  Pump(c, 100, 1000, false);  // the rest of the frame
+  return ms;
+}
+
+// One phase beside a busy neighbour file: qikpik's wake-ups and CPU while
+// it writes, then a Down (and an Up back) while it still writes.
+void NeighbourPhase(Child& c, const std::string& dir, int perSecond, int seconds) {
+  Neighbour n;
+  StartNeighbour(n, dir + "/NEIGHBOUR.LOG", perSecond);
+  const long long cpuBefore = CpuNs(c.pid);
+  const long long switchesBefore = Switches(c.pid);
+  const long long start = NowMs();
+  while (!c.gone && NowMs() - start < seconds * 1000LL) {
+    Pump(c, 1000000, seconds * 1000LL - (NowMs() - start), false);
+  }
+  const long long wakeUps = Switches(c.pid) - switchesBefore;
+  const double cpuMs = (CpuNs(c.pid) - cpuBefore) / 1e6;
+  const long long writes = n.writes.load();
+  const long long down = DownLatencyMs(c, false);
+  const long long up = DownLatencyMs(c, true);
+  StopNeighbour(n);
+  char rate[32];
+  if (perSecond > 0) {
+    std::snprintf(rate, sizeof rate, "%d/s", perSecond);
+  } else {
+    std::snprintf(rate, sizeof rate, "unthrottled");
+  }
+  std::printf(
+      "neighbour %-11s %d s: %lld writes, %lld wake-ups (%.1f a second), CPU %.1f ms (%.1f%% of "
+      "a core); Down answered in %lld ms, Up in %lld ms\n",
+      rate, seconds, writes, wakeUps, wakeUps / static_cast<double>(seconds), cpuMs,
+      cpuMs / (seconds * 10.0), down, up);
+}
+
 const char kMenu[] =
     "%Benchmark Menu\r\n"
     "*Word Processor\r\n?Write letters\r\n+echo wp\r\n"
@@ -140,13 +217,17 @@ const char kMenu[] =
 
 int main(int argc, char** argv) {
   int seconds = 60;
+  int neighbourSeconds = 5;
   std::string qikpik;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--seconds" && i + 1 < argc) {
       seconds = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--neighbour-seconds" && i + 1 < argc) {
+      neighbourSeconds = std::max(0, std::atoi(argv[++i]));
     } else if (arg == "--help") {
-      std::printf("usage: bench_runner_idle [--seconds N] [PATH-TO-QIKPIK]\n");
+      std::printf(
+          "usage: bench_runner_idle [--seconds N] [--neighbour-seconds N] [PATH-TO-QIKPIK]\n");
       return 0;
     } else {
       qikpik = arg;
@@ -165,6 +246,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ofstream(dir + "/BENCH.MDF", std::ios::binary) << kMenu;
+  // There before qikpik starts: its creation is no write to count.
+  std::ofstream(dir + "/NEIGHBOUR.LOG", std::ios::binary);
 
   Child c;
   winsize size{};
@@ -211,6 +294,10 @@ int main(int argc, char** argv) {
   Send(c, "\x1bOB");  // Down, as the keypad sends it
   const long long move = Pump(c, 150, 5000, true);
   std::printf("one highlight move (Down): %lld bytes\n", move);
+
+  if (neighbourSeconds > 0) {
+    for (const int perSecond : {100, 0}) NeighbourPhase(c, dir, perSecond, neighbourSeconds);
+  }
 
   Send(c, "\x1b");  // Esc quits
   Pump(c, 100000, 5000, false);
