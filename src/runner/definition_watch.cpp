@@ -67,6 +67,7 @@ bool TakeFileEvents(DefinitionWatch& watch) {
   std::vector<WatchEvent> events;
   // Treat a failed read as no events: the next change wakes the wait again.
   SysWatchRead(watch.fd, events);
+  watch.lastBatch = events.size();
   for (const WatchEvent& event : events) {
     if (event.watch == watch.fileWatch && watch.fileWatch >= 0) {
       concerned = true;

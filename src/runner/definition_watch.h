@@ -4,6 +4,7 @@
 // directory too. Writes to other files of those directories wake nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,10 @@ struct DefinitionWatch {
   bool changed = false;
   std::int64_t firstChangeMs = 0;
   std::int64_t lastChangeMs = 0;
+  // Reports in the last batch read, and until when the watch rests after a
+  // batch that concerned only other files (the live reload's).
+  std::size_t lastBatch = 0;
+  std::int64_t restUntilMs = 0;
 };
 
 // Makes the watch follow fileName: on the file and its directory (and a

@@ -15,6 +15,11 @@ namespace {
 // continuously still shows.
 constexpr int kSettleMs = 100;
 constexpr int kLongestDelayMs = 1000;
+// Files created and removed beside the menu (a program's temporaries) are
+// reported and read, only to be found to be others: after such a batch the
+// watch rests this long, so that a flood of them costs at most one wake-up
+// each time. What came meanwhile is read when it ends, within the settling.
+constexpr int kRestMs = 50;
 
 constexpr std::string_view kUnreadable =
     "The menu file cannot be read: the last good menu is shown";
@@ -34,8 +39,11 @@ void TakeWatchReport(Runner& runner) {
   DefinitionWatch& watch = runner.watch;
   if (!con.watchReady) return;
   con.watchReady = false;
-  if (!TakeFileEvents(watch)) return;
   const std::int64_t now = NowMs(runner);
+  if (!TakeFileEvents(watch)) {
+    if (watch.lastBatch > 0) watch.restUntilMs = now + kRestMs;
+    return;
+  }
   if (!watch.changed) watch.firstChangeMs = now;
   watch.changed = true;
   watch.lastChangeMs = now;
@@ -55,11 +63,21 @@ int WatchDefinitionFile(Runner& runner) {
   DefinitionWatch& watch = runner.watch;
   Console& con = runner.con;
   if (!FollowFile(watch, runner.model.fileName)) return -1;
+  if (watch.restUntilMs != 0 && NowMs(runner) >= watch.restUntilMs) {
+    watch.restUntilMs = 0;
+    con.watchReady = true;  // read what came during the rest, if anything
+  }
   // Read pending reports before re-arming, or one held since a dialogue
   // would wake the wait again at once.
   TakeWatchReport(runner);
-  if (con.backend) con.backend->WatchFd(watch.fd);
-  return watch.changed ? static_cast<int>(DueInMs(runner)) : -1;
+  int wakeMs = watch.changed ? static_cast<int>(DueInMs(runner)) : -1;
+  const std::int64_t restMs = watch.restUntilMs - NowMs(runner);
+  if (restMs > 0) {
+    // Wake when the rest ends to watch again.
+    wakeMs = wakeMs < 0 ? static_cast<int>(restMs) : std::min(wakeMs, static_cast<int>(restMs));
+  }
+  if (con.backend) con.backend->WatchFd(restMs > 0 ? -1 : watch.fd);
+  return wakeMs;
 }
 
 bool ReloadWhenSettled(Runner& runner) {

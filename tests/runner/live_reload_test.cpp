@@ -278,6 +278,26 @@ TEST(LiveReload, OtherFilesOfTheDirectoryDoNotReloadTheMenu) {
   EXPECT_EQ(DescriptionRow(run), "S2-3");
 }
 
+// Files created beside the menu still wake it: after a batch of only those
+// the watch rests 50 ms (so a flood of them costs at most 20 wake-ups a
+// second), and a save meanwhile is read when the rest ends.
+TEST(LiveReload, AfterReportsOfOtherFilesTheWatchRestsAndMissesNoSave) {
+  MenuRun run(kOld);
+  StartOnScreenTwoSelectionThree(run);
+  HeadlessBackend& b = run.h.backend;
+  const int fd = b.watchedFd();
+  ASSERT_GE(fd, 0);
+  MenuRun::WriteFile("OTHER.TMP", "");
+  run.runner.con.watchReady = true;  // as the backend's report sets it
+  EXPECT_EQ(WatchDefinitionFile(run.runner), 50);
+  EXPECT_EQ(b.watchedFd(), -1);
+  SaveInPlace(kNew);  // during the rest: no report comes
+  b.PushKey('x', 2000);
+  WaitForMenuKey(run.runner);
+  EXPECT_NE(run.Text(1, 2, 80).find("New Second"), std::string::npos) << run.h.Dump();
+  EXPECT_EQ(b.watchedFd(), fd);
+}
+
 TEST(LiveReload, ABurstOfChangesIsReadOnceItHasSettled) {
   MenuRun run(kOld);
   StartOnScreenTwoSelectionThree(run);
