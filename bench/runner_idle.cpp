@@ -4,8 +4,10 @@
 // often it woke meanwhile (its context switches: each return from a wait is
 // one), and the bytes it sends for one highlight move. Then the same beside
 // a busy neighbour: another file of the menu's directory appended to 100
-// times a second, then as fast as a writer can, its wake-ups and CPU (goal:
-// none for writes to other files) and how long a Down takes meanwhile.
+// times a second, then as fast as a writer can (goal: no wake-up), and
+// other files created and removed as often (each is read and found not to
+// concern the menu): its wake-ups and CPU, and how long a Down takes
+// meanwhile.
 //
 //   bench_runner_idle [--seconds N] [--neighbour-seconds N] [PATH-TO-QIKPIK]
 #include <fcntl.h>
@@ -134,22 +136,33 @@ std::string ProgramBeside(const char* name) {
 }
 
 // Appends a line to `path` `perSecond` times a second (0: as fast as it
-// can) until told to stop; counts its writes.
+// can) until told to stop, or creates and removes a file beside it as
+// often (as a program's temporary files do); counts its writes.
 struct Neighbour {
   std::atomic<bool> stop{false};
   std::atomic<long long> writes{0};
   std::thread thread;
 };
 
-void StartNeighbour(Neighbour& n, const std::string& path, int perSecond) {
-  n.thread = std::thread([&n, path, perSecond] {
+void StartNeighbour(Neighbour& n, const std::string& path, int perSecond, bool creates) {
+  n.thread = std::thread([&n, path, perSecond, creates] {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return;
+    const std::string temporary = path + ".tmp";
     const auto step = std::chrono::microseconds(perSecond > 0 ? 1000000 / perSecond : 0);
     auto next = std::chrono::steady_clock::now();
     static const char line[] = "neighbour log line\n";
     while (!n.stop.load(std::memory_order_relaxed)) {
-      if (write(fd, line, sizeof line - 1) > 0) n.writes.fetch_add(1, std::memory_order_relaxed);
+      if (creates) {
+        const int made = open(temporary.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (made >= 0) {
+          close(made);
+          unlink(temporary.c_str());
+          n.writes.fetch_add(1, std::memory_order_relaxed);
+        }
+      } else if (write(fd, line, sizeof line - 1) > 0) {
+        n.writes.fetch_add(1, std::memory_order_relaxed);
+      }
       if (perSecond > 0) {
         next += step;
         std::this_thread::sleep_until(next);
@@ -177,9 +190,9 @@ long long DownLatencyMs(Child& c, bool up) {
 
 // One phase beside a busy neighbour file: qikpik's wake-ups and CPU while
 // it writes, then a Down (and an Up back) while it still writes.
-void NeighbourPhase(Child& c, const std::string& dir, int perSecond, int seconds) {
+void NeighbourPhase(Child& c, const std::string& dir, int perSecond, bool creates, int seconds) {
   Neighbour n;
-  StartNeighbour(n, dir + "/NEIGHBOUR.LOG", perSecond);
+  StartNeighbour(n, dir + "/NEIGHBOUR.LOG", perSecond, creates);
   const long long cpuBefore = CpuNs(c.pid);
   const long long switchesBefore = Switches(c.pid);
   const long long start = NowMs();
@@ -199,10 +212,11 @@ void NeighbourPhase(Child& c, const std::string& dir, int perSecond, int seconds
     std::snprintf(rate, sizeof rate, "unthrottled");
   }
   std::printf(
-      "neighbour %-11s %d s: %lld writes, %lld wake-ups (%.1f a second), CPU %.1f ms (%.1f%% of "
+      "neighbour %-8s %-11s %d s: %lld times, %lld wake-ups (%.1f a second), CPU %.1f ms (%.1f%% "
+      "of "
       "a core); Down answered in %lld ms, Up in %lld ms\n",
-      rate, seconds, writes, wakeUps, wakeUps / static_cast<double>(seconds), cpuMs,
-      cpuMs / (seconds * 10.0), down, up);
+      creates ? "creating" : "writing", rate, seconds, writes, wakeUps,
+      wakeUps / static_cast<double>(seconds), cpuMs, cpuMs / (seconds * 10.0), down, up);
 }
 
 const char kMenu[] =
@@ -296,7 +310,11 @@ int main(int argc, char** argv) {
   std::printf("one highlight move (Down): %lld bytes\n", move);
 
   if (neighbourSeconds > 0) {
-    for (const int perSecond : {100, 0}) NeighbourPhase(c, dir, perSecond, neighbourSeconds);
+    for (const bool creates : {false, true}) {
+      for (const int perSecond : {100, 0}) {
+        NeighbourPhase(c, dir, perSecond, creates, neighbourSeconds);
+      }
+    }
   }
 
   Send(c, "\x1b");  // Esc quits
