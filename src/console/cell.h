@@ -15,17 +15,33 @@ enum class CellPart : std::uint8_t {
   Right,  // the second cell of one: holds no character of its own
 };
 
+// The zero-width characters a cell keeps after its character: enough for a
+// letter with three accents or a family of three joined emoji. Any beyond
+// are dropped.
+constexpr int kCellMarks = 4;
+
 // One screen cell: a character (a Unicode code point; code page 437 bytes
 // are stored as the code points of their glyphs), its attribute byte
-// (foreground in bits 0-3, background in bits 4-6, blink in bit 7), and
-// which part of its character it is.
+// (foreground in bits 0-3, background in bits 4-6, blink in bit 7), which
+// part of its character it is, and the zero-width characters written after
+// it (combining marks, variation selectors, joiners and the characters
+// they join), sent with it. Unused marks stay zero so cells compare whole.
 struct Cell {
   char32_t ch;
   std::uint8_t attr;
   CellPart part = CellPart::Whole;
+  std::uint8_t markCount = 0;
+  char32_t marks[kCellMarks] = {};
   friend bool operator==(const Cell&, const Cell&) = default;
 };
-static_assert(sizeof(Cell) == 8 && std::is_trivially_copyable_v<Cell>);
+static_assert(sizeof(Cell) == 24 && std::is_trivially_copyable_v<Cell>);
+
+// Adds a zero-width character to a cell's; false when it is full.
+constexpr bool AddCellMark(Cell& cell, char32_t mark) {
+  if (cell.markCount >= kCellMarks) return false;
+  cell.marks[cell.markCount++] = mark;
+  return true;
+}
 
 // Row-major from the top-left corner, so it copies as one block.
 struct ScreenBuffer {

@@ -55,8 +55,28 @@ void SetCell(Console& con, int column, int row, Cell cell) {
   MarkDirty(con);
 }
 
+void ForgetMarkCell(Console& con) {
+  con.markColumn = 0;
+  con.joinNext = false;
+}
+
+// Adds a zero-width character, or a character a joiner joins, to the cell
+// of the character written last; false when it does not attach to one. One
+// that does not fit in the cell is dropped.
+bool AttachToLast(Console& con, char32_t ch, int width) {
+  const bool joined = con.joinNext && width > 0;
+  if (con.markColumn == 0 || (!joined && !(width == 0 && IsCombiningMark(ch)))) return false;
+  Cell& cell = con.screen.at(con.markColumn, con.markRow);
+  if (AddCellMark(cell, ch)) MarkDirty(con);
+  con.joinNext = ch == kZeroWidthJoiner;
+  return true;
+}
+
 // Puts a character of width 1 or 2 at the cursor without moving it.
 void PutCharacter(Console& con, char32_t ch, int width) {
+  con.markColumn = con.x;
+  con.markRow = con.y;
+  con.joinNext = false;
   if (width == 2) {
     SetCell(con, con.x, con.y, Cell{ch, con.attr, CellPart::Left});
     SetCell(con, con.x + 1, con.y, Cell{0, con.attr, CellPart::Right});
@@ -81,6 +101,14 @@ void CopyRow(Console& con, int fromRow, int toRow) {
 
 // Rows from `row` to the bottom move up one; the bottom row becomes blank.
 void ScrollUpFrom(Console& con, int row) {
+  // The cell that marks join moves up with its row.
+  if (con.markColumn != 0 && con.markRow >= row && con.markRow <= con.bottom) {
+    if (con.markRow == row) {
+      ForgetMarkCell(con);
+    } else {
+      --con.markRow;
+    }
+  }
   for (int r = row; r < con.bottom; ++r) CopyRow(con, r + 1, r);
   BlankRow(con, con.bottom, con.left, con.right);
 }
@@ -95,6 +123,7 @@ void NextRow(Console& con) {
 
 // The control codes Write acts on; false for any other character.
 bool ActOnControl(Console& con, char32_t ch) {
+  if (ch < 0x20) ForgetMarkCell(con);
   switch (ch) {
     case 7:
       Flush(con);
@@ -137,7 +166,7 @@ void WriteShown(Console& con, char32_t ch, int width) {
 // fit (the cursor then stays at the edge).
 bool PutCellCharacter(Console& con, char32_t ch, bool& full) {
   const int width = CharWidth(ch);
-  if (width == 0) return true;
+  if (AttachToLast(con, ch, width) || width == 0) return true;
   if (full || con.x + width - 1 > con.right) return false;
   PutCharacter(con, ch, width);
   if (con.x + width - 1 == con.right) {
@@ -162,12 +191,14 @@ void Window(Console& con, int left, int top, int right, int bottom) {
   con.bottom = bottom;
   con.x = left;
   con.y = top;
+  ForgetMarkCell(con);
 }
 
 void GotoXY(Console& con, int column, int row) {
   if (column < 1 || row < 1 || column > WindowWidth(con) || row > WindowHeight(con)) return;
   con.x = con.left + column - 1;
   con.y = con.top + row - 1;
+  ForgetMarkCell(con);
 }
 
 int WhereX(const Console& con) {
@@ -184,21 +215,25 @@ int WindowHeight(const Console& con) {
 }
 
 void ClrScr(Console& con) {
+  ForgetMarkCell(con);
   for (int r = con.top; r <= con.bottom; ++r) BlankRow(con, r, con.left, con.right);
   con.x = con.left;
   con.y = con.top;
 }
 
 void ClrEol(Console& con) {
+  ForgetMarkCell(con);
   BlankRow(con, con.y, con.x, con.right);
 }
 
 void InsLine(Console& con) {
+  ForgetMarkCell(con);
   for (int r = con.bottom; r > con.y; --r) CopyRow(con, r - 1, r);
   BlankRow(con, con.y, con.left, con.right);
 }
 
 void DelLine(Console& con) {
+  ForgetMarkCell(con);
   ScrollUpFrom(con, con.y);
 }
 
@@ -212,13 +247,16 @@ void TextBackground(Console& con, int color) {
 
 void WriteChar(Console& con, std::uint8_t ch) {
   if (ActOnControl(con, ch)) return;
+  ForgetMarkCell(con);
   // Every glyph of the code page takes one cell.
   WriteShown(con, kCp437Unicode[ch], 1);
 }
 
 void WriteCharacter(Console& con, char32_t ch) {
   if (ActOnControl(con, ch)) return;
-  WriteShown(con, ch, CharWidth(ch));
+  const int width = CharWidth(ch);
+  if (AttachToLast(con, ch, width)) return;
+  WriteShown(con, ch, width);
 }
 
 void Write(Console& con, std::string_view text) {
@@ -242,6 +280,7 @@ void WriteLn(Console& con, std::u32string_view text) {
 }
 
 void WriteCells(Console& con, std::string_view bytes) {
+  ForgetMarkCell(con);
   bool full = false;
   for (char c : bytes) {
     if (!PutCellCharacter(con, kCp437Unicode[static_cast<std::uint8_t>(c)], full)) break;
@@ -249,6 +288,7 @@ void WriteCells(Console& con, std::string_view bytes) {
 }
 
 void WriteCells(Console& con, std::u32string_view text) {
+  ForgetMarkCell(con);
   bool full = false;
   for (char32_t c : text) {
     if (!PutCellCharacter(con, c, full)) break;

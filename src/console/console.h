@@ -65,6 +65,13 @@ struct Console {
 
   bool dirty = true;
   CursorView shown{};
+
+  // The cell the last character was written to (0 when none, or the cursor
+  // was placed since), which the zero-width characters written next join;
+  // and whether the last of them was a joiner, which joins the next
+  // character too.
+  int markColumn = 0, markRow = 0;
+  bool joinNext = false;
 };
 
 // Window and cursor. Positions are 1-based; cursor positions window-relative.

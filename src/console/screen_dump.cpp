@@ -20,7 +20,9 @@ std::string ScreenUtf8(const ScreenBuffer& screen, int column, int row, int leng
   std::string text;
   for (int c = column; c < column + length && c <= kScreenColumns; ++c) {
     const Cell& cell = screen.at(c, row);
-    if (cell.part != CellPart::Right) AppendUtf8(text, cell.ch == 0 ? U' ' : cell.ch);
+    if (cell.part == CellPart::Right) continue;
+    AppendUtf8(text, cell.ch == 0 ? U' ' : cell.ch);
+    for (int i = 0; i < cell.markCount; ++i) AppendUtf8(text, cell.marks[i]);
   }
   return text;
 }

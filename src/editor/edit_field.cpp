@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "editor/line_text.h"
+#include "format/text/char_width.h"
 
 namespace {
 
@@ -14,14 +15,21 @@ constexpr int kFieldColumns = 62;
 constexpr int kLastTypingColumn = 61;
 constexpr int kLongestTextForIns = 60;
 
+// The cells of the character at `i`: none for a zero-width one or one that a
+// joiner joins to the character before it, drawn in that one's cells.
+int CellsOf(const std::u32string& chars, std::size_t i) {
+  if (i > 0 && chars[i - 1] == kZeroWidthJoiner) return 0;
+  return ShownWidth(chars[i]);
+}
+
 int Cells(const std::u32string& chars, std::size_t from, std::size_t to) {
   int cells = 0;
-  for (std::size_t i = from; i < to; ++i) cells += ShownWidth(chars[i]);
+  for (std::size_t i = from; i < to; ++i) cells += CellsOf(chars, i);
   return cells;
 }
 
 bool TakesNoCell(const std::u32string& chars, std::size_t i) {
-  return ShownWidth(chars[i]) == 0;
+  return CellsOf(chars, i) == 0;
 }
 
 // The end of the unit the cursor steps over from `i`: a character and the
@@ -146,14 +154,14 @@ void ShowField(Console& con, FieldText& field) {
   // by the left edge is omitted and its cell left blank.
   std::size_t first = field.at;
   int start = field.column;
-  while (first > 0 && start - ShownWidth(field.chars[first - 1]) > field.offset) {
+  while (first > 0 && start - CellsOf(field.chars, first - 1) > field.offset) {
     --first;
-    start -= ShownWidth(field.chars[first]);
+    start -= CellsOf(field.chars, first);
   }
   std::u32string shown;
   int column = start;
   for (std::size_t i = first; i < field.chars.size(); ++i) {
-    const int cells = ShownWidth(field.chars[i]);
+    const int cells = CellsOf(field.chars, i);
     if (column + cells - 1 > field.offset + kFieldColumns) break;
     shown += ShownChar(field.chars[i]);
     column += cells;

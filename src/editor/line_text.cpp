@@ -95,7 +95,9 @@ ShownText ShownStart(std::string_view bytes, TextEncoding encoding, int columns)
     }
     const DecodedChar d = NextLineChar(bytes, encoding);
     const char32_t ch = ShownChar(d.ch);
-    const int width = CharWidth(ch);
+    // A character a joiner joins is drawn with the one before it.
+    const bool joined = !shown.chars.empty() && shown.chars.back() == kZeroWidthJoiner;
+    const int width = joined ? 0 : CharWidth(ch);
     if (used + width > columns) {
       shown.more = true;
       break;

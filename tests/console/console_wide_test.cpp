@@ -39,7 +39,7 @@ TEST(ConsoleWide, WritingTakesTheCellsOfTheWidth) {
   Write(h.con, std::u32string_view(U"a中\u0301b"));
   const ScreenBuffer& s = h.Screen();
   EXPECT_EQ(s.at(1, 1), (Cell{U'a', 0x07}));
-  EXPECT_EQ(s.at(2, 1), (Cell{U'中', 0x07, CellPart::Left}));
+  EXPECT_EQ(s.at(2, 1), (Cell{U'中', 0x07, CellPart::Left, 1, {0x301}}));
   EXPECT_EQ(s.at(3, 1).part, CellPart::Right);
   EXPECT_EQ(s.at(4, 1), (Cell{U'b', 0x07}));
   EXPECT_EQ(WhereX(h.con), 5);
@@ -184,6 +184,53 @@ TEST(ConsoleWide, LineInputKeepsACombiningMarkWithItsCharacter) {
     EXPECT_EQ(ReadLine(h.con, 5), c.line);
     EXPECT_EQ(Shown(h, 1, 3, 5), c.shown);
   }
+}
+
+// A cell keeps the zero-width characters written after its character, and
+// a sequence takes the width of its first character.
+TEST(ConsoleWide, ACellKeepsTheZeroWidthCharactersAfterItsCharacter) {
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.ok);
+  struct Case {
+    const char* name;
+    std::u32string text;
+    Cell first;
+    int nextColumn;  // where "x" written after it lands
+  };
+  const Case cases[] = {
+      {"a decomposed e acute is one cell", U"e\u0301", Cell{U'e', 0x07, CellPart::Whole, 1, {0x301}},
+       2},
+      {"a heart keeps its presentation selector", U"\u2764\uFE0F",
+       Cell{U'\u2764', 0x07, CellPart::Whole, 1, {0xFE0F}}, 2},
+      {"a joined family is one wide character", U"\U0001F468\u200D\U0001F469\u200D\U0001F467",
+       Cell{U'\U0001F468', 0x07, CellPart::Left, 4, {0x200D, 0x1F469, 0x200D, 0x1F467}}, 3},
+      {"marks beyond four are dropped", U"a\u0301\u0302\u0303\u0304\u0305",
+       Cell{U'a', 0x07, CellPart::Whole, 4, {0x301, 0x302, 0x303, 0x304}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool cells : {false, true}) {
+      HeadlessConsole h;
+      if (cells) {
+        WriteCells(h.con, c.text + U"x");
+      } else {
+        Write(h.con, std::u32string_view(c.text + U"x"));
+      }
+      EXPECT_EQ(h.Screen().at(1, 1), c.first) << (cells ? "cells" : "write");
+      EXPECT_EQ(h.Screen().at(c.nextColumn, 1), (Cell{U'x', 0x07}));
+    }
+  }
+
+  // A mark after a cursor move has no character to join: it is not shown.
+  HeadlessConsole h;
+  Write(h.con, std::u32string_view(U"e"));
+  GotoXY(h.con, 5, 1);
+  Write(h.con, std::u32string_view(U"\u0301x"));
+  EXPECT_EQ(h.Screen().at(1, 1), (Cell{U'e', 0x07}));
+  EXPECT_EQ(h.Screen().at(5, 1), (Cell{U'x', 0x07}));
+  // The dump shows the cell as written.
+  Write(h.con, std::u32string_view(U"\u0301"));
+  EXPECT_EQ(ScreenUtf8(h.Screen(), 5, 1, 1), "x\xCC\x81");
 }
 
 }  // namespace

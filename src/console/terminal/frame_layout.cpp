@@ -39,7 +39,8 @@ bool CellShowsNothing(const Cell& cell) {
   if (AttrBackground(cell.attr) != 0) return false;
   // Half of a wide character is visible exactly when the character is.
   if (cell.part != CellPart::Whole) return AttrForeground(cell.attr) == 0;
-  const bool blankGlyph = cell.ch == U' ' || cell.ch == 0 || cell.ch == U'\u00A0';
+  const bool blankGlyph =
+      cell.markCount == 0 && (cell.ch == U' ' || cell.ch == 0 || cell.ch == U'\u00A0');
   return blankGlyph || AttrForeground(cell.attr) == 0;
 }
 

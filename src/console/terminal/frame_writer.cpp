@@ -47,6 +47,21 @@ bool IsBlank(char32_t ch) {
   return ch == U' ' || ch == 0;
 }
 
+// The cell's character with its zero-width characters, for the terminal.
+// (An unseen attribute shows a plain blank.)
+Glyph CellGlyph(const WriterSetup& setup, const TermCell& cell) {
+  if (!cell.plain && setup.looks[cell.attr].blank) return GlyphOf(U' ', setup.utf8, setup.caps);
+  return GlyphOf(cell.ch, cell.marks, cell.markCount, setup.utf8, setup.caps);
+}
+
+bool SameMarks(const TermCell& a, const TermCell& b) {
+  if (a.markCount != b.markCount) return false;
+  for (int i = 0; i < a.markCount; ++i) {
+    if (a.marks[i] != b.marks[i]) return false;
+  }
+  return true;
+}
+
 // The rendition and character a cell is drawn with: the monochrome
 // display's invisible attributes draw as a plain blank.
 const TermLook& LookOf(const WriterSetup& setup, const TermCell& cell) {
@@ -57,6 +72,8 @@ const TermLook& LookOf(const WriterSetup& setup, const TermCell& cell) {
 
 char32_t ShownChar(const WriterSetup& setup, const TermCell& cell) {
   if (!cell.plain && setup.looks[cell.attr].blank) return U' ';
+  // A blank with a mark on it shows the mark: never erased as a blank.
+  if (IsBlank(cell.ch) && cell.markCount > 0) return U'\u00A0';
   return cell.ch;
 }
 
@@ -71,7 +88,7 @@ bool LooksSame(const WriterSetup& setup, const TermCell& a, const TermCell& b) {
     return la.background == lb.background && la.reverse == lb.reverse &&
            la.underline == lb.underline && (!la.reverse || la.foreground == lb.foreground);
   }
-  return ca == cb && la == lb;
+  return ca == cb && la == lb && SameMarks(a, b);
 }
 
 // Erasing fills with the pen's background only: only a plain or coloured
@@ -267,7 +284,7 @@ std::string WriteThrough(const WriterSetup& setup, const WriterState& state, con
     } else if (!(look == state.pen)) {
       return {};
     }
-    const Glyph g = GlyphOf(ch, setup.utf8, setup.caps);
+    const Glyph g = CellGlyph(setup, cell);
     if (g.acs) return {};
     bytes += g.View();
   }
@@ -402,7 +419,7 @@ int WriteRun(const WriterSetup& setup, WriterState& state, const TermGrid& want,
   if (!(IsBlank(ch) && w.part == CellPart::Whole && PenShowsBlank(state, look))) {
     SetPen(setup, state, look, out);
   }
-  const Glyph g = GlyphOf(ch, setup.utf8, setup.caps);
+  const Glyph g = CellGlyph(setup, w);
   PutGlyph(setup, state, g, out);
   int advance = w.part == CellPart::Left ? 2 : 1;
   if (const int repeated = RepeatGlyph(setup.caps, g, run, want.columns - column, out)) {

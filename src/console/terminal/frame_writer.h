@@ -22,8 +22,18 @@ struct TermCell {
   std::uint8_t attr = 0x07;
   bool plain = true;
   CellPart part = CellPart::Whole;
+  std::uint8_t markCount = 0;
+  char32_t marks[kCellMarks] = {};
   friend bool operator==(const TermCell&, const TermCell&) = default;
 };
+
+// A frame cell as the terminal should show it, with its zero-width
+// characters.
+inline TermCell TermCellOf(const Cell& c, std::uint8_t attr, bool plain) {
+  TermCell t{c.ch, attr, plain, c.part, c.markCount, {}};
+  for (int i = 0; i < kCellMarks; ++i) t.marks[i] = c.marks[i];
+  return t;
+}
 
 struct TermGrid {
   int columns = 0;

@@ -40,7 +40,7 @@ void WantFrame(TerminalSession& s) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& c = row[column - 1];
       const TerminalCell at = TerminalCellOf(s.layout, column, shownRow);
-      s.wanted.at(at.column, at.row) = TermCell{c.ch, c.attr, false, c.part};
+      s.wanted.at(at.column, at.row) = TermCellOf(c, c.attr, false);
     }
   }
 }

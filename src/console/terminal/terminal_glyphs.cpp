@@ -121,3 +121,29 @@ Glyph GlyphOf(char32_t ch, bool utf8, const TermCaps& caps) {
   if (LocaleBytes(ch, g)) return g;
   return Ascii('?');
 }
+
+Glyph GlyphOf(char32_t ch, const char32_t* marks, int markCount, bool utf8,
+              const TermCaps& caps) {
+  Glyph g = GlyphOf(ch, utf8, caps);
+  if (g.acs || markCount == 0) return g;
+  // A substitute stands for the whole character, marks included.
+  Glyph own;
+  if (!utf8 && !LocaleBytes(ch, own)) return g;
+  for (int i = 0; i < markCount; ++i) {
+    const char32_t mark = marks[i];
+    if (mark < 0xA0) continue;  // never a control code
+    Glyph m;
+    if (utf8) {
+      std::string bytes;
+      AppendUtf8(bytes, mark);
+      std::memcpy(m.bytes, bytes.data(), bytes.size());
+      m.length = static_cast<std::uint8_t>(bytes.size());
+    } else if (!LocaleBytes(mark, m)) {
+      continue;
+    }
+    if (g.length + m.length > sizeof g.bytes) break;
+    std::memcpy(g.bytes + g.length, m.bytes, m.length);
+    g.length = static_cast<std::uint8_t>(g.length + m.length);
+  }
+  return g;
+}

@@ -43,7 +43,7 @@ TermGrid PlainText(const TerminalSession& s, const FrameLayout& atCorner) {
       const Cell& c = row[column - 1];
       // Black on black stays unseen.
       if (CellShowsNothing(c)) continue;
-      want.at(column - 1, shownRow - 1) = TermCell{c.ch, 0x07, true, c.part};
+      want.at(column - 1, shownRow - 1) = TermCellOf(c, 0x07, true);
     }
   }
   return want;

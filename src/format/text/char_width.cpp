@@ -21,19 +21,37 @@ bool IsCombiningMark(char32_t ch) {
   return ch >= 0x300 && MB_CUR_MAX > 1 && ::wcwidth(static_cast<wchar_t>(ch)) == 0;
 }
 
+std::size_t CharSequenceLength(std::u32string_view text) {
+  if (text.empty()) return 0;
+  std::size_t n = 1;
+  while (n < text.size()) {
+    if (text[n - 1] == kZeroWidthJoiner && CharWidth(text[n]) > 0) {
+      ++n;
+    } else if (IsCombiningMark(text[n])) {
+      ++n;
+    } else {
+      break;
+    }
+  }
+  return n;
+}
+
 int TextWidth(std::u32string_view text) {
   int width = 0;
-  for (char32_t ch : text) width += CharWidth(ch);
+  for (std::size_t n = 0; n < text.size(); n += CharSequenceLength(text.substr(n))) {
+    width += CharWidth(text[n]);
+  }
   return width;
 }
 
 std::u32string_view FittedText(std::u32string_view text, int columns) {
   int used = 0;
   std::size_t n = 0;
-  for (; n < text.size(); ++n) {
+  while (n < text.size()) {
     const int width = CharWidth(text[n]);
     if (used + width > columns) break;
     used += width;
+    n += CharSequenceLength(text.substr(n));
   }
   return text.substr(0, n);
 }

@@ -239,3 +239,54 @@ TEST(FrameWriter, ANewSizeStartsFromAClearScreen) {
 }
 
 }  // namespace
+
+// A cell's zero-width characters go with its character, in order, as they
+// were written: never dropped, never repeated with rep.
+TEST(FrameWriter, SendsTheZeroWidthCharactersOfACell) {
+  auto withMarks = [](TermGrid grid, int column, std::u32string_view marks) {
+    TermCell& cell = grid.at(column, 0);
+    for (const char32_t m : marks) cell.marks[cell.markCount++] = m;
+    return grid;
+  };
+  const TermGrid family = [&] {
+    TermGrid g = RowOf(U"");
+    g.at(0, 0) = TermCell{U'\U0001F468', 0x07, false, CellPart::Left};
+    g.at(1, 0) = TermCell{0, 0x07, false, CellPart::Right};
+    return withMarks(g, 0, U"\u200D\U0001F469\u200D\U0001F467");
+  }();
+  TermGrid accents = RowOf(Times(U'e', 6));
+  for (int c = 0; c < 6; ++c) accents = withMarks(accents, c, U"\u0301");
+  const WriterCase cases[] = {
+      {"a decomposed e acute is e then U+0301", "xterm-256color", ColorMode::Colors16,
+       withMarks(RowOf(U"ex"), 0, U"\u0301"), "\x1b[37;40me\xCC\x81x"},
+      {"a heart keeps its presentation selector", "xterm-256color", ColorMode::Colors16,
+       withMarks(RowOf(U"\u2764"), 0, U"\uFE0F"), "\x1b[37;40m\xE2\x9D\xA4\xEF\xB8\x8F"},
+      {"a joined family goes once for its two cells", "xterm-256color", ColorMode::Colors16,
+       family,
+       "\x1b[37;40m\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"},
+      {"a run of marked letters is written out, not repeated", "xterm-256color",
+       ColorMode::Colors16, accents, "\x1b[37;40m" + Repeated("e\xCC\x81", 6)},
+      {"a mark on a blank is sent, not erased", "xterm-256color", ColorMode::Colors16,
+       withMarks(RowOf(U"a "), 1, U"\u0301"), "\x1b[37;40ma \xCC\x81"},
+  };
+  for (const WriterCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WriterSetup setup = SetupFor(c.term, c.mode);
+    WriterState state = ClearedState();
+    std::string out;
+    ComposeFrame(setup, state, c.want, out);
+    EXPECT_EQ(Visible(out), Visible(c.bytes));
+    std::string again;
+    ComposeFrame(setup, state, c.want, again);
+    EXPECT_EQ(Visible(again), "") << "a second frame of the same cells";
+  }
+
+  // A mark added to a letter already shown rewrites the letter with it.
+  const WriterSetup setup = SetupFor("xterm-256color", ColorMode::Colors16);
+  WriterState state = ClearedState();
+  std::string out;
+  ComposeFrame(setup, state, RowOf(U"e"), out);
+  out.clear();
+  ComposeFrame(setup, state, withMarks(RowOf(U"e"), 0, U"\u0301"), out);
+  EXPECT_NE(out.find("e\xCC\x81"), std::string::npos) << Visible(out);
+}
