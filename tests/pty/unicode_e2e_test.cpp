@@ -93,6 +93,24 @@ TEST(UnicodeMenu, AUtf8FileWorksThroughTheMenuLoopInAUtf8Terminal) {
   ExpectTerminalRestored(s);
 }
 
+// A decomposed e acute and a heart with its presentation selector reach
+// the terminal as written: each in one cell, the marks kept with it.
+TEST(UnicodeMenu, ZeroWidthCharactersReachTheTerminalWithTheirCharacter) {
+  ScratchDir dir;
+  WriteBytes("marks.MDF", DosLines({".Zeichen", "%Cafe\xCC\x81 \xE2\x9D\xA4\xEF\xB8\x8F",
+                                    "*Eins", "+echo eins", "#END OF marks.MDF"}));
+  PtySession s;
+  ASSERT_TRUE(StartOnMenu(s, InLocale({"/bin/sh", MENU_PATH, "marks.MDF"}, "C.UTF-8"), "Caf"));
+  // "Café ❤" takes 6 columns: from 4 + (80 - 6) div 2 = 41.
+  EXPECT_EQ(TextAt(s, 41, 2, 3), "Caf") << ScreenDump(s);
+  EXPECT_EQ(CellAt(s, 44, 2).glyph, U'e') << ScreenDump(s);
+  EXPECT_EQ(CellAt(s, 44, 2).marks, U"\u0301");
+  EXPECT_EQ(CellAt(s, 45, 2).glyph, U' ');
+  EXPECT_EQ(CellAt(s, 46, 2).glyph, U'\u2764');
+  EXPECT_EQ(CellAt(s, 46, 2).marks, U"\uFE0F");
+  EXPECT_EQ(CellAt(s, 47, 2).glyph, U' ');
+}
+
 TEST(UnicodeMenu, InACLocaleTerminalStandInsShowAndNoRawBytesAreSent) {
   ScratchDir dir;
   WriteBytes("uni.MDF", UnicodeMdf());

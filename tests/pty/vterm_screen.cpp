@@ -97,6 +97,9 @@ ScreenCell VtCell(const VtScreen& s, int column, int row) {
     out.glyph = kSecondHalf;
   } else {
     out.glyph = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+    for (int i = 1; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[0] != 0 && cell.chars[i] != 0; ++i) {
+      out.marks += static_cast<char32_t>(cell.chars[i]);
+    }
   }
   out.fg = ColorOf(cell.fg, true);
   out.bg = ColorOf(cell.bg, false);

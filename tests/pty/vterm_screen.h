@@ -26,6 +26,7 @@ struct ScreenCell {
   bool blink = false;
   bool reverse = false;
   bool underline = false;
+  std::u32string marks;  // the zero-width characters the cell holds after its glyph
 };
 
 struct CursorState {
