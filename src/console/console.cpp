@@ -226,6 +226,14 @@ void ClrEol(Console& con) {
   BlankRow(con, con.y, con.x, con.right);
 }
 
+bool RecolorCharacter(Console& con, char32_t ch) {
+  Cell& cell = con.screen.at(con.x, con.y);
+  if (cell.ch != ch || cell.part != CellPart::Whole) return false;
+  cell.attr = con.attr;
+  MarkDirty(con);
+  return true;
+}
+
 void InsLine(Console& con) {
   ForgetMarkCell(con);
   for (int r = con.bottom; r > con.y; --r) CopyRow(con, r - 1, r);

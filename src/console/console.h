@@ -84,6 +84,9 @@ int WindowHeight(const Console& con);
 
 void ClrScr(Console& con);
 void ClrEol(Console& con);
+// Gives the cell at the cursor the current attribute, keeping its character
+// and the zero-width ones after it; false (nothing done) unless it holds `ch`.
+bool RecolorCharacter(Console& con, char32_t ch);
 void InsLine(Console& con);
 void DelLine(Console& con);
 

@@ -101,6 +101,8 @@ void DrawBoldLetter(Runner& runner, int selection) {
   const int row = WhereY(con);
   GotoXY(con, s.boldPosition, row);
   TextColor(con, runner.colors.boldLetterColor);
+  // The letter already drawn keeps the accents written after it.
+  if (RecolorCharacter(con, s.boldLetter)) return;
   WriteChar(con, s.boldLetter);
   if (WhereY(con) != row) GotoXY(con, kAreaWidth, row);
 }

@@ -231,6 +231,13 @@ TEST(ConsoleWide, ACellKeepsTheZeroWidthCharactersAfterItsCharacter) {
   // The dump shows the cell as written.
   Write(h.con, std::u32string_view(U"\u0301"));
   EXPECT_EQ(ScreenUtf8(h.Screen(), 5, 1, 1), "x\xCC\x81");
+
+  // Recolouring a letter (the bold letter of a name) keeps its accent.
+  GotoXY(h.con, 5, 1);
+  TextColor(h.con, 15);
+  EXPECT_FALSE(RecolorCharacter(h.con, U'y'));
+  EXPECT_TRUE(RecolorCharacter(h.con, U'x'));
+  EXPECT_EQ(h.Screen().at(5, 1), (Cell{U'x', 0x0F, CellPart::Whole, 1, {0x301}}));
 }
 
 }  // namespace

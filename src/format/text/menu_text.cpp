@@ -56,7 +56,9 @@ std::u32string FitColumns(std::u32string_view text, int columns) {
 
 BoldLetter BoldLetterOf(std::u32string_view name) {
   int column = 1;
-  for (const char32_t ch : name) {
+  // A character with the zero-width ones after it takes one place.
+  for (std::size_t n = 0; n < name.size(); n += CharSequenceLength(name.substr(n))) {
+    const char32_t ch = name[n];
     if (ch >= U'A' && ch <= U'Z') return {ch, column};
     column += CharWidth(ch);
   }
