@@ -198,8 +198,8 @@ TEST(ConsoleWide, ACellKeepsTheZeroWidthCharactersAfterItsCharacter) {
     int nextColumn;  // where "x" written after it lands
   };
   const Case cases[] = {
-      {"a decomposed e acute is one cell", U"e\u0301", Cell{U'e', 0x07, CellPart::Whole, 1, {0x301}},
-       2},
+      {"a decomposed e acute is one cell", U"e\u0301",
+       Cell{U'e', 0x07, CellPart::Whole, 1, {0x301}}, 2},
       {"a heart keeps its presentation selector", U"\u2764\uFE0F",
        Cell{U'\u2764', 0x07, CellPart::Whole, 1, {0xFE0F}}, 2},
       {"a joined family is one wide character", U"\U0001F468\u200D\U0001F469\u200D\U0001F467",

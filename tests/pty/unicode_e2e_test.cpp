@@ -97,8 +97,8 @@ TEST(UnicodeMenu, AUtf8FileWorksThroughTheMenuLoopInAUtf8Terminal) {
 // the terminal as written: each in one cell, the marks kept with it.
 TEST(UnicodeMenu, ZeroWidthCharactersReachTheTerminalWithTheirCharacter) {
   ScratchDir dir;
-  WriteBytes("marks.MDF", DosLines({".Zeichen", "%Cafe\xCC\x81 \xE2\x9D\xA4\xEF\xB8\x8F",
-                                    "*Eins", "+echo eins", "#END OF marks.MDF"}));
+  WriteBytes("marks.MDF", DosLines({".Zeichen", "%Cafe\xCC\x81 \xE2\x9D\xA4\xEF\xB8\x8F", "*Eins",
+                                    "+echo eins", "#END OF marks.MDF"}));
   PtySession s;
   ASSERT_TRUE(StartOnMenu(s, InLocale({"/bin/sh", MENU_PATH, "marks.MDF"}, "C.UTF-8"), "Caf"));
   // "Café ❤" takes 6 columns: from 4 + (80 - 6) div 2 = 41.

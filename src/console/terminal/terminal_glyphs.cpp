@@ -122,8 +122,7 @@ Glyph GlyphOf(char32_t ch, bool utf8, const TermCaps& caps) {
   return Ascii('?');
 }
 
-Glyph GlyphOf(char32_t ch, const char32_t* marks, int markCount, bool utf8,
-              const TermCaps& caps) {
+Glyph GlyphOf(char32_t ch, const char32_t* marks, int markCount, bool utf8, const TermCaps& caps) {
   Glyph g = GlyphOf(ch, utf8, caps);
   if (g.acs || markCount == 0) return g;
   // A substitute stands for the whole character, marks included.

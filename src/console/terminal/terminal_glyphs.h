@@ -21,5 +21,4 @@ Glyph GlyphOf(char32_t ch, bool utf8, const TermCaps& caps);
 // The character with the zero-width characters that follow it in its cell,
 // in order; in another locale only those it can encode, and none after a
 // substitute or a line-drawing letter.
-Glyph GlyphOf(char32_t ch, const char32_t* marks, int markCount, bool utf8,
-              const TermCaps& caps);
+Glyph GlyphOf(char32_t ch, const char32_t* marks, int markCount, bool utf8, const TermCaps& caps);
